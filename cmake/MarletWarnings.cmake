@@ -1,0 +1,16 @@
+# Warnings for every target of the project; -Werror when MARLET_WERROR is on (CI).
+function(marlet_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow)
+  if(MARLET_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# A shared library of ours: versioned, warnings on, and only what is marked exported is visible.
+function(marlet_shared_library target)
+  set_target_properties(${target} PROPERTIES
+    VERSION ${PROJECT_VERSION}
+    SOVERSION ${PROJECT_VERSION_MAJOR})
+  target_link_options(${target} PRIVATE -Wl,--no-undefined -Wl,-z,defs)
+  marlet_warnings(${target})
+endfunction()

@@ -1,0 +1,12 @@
+#pragma once
+
+// Marks a function as part of a shared library's interface; everything else stays hidden.
+#define MARLET_EXPORT __attribute__((visibility("default")))
+
+#ifdef __cplusplus
+#define MARLET_EXTERN_C_BEGIN extern "C" {
+#define MARLET_EXTERN_C_END }
+#else
+#define MARLET_EXTERN_C_BEGIN
+#define MARLET_EXTERN_C_END
+#endif

@@ -1,0 +1,41 @@
+#pragma once
+
+// The host side of a call: the variables at argument positions, the call's failure flag and the
+// error output. The vorel program and the tests drive plug-in calls through these.
+
+#include <stddef.h>
+
+#include <vorel/host_export.h>
+
+MARLET_EXTERN_C_BEGIN
+
+enum vorel_value_kind { VOREL_VALUE_NONE = 0, VOREL_VALUE_STRINGS = 1, VOREL_VALUE_REALS = 2 };
+
+// Drops every variable at every position, clears the failure and published flags and the output
+// slots. Call before setting up each call.
+VOREL_HOST_API void vorel_stack_reset(void);
+
+// Stores a copy of a rows x cols matrix (column-major) at position (1-based). Returns 1, or 0
+// when the position is out of range or memory is exhausted.
+VOREL_HOST_API int vorel_stack_set_strings(int position, int rows, int cols,
+                                           const char *const *elements);
+VOREL_HOST_API int vorel_stack_set_reals(int position, int rows, int cols, const double *values);
+
+// What a position holds, its shape, and its elements (column-major index). Strings stay owned by
+// the stack until the next reset.
+VOREL_HOST_API enum vorel_value_kind vorel_stack_kind(int position);
+VOREL_HOST_API int vorel_stack_shape(int position, int *rows, int *cols);
+VOREL_HOST_API const char *vorel_stack_string(int position, int index);
+VOREL_HOST_API double vorel_stack_real(int position, int index);
+
+// Nonzero when a report (Vorelerror, printError, a failed count check) happened since the reset.
+VOREL_HOST_API int vorel_call_failed(void);
+
+// Nonzero when putlhsvar_ published the outputs since the reset.
+VOREL_HOST_API int vorel_outputs_published(void);
+
+// Where error reports go: each whole message, once formatted. Null restores standard error.
+typedef void (*vorel_error_sink)(const char *message, void *user);
+VOREL_HOST_API void vorel_set_error_sink(vorel_error_sink sink, void *user);
+
+MARLET_EXTERN_C_END

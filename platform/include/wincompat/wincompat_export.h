@@ -1,0 +1,5 @@
+#pragma once
+
+#include <marlet_common/export.h>
+
+#define WINCOMPAT_API MARLET_EXPORT
