@@ -1,7 +1,7 @@
 #pragma once
 
 // Our stand-in for the Windows code-page services: the calls behave as Windows documents them
-// for the single-byte Windows code pages and UTF-8.
+// for the single-byte Windows code pages and UTF-8. Every call is safe from any thread.
 
 #include <wincompat/win_types.h>
 #include <wincompat/wincompat_export.h>
@@ -9,24 +9,28 @@
 MARLET_EXTERN_C_BEGIN
 
 enum {
-  CP_ACP = 0,       // the active ANSI code page
+  CP_ACP = 0,  // the active ANSI code page
   CP_UTF8 = 65001,
 };
 
-// Length in bytes of a NUL-terminated string, 0 for null.
+// Length in bytes of a NUL-terminated string, 0 for null (INT_MAX for a longer string).
 WINCOMPAT_API int lstrlenA(LPCSTR text);
 
 // Decodes length bytes of text (length -1: up to and including its terminating zero) from
-// code_page into UTF-16. With wide_size 0 it only returns the number of units needed. Returns
-// the number of units written, or 0 for an empty input (length 0), a buffer too small, an
-// unknown code page or bad arguments. flags must be 0.
+// code_page into UTF-16. code_page is CP_ACP, CP_UTF8 or one of the single-byte Windows pages
+// 874, 1250 to 1258. Each byte of a single-byte page gives one unit; a byte that the page leaves
+// undefined gives the unit of the same value. Ill-formed UTF-8 gives U+FFFD for each maximal
+// ill-formed part. With wide_size 0 it only returns the number of units needed (wide is not
+// used). Returns the number of units written, or 0 for an empty input (length 0), a buffer too
+// small (nothing is written then), an unknown code page or bad arguments. flags must be 0.
 WINCOMPAT_API int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR text, int length,
                                       LPWSTR wide, int wide_size);
 
 // Encodes length units of wide (-1: up to and including its zero unit) into code_page, which
-// must be CP_UTF8 here. With size 0 it only returns the number of bytes needed. An unpaired
-// surrogate becomes U+FFFD. default_char and used_default must be null for UTF-8. Returns the
-// number of bytes written, or 0 as MultiByteToWideChar does.
+// must be CP_UTF8 here. With size 0 it only returns the number of bytes needed (text is not
+// used). An unpaired surrogate becomes U+FFFD; a surrogate pair becomes one 4-byte sequence.
+// flags must be 0, default_char and used_default null. Returns the number of bytes written, or
+// 0 as MultiByteToWideChar does.
 WINCOMPAT_API int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, int length,
                                       LPSTR text, int size, LPCSTR default_char,
                                       LPBOOL used_default);
@@ -34,8 +38,9 @@ WINCOMPAT_API int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide,
 // The active ANSI code page (1252 unless wincompat_set_active_code_page chose another).
 WINCOMPAT_API UINT GetACP(void);
 
-// Chooses the active ANSI code page among the single-byte Windows pages 874, 1250 to 1258.
-// Returns nonzero on success; an unknown page leaves the active one unchanged.
+// Chooses the active ANSI code page among the single-byte Windows pages 874, 1250 to 1258; safe
+// while other threads convert. Returns nonzero on success; an unknown page, or one that the C
+// library cannot decode, leaves the active one unchanged and returns 0.
 WINCOMPAT_API int wincompat_set_active_code_page(UINT code_page);
 
 MARLET_EXTERN_C_END

@@ -11,7 +11,8 @@ MARLET_EXTERN_C_BEGIN
 typedef WCHAR *BSTR;
 
 // Allocates a string of length units plus a zero unit, copying length units from source when it
-// is not null (the units are left unset otherwise). Returns null when memory is exhausted.
+// is not null (the units are left unset otherwise). Returns null when memory is exhausted or
+// length is too large. Release it with SysFreeString.
 WINCOMPAT_API BSTR SysAllocStringLen(const WCHAR *source, UINT length);
 
 // Releases a string from SysAllocStringLen. Null is ignored.
