@@ -12,8 +12,9 @@
 
 MARLET_EXTERN_C_BEGIN
 
-// Starts or stops recording live blocks. Turning it on forgets earlier records; blocks made while
-// it was off are not known to it, and releasing them is fine.
+// Starts or stops recording live blocks (new blocks are then filled with the byte 0xA5). Turning it
+// on forgets earlier records; blocks made while it was off are not known to it, and releasing them
+// is fine.
 VOREL_HOST_API void vorel_heap_set_tracking(int on);
 
 // Number of recorded blocks not yet released, and their total size in bytes.

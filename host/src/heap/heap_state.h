@@ -1,0 +1,48 @@
+#pragma once
+
+// The allocator's shared state: counters that every request touches, and the diagnostics
+// (live-block records, injected failures) behind one lock that only diagnostic runs take.
+
+#include <atomic>
+#include <cstddef>
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace vorel_heap {
+
+struct block_record {
+  size_t size;
+  const char *file;  // the caller's constant (__FILE__), never copied
+  int line;
+};
+
+struct heap_state {
+  // Set while tracking or any injected failure is armed: the only flag a plain request reads.
+  std::atomic<bool> diagnostics{false};
+  std::atomic<unsigned long> requests{0};
+  std::atomic<unsigned long> injected{0};
+
+  std::mutex mutex;  // guards everything below
+  bool tracking = false;
+  std::map<void *, block_record> live;
+  unsigned long fail_countdown = 0;  // 0: no nth-request failure armed
+  bool nth_filtered = false;
+  std::string nth_filter;
+  bool file_failing = false;
+  std::string file_filter;
+
+  // Recomputes the fast-path flag; the mutex is held.
+  void refresh_diagnostics() {
+    diagnostics.store(tracking || fail_countdown != 0 || file_failing, std::memory_order_release);
+  }
+};
+
+// The one state of the process. Made on first use and never destroyed, since modules may still
+// release blocks while the process exits.
+heap_state &state();
+
+// True when filter names file: its whole name, or its base name without the extension.
+bool file_matches(const char *file, const std::string &filter);
+
+}  // namespace vorel_heap

@@ -1,0 +1,59 @@
+#include <cstdlib>
+#include <cstring>
+
+#include <vorel/heap.h>
+
+#include "heap_state.h"
+
+namespace vorel_heap {
+namespace {
+
+constexpr unsigned char uninitialised_pattern = 0xA5;
+
+// Decides whether this request fails by injection; the mutex is held.
+bool inject_failure(heap_state &s, const char *file) {
+  bool fail = false;
+  if (s.file_failing && file_matches(file, s.file_filter)) fail = true;
+  if (s.fail_countdown != 0 && (!s.nth_filtered || file_matches(file, s.nth_filter))) {
+    if (--s.fail_countdown == 0) fail = true;
+  }
+  if (fail) s.injected.fetch_add(1, std::memory_order_relaxed);
+  s.refresh_diagnostics();
+  return fail;
+}
+
+void *allocate_with_diagnostics(heap_state &s, size_t size, const char *file, int line) {
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (inject_failure(s, file)) return nullptr;
+  void *block = std::malloc(size != 0 ? size : 1);
+  if (block != nullptr && s.tracking) {
+    s.live[block] = block_record{size, file, line};
+    // A fixed pattern instead of whatever malloc left, so that a caller relying on the
+    // contents shows the same fault on every run.
+    std::memset(block, uninitialised_pattern, size);
+  }
+  return block;
+}
+
+}  // namespace
+}  // namespace vorel_heap
+
+void *MyHeapAlloc(size_t size, const char *file, int line) {
+  vorel_heap::heap_state &s = vorel_heap::state();
+  s.requests.fetch_add(1, std::memory_order_relaxed);
+  if (s.diagnostics.load(std::memory_order_acquire)) {
+    return vorel_heap::allocate_with_diagnostics(s, size, file, line);
+  }
+  // A zero-byte request still gets a block of its own, distinct from every other.
+  return std::malloc(size != 0 ? size : 1);
+}
+
+void MyHeapFree(void *block, const char *, int) {
+  if (block == nullptr) return;
+  vorel_heap::heap_state &s = vorel_heap::state();
+  if (s.diagnostics.load(std::memory_order_acquire)) {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.tracking) s.live.erase(block);
+  }
+  std::free(block);
+}

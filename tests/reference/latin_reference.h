@@ -1,0 +1,27 @@
+#pragma once
+
+// Deliberately simple models of the conversions, written from their rules and sharing nothing
+// with the library: what the tests hold the library to.
+
+#include <optional>
+#include <string>
+
+namespace reference {
+
+// utftolatin's rules read one sequence at a time. Empty optional: the input comes back copied.
+// The result may hold zero bytes; the library's string ends at the first of them.
+std::optional<std::string> utf8_to_latin(const std::string &in);
+
+// Unicode's well-formed UTF-8, decoded by code point.
+bool valid_utf8(const std::string &in);
+
+// Windows-1252 byte to code point, the five undefined bytes to their own value.
+char32_t cp1252_to_unicode(unsigned char b);
+
+// UTF-8 encoding of one code point (below U+110000).
+std::string encode_utf8(char32_t c);
+
+// latintoutf's rules under Windows-1252.
+std::string latin_to_utf8_cp1252(const std::string &in);
+
+}  // namespace reference
