@@ -16,7 +16,7 @@ struct com_record {
   int32_t reserved_0[8];
   int32_t fun;  // byte 32: 1-based index of the function called, in the plug-in's table
   int32_t reserved_36;
-  int32_t lhs;  // byte 40: number of outputs the caller asked for
+  int32_t lhs;  // byte 40: number of outputs the caller asked for (fewer than 1 counts as 1)
   int32_t rhs;  // byte 44: number of inputs passed (may arrive negative: read it clamped)
   int32_t reserved_48[4];
 };

@@ -11,6 +11,9 @@ MARLET_EXTERN_C_BEGIN
 
 enum vorel_value_kind { VOREL_VALUE_NONE = 0, VOREL_VALUE_STRINGS = 1, VOREL_VALUE_REALS = 2 };
 
+// Positions run from 1 to VOREL_STACK_POSITIONS.
+enum { VOREL_STACK_POSITIONS = 64 };
+
 // Drops every variable at every position, clears the failure and published flags and the output
 // slots. Call before setting up each call.
 VOREL_HOST_API void vorel_stack_reset(void);
@@ -22,14 +25,25 @@ VOREL_HOST_API int vorel_stack_set_strings(int position, int rows, int cols,
 VOREL_HOST_API int vorel_stack_set_reals(int position, int rows, int cols, const double *values);
 
 // What a position holds, its shape, and its elements (column-major index). Strings stay owned by
-// the stack until the next reset.
+// the stack until the next reset or until the position is replaced. vorel_stack_shape returns 1,
+// or 0 (and a 0 x 0 shape) for an empty position; vorel_stack_string returns null and
+// vorel_stack_real NaN when the position holds no such element.
 VOREL_HOST_API enum vorel_value_kind vorel_stack_kind(int position);
 VOREL_HOST_API int vorel_stack_shape(int position, int *rows, int *cols);
 VOREL_HOST_API const char *vorel_stack_string(int position, int index);
 VOREL_HOST_API double vorel_stack_real(int position, int index);
 
+// For tests of a module's guards: makes getMatrixOfString report rows x cols (any values) for the
+// string matrix at position, as a faulty host might. Its later phases then fail with an API error
+// instead of touching the caller's buffers. Returns 0 when position holds no string matrix.
+// Cleared by the next reset.
+VOREL_HOST_API int vorel_stack_misreport_shape(int position, int rows, int cols);
+
 // Nonzero when a report (Vorelerror, printError, a failed count check) happened since the reset.
 VOREL_HOST_API int vorel_call_failed(void);
+
+// The error number of the first report since the reset, 0 when there was none.
+VOREL_HOST_API int vorel_call_error_number(void);
 
 // Nonzero when putlhsvar_ published the outputs since the reset.
 VOREL_HOST_API int vorel_outputs_published(void);

@@ -1,0 +1,120 @@
+#include "call_state.h"
+
+#include <stdarg.h>
+#include <stdio.h>
+
+#include <new>
+#include <string>
+
+#include <vorel/api_vorel.h>
+#include <vorel/variable_stack.h>
+#include <vorel/vorelprint.h>
+
+namespace vorel_host {
+namespace {
+
+// Plain words only, so nothing runs at exit and a report from a late destructor still works.
+struct call_state {
+  bool failed;
+  bool published;
+  int error_number;  // of the first report since the reset
+  vorel_error_sink sink;
+  void *sink_user;
+};
+call_state state;
+
+void vreport_errorf(int number, const char *format, va_list args) {
+  if (format == nullptr) {
+    report_errorf(number, "Error %d.\n", number);
+    return;
+  }
+  char buffer[1024];
+  va_list again;
+  va_copy(again, args);
+  const int needed = vsnprintf(buffer, sizeof buffer, format, args);
+  if (needed < 0) {
+    va_end(again);
+    report_error(number, format);
+    return;
+  }
+  if (static_cast<size_t>(needed) < sizeof buffer) {
+    va_end(again);
+    report_error(number, buffer);
+    return;
+  }
+  try {
+    std::string whole(static_cast<size_t>(needed), '\0');
+    vsnprintf(whole.data(), whole.size() + 1, format, again);
+    va_end(again);
+    report_error(number, whole.c_str());
+  } catch (const std::bad_alloc &) {
+    va_end(again);
+    report_error(number, buffer);
+  }
+}
+
+}  // namespace
+
+void report_error(int number, const char *message) {
+  if (!state.failed) state.error_number = number;
+  state.failed = true;
+  if (state.sink != nullptr) {
+    state.sink(message, state.sink_user);
+  } else {
+    fputs(message, stderr);
+    fflush(stderr);
+  }
+}
+
+void report_errorf(int number, const char *format, ...) {
+  va_list args;
+  va_start(args, format);
+  vreport_errorf(number, format, args);
+  va_end(args);
+}
+
+void mark_outputs_published() {
+  state.published = true;
+}
+
+void reset_call_state() {
+  state.failed = false;
+  state.published = false;
+  state.error_number = 0;
+}
+
+const char *current_function_name() {
+  if (pvApiCtx != nullptr && pvApiCtx->name != nullptr) return pvApiCtx->name;
+  return "vorel";
+}
+
+}  // namespace vorel_host
+
+extern "C" {
+
+int Vorelerror(int number, const char *format, ...) {
+  va_list args;
+  va_start(args, format);
+  vorel_host::vreport_errorf(number, format, args);
+  va_end(args);
+  return 0;
+}
+
+int vorel_call_failed(void) {
+  return vorel_host::state.failed ? 1 : 0;
+}
+
+int vorel_call_error_number(void) {
+  return vorel_host::state.error_number;
+}
+
+int vorel_outputs_published(void) {
+  return vorel_host::state.published ? 1 : 0;
+}
+
+void vorel_set_error_sink(vorel_error_sink sink, void *user) {
+  vorel_host::state.sink = sink;
+  vorel_host::state.sink_user = sink != nullptr ? user : nullptr;
+}
+
+}  // extern "C"

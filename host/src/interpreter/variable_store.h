@@ -1,0 +1,45 @@
+#pragma once
+
+// The interpreter's variables, one slot per argument position (1 to VOREL_STACK_POSITIONS).
+
+#include <string>
+#include <vector>
+
+#include <vorel/api_vorel.h>
+#include <vorel/variable_stack.h>
+
+struct vorel_variable {
+  vorel_value_kind kind = VOREL_VALUE_NONE;
+  int rows = 0;
+  int cols = 0;
+  std::vector<std::string> strings;  // column-major, for VOREL_VALUE_STRINGS
+  std::vector<double> reals;         // column-major, for VOREL_VALUE_REALS
+  // A shape that getMatrixOfString reports instead of the real one (vorel_stack_misreport_shape).
+  bool misreported = false;
+  int claimed_rows = 0;
+  int claimed_cols = 0;
+};
+
+namespace vorel_host {
+
+bool valid_position(int position);
+
+// The variable at position, or null when the position is out of range or empty.
+vorel_variable *variable_at(int position);
+
+// The position that holds variable, or 0 when it is not one of the stack's variables.
+int position_of(const vorel_variable *variable);
+
+// Replaces whatever position holds. Returns false when memory is exhausted.
+bool store_variable(int position, vorel_variable &&variable);
+
+void clear_variables();
+
+// rows * cols when both are non-negative and the product fits an int; -1 otherwise.
+int element_count(int rows, int cols);
+
+// Copies count NUL-terminated strings; false for a null where one is needed, a string too long
+// for the variable API's int lengths, or exhausted memory.
+bool copy_strings(const char *const *elements, int count, std::vector<std::string> &out);
+
+}  // namespace vorel_host
