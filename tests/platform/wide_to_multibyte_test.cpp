@@ -1,0 +1,174 @@
+// WideCharToMultiByte into UTF-8: lengths, size queries, refused calls, surrogates, and every
+// unit against a reference encoder.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <wincompat/codepage.h>
+
+#include "codepage_test_support.h"
+
+namespace {
+
+using wincompat_test::guarded_buffer;
+using wincompat_test::reference_utf8;
+
+using units = std::vector<WCHAR>;
+
+const std::string replacement = "\xEF\xBF\xBD";
+
+// Encodes exactly the given units with a buffer of the exact size.
+std::string encode(const units &wide) {
+  const int length = static_cast<int>(wide.size());
+  const int needed =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+  guarded_buffer<char> text(static_cast<size_t>(needed));
+  const int written =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, text.data(), needed, nullptr, nullptr);
+  EXPECT_EQ(written, needed);
+  EXPECT_TRUE(text.canaries_intact());
+  const std::vector<char> bytes = text.contents();
+  return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(WideCharToMultiByte, LengthMinusOneCountsTheZeroUnitExplicitLengthDoesNot) {
+  const WCHAR wide[] = {'a', 0xE9, 0x20AC, 0};
+  EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr), 7);
+  EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, wide, 3, nullptr, 0, nullptr, nullptr), 6);
+
+  guarded_buffer<char> with_zero(7);
+  ASSERT_EQ(WideCharToMultiByte(CP_UTF8, 0, wide, -1, with_zero.data(), 7, nullptr, nullptr), 7);
+  EXPECT_EQ(std::string(with_zero.data(), 7), std::string("a\xC3\xA9\xE2\x82\xAC\0", 7));
+  EXPECT_TRUE(with_zero.canaries_intact());
+
+  guarded_buffer<char> without_zero(6);
+  ASSERT_EQ(WideCharToMultiByte(CP_UTF8, 0, wide, 3, without_zero.data(), 6, nullptr, nullptr), 6);
+  EXPECT_EQ(std::string(without_zero.data(), 6), "a\xC3\xA9\xE2\x82\xAC");
+  EXPECT_TRUE(without_zero.canaries_intact());
+
+  // A lone zero unit with -1 is the terminator alone.
+  const WCHAR empty[] = {0};
+  char byte = 'x';
+  EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, empty, -1, &byte, 1, nullptr, nullptr), 1);
+  EXPECT_EQ(byte, '\0');
+}
+
+TEST(WideCharToMultiByte, SizeQueryWritesNothingAndTooSmallGivesZero) {
+  const units wide(50, 0x20AC);  // 150 bytes of UTF-8
+  guarded_buffer<char> unused(16);
+  EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, wide.data(), 50, unused.data(), 0, nullptr, nullptr),
+            150);
+  EXPECT_TRUE(unused.untouched());
+  for (int size : {1, 2, 100, 149}) {
+    guarded_buffer<char> text(static_cast<size_t>(size));
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, wide.data(), 50, text.data(), size, nullptr, nullptr),
+              0);
+    EXPECT_TRUE(text.untouched()) << size;
+  }
+}
+
+TEST(WideCharToMultiByte, EmptyInputAndBadArgumentsGiveZero) {
+  const WCHAR wide[] = {'a', 0};
+  char byte = 'x';
+  BOOL used = 0;
+  struct bad_call {
+    const char *what;
+    UINT code_page;
+    DWORD flags;
+    const WCHAR *wide;
+    int length;
+    char *text;
+    int size;
+    const char *default_char;
+    BOOL *used_default;
+  };
+  const bad_call calls[] = {
+      {"empty input", CP_UTF8, 0, wide, 0, &byte, 1, nullptr, nullptr},
+      {"empty size query", CP_UTF8, 0, wide, 0, nullptr, 0, nullptr, nullptr},
+      {"null input", CP_UTF8, 0, nullptr, 1, &byte, 1, nullptr, nullptr},
+      {"length below -1", CP_UTF8, 0, wide, -2, &byte, 1, nullptr, nullptr},
+      {"negative size", CP_UTF8, 0, wide, 1, &byte, -1, nullptr, nullptr},
+      {"null buffer with a size", CP_UTF8, 0, wide, 1, nullptr, 1, nullptr, nullptr},
+      {"flags", CP_UTF8, 0x80, wide, 1, &byte, 1, nullptr, nullptr},
+      {"default character", CP_UTF8, 0, wide, 1, &byte, 1, "?", nullptr},
+      {"used-default flag", CP_UTF8, 0, wide, 1, &byte, 1, nullptr, &used},
+      {"active page", CP_ACP, 0, wide, 1, &byte, 1, nullptr, nullptr},
+      {"single-byte page", 1252, 0, wide, 1, &byte, 1, nullptr, nullptr},
+  };
+  for (const bad_call &c : calls) {
+    EXPECT_EQ(WideCharToMultiByte(c.code_page, c.flags, c.wide, c.length, c.text, c.size,
+                                  c.default_char, c.used_default),
+              0)
+        << c.what;
+    EXPECT_EQ(byte, 'x') << c.what;
+  }
+}
+
+TEST(WideCharToMultiByte, EveryBmpUnitAloneMatchesTheReference) {
+  for (uint32_t unit = 0; unit <= 0xFFFF; ++unit) {
+    const bool surrogate = unit >= 0xD800 && unit <= 0xDFFF;
+    const std::string expected = surrogate ? replacement : reference_utf8(unit);
+    const std::string actual = encode({static_cast<WCHAR>(unit)});
+    if (actual != expected) {
+      ADD_FAILURE() << "unit " << std::hex << unit;
+      break;
+    }
+  }
+}
+
+TEST(WideCharToMultiByte, EveryBmpUnitInOneRunMatchesTheReference) {
+  // Surrogates are left out here so that none of them pairs up by accident.
+  units wide;
+  std::string expected;
+  for (uint32_t unit = 1; unit <= 0xFFFF; ++unit) {
+    if (unit >= 0xD800 && unit <= 0xDFFF) continue;
+    wide.push_back(static_cast<WCHAR>(unit));
+    expected += reference_utf8(unit);
+  }
+  EXPECT_TRUE(encode(wide) == expected);
+}
+
+TEST(WideCharToMultiByte, EverySurrogatePairBecomesFourBytes) {
+  units wide;
+  std::string expected;
+  for (uint32_t high = 0xD800; high <= 0xDBFF; ++high) {
+    for (uint32_t low = 0xDC00; low <= 0xDFFF; ++low) {
+      wide.push_back(static_cast<WCHAR>(high));
+      wide.push_back(static_cast<WCHAR>(low));
+      expected += reference_utf8(0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00));
+    }
+  }
+  EXPECT_TRUE(encode(wide) == expected);
+}
+
+TEST(WideCharToMultiByte, UnpairedSurrogatesBecomeReplacementCharacters) {
+  const std::string R = replacement;
+  struct surrogate_case {
+    const char *what;
+    units wide;
+    std::string expected;
+  };
+  const surrogate_case cases[] = {
+      {"high alone", {0xD800}, R},
+      {"low alone", {0xDFFF}, R},
+      {"high then letter", {0xDBFF, 'a'}, R + "a"},
+      {"letter then low", {'a', 0xDC00}, "a" + R},
+      {"low before high", {0xDC00, 0xD800}, R + R},
+      {"two highs then low", {0xD83D, 0xD83D, 0xDE00}, R + "\xF0\x9F\x98\x80"},
+      {"pair then low", {0xD83D, 0xDE00, 0xDE00}, "\xF0\x9F\x98\x80" + R},
+      {"high at the end", {'a', 0xD800}, "a" + R},
+      {"high before the zero unit", {0xD800, 0}, R + std::string(1, '\0')},
+  };
+  for (const surrogate_case &c : cases) EXPECT_EQ(encode(c.wide), c.expected) << c.what;
+
+  // A pair split by the explicit length is two unpaired halves.
+  const WCHAR pair[] = {0xD83D, 0xDE00};
+  guarded_buffer<char> text(3);
+  EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, pair, 1, text.data(), 3, nullptr, nullptr), 3);
+  EXPECT_EQ(std::string(text.data(), 3), R);
+  EXPECT_TRUE(text.canaries_intact());
+}
+
+}  // namespace
