@@ -36,6 +36,9 @@ TEST(MarletLibrary, ExportsExactlyTheTwoConversions) {
 }
 
 TEST(MarletLibrary, DoesNoWorkAtLoadTime) {
+#ifdef MARLET_SANITIZED
+  GTEST_SKIP() << "the sanitizer runtime registers constructors in every instrumented library";
+#endif
   const std::string sections = run("readelf -SW '" + library + "'");
   ASSERT_FALSE(sections.empty());
   EXPECT_EQ(sections.find(".tbss"), std::string::npos) << "thread-local state";
