@@ -1,0 +1,31 @@
+#pragma once
+
+// How values are shown. Strings are byte strings whose encoding vorel does not know (a Latin
+// result next to UTF-8 input), so what cannot be shown as printable UTF-8 is shown as \xHH.
+
+#include <string>
+#include <string_view>
+
+#include "value.h"
+
+namespace vorel {
+
+// The bytes of text with every byte that is not part of a printable UTF-8 character written as
+// \xHH (two upper-case hex digits) and each backslash doubled, so the result reads the same in
+// any UTF-8 terminal and cannot be mistaken for an escape.
+std::string escape_bytes(std::string_view text);
+
+// A string as it is shown inside a matrix: escaped, in double quotes, an inner quote doubled.
+std::string quote_string(std::string_view text);
+
+// A real in its shortest form that reads back as the same number: 3, 0.1, 1e+20, -Inf, NaN.
+std::string format_real(double value);
+
+// The rows of a matrix, each indented by two spaces, columns two spaces apart and aligned,
+// each line ending in LF. The empty matrix shows as [] ([] (string) for strings).
+std::string format_body(const Value &value);
+
+// "name  =" on a line of its own, then the body.
+std::string format_named(std::string_view name, const Value &value);
+
+}  // namespace vorel

@@ -1,0 +1,46 @@
+#pragma once
+
+// The one kind of failure the interpreter raises: a message, where it happened, and whether the
+// host already printed it (a plug-in's report), in which case nothing more is shown.
+
+#include <stdexcept>
+#include <string>
+
+namespace vorel {
+
+struct SourcePosition {
+  int line = 0;    // 1-based; 0 when not known yet
+  int column = 0;  // 1-based, counted in characters
+};
+
+class Error : public std::runtime_error {
+ public:
+  explicit Error(const std::string &message, SourcePosition where = {},
+                 bool already_reported = false)
+      : std::runtime_error(message), where_(where), already_reported_(already_reported) {}
+
+  SourcePosition where() const { return where_; }
+  void set_where(SourcePosition where) { where_ = where; }
+  bool already_reported() const { return already_reported_; }
+
+ private:
+  SourcePosition where_;
+  bool already_reported_;
+};
+
+// A fault in the program text. incomplete() is true when the text ended inside an open bracket,
+// so that the prompt can ask for another line instead of failing.
+class SyntaxError : public Error {
+ public:
+  SyntaxError(const std::string &message, SourcePosition where, bool incomplete = false)
+      : Error(message, where), incomplete_(incomplete) {}
+  bool incomplete() const { return incomplete_; }
+
+ private:
+  bool incomplete_;
+};
+
+// Raised by quit; unwinds to the program's top level, which ends with status 0.
+struct QuitRequest {};
+
+}  // namespace vorel

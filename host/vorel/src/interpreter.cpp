@@ -1,0 +1,147 @@
+#include "interpreter.h"
+
+#include <utility>
+
+#include "display.h"
+
+namespace vorel {
+
+void Interpreter::define_function(const std::string &name, Function function) {
+  functions_[name] = std::move(function);
+}
+
+void Interpreter::set_variable(const std::string &name, Value value) {
+  variables_[name] = std::move(value);
+}
+
+const Value *Interpreter::variable(std::string_view name) const {
+  const auto found = variables_.find(name);
+  return found == variables_.end() ? nullptr : &found->second;
+}
+
+void Interpreter::show(std::string_view name, const Value &value) {
+  out_ << format_named(name, value);
+}
+
+namespace {
+
+// Gives an error raised without a position the position of the expression that raised it.
+template <typename Body>
+auto at_position(SourcePosition where, Body body) {
+  try {
+    return body();
+  } catch (Error &error) {
+    if (error.where().line == 0) error.set_where(where);
+    throw;
+  }
+}
+
+bool is_plain_name(const Expr &expr) {
+  return expr.kind == Expr::Kind::Identifier && !expr.parenthesized;
+}
+
+}  // namespace
+
+std::vector<Value> Interpreter::call(const Expr &expr, int outputs) {
+  const auto function = functions_.find(expr.text);
+  if (function == functions_.end()) {
+    if (variable(expr.text) != nullptr)
+      throw Error(expr.text + " is a variable, not a function (vorel has no indexing).",
+                  expr.where);
+    throw Error("Undefined function: " + expr.text + ".", expr.where);
+  }
+  std::vector<Value> arguments;
+  arguments.reserve(expr.arguments.size());
+  for (const ExprPtr &argument : expr.arguments) arguments.push_back(evaluate(*argument));
+  std::vector<Value> results =
+      at_position(expr.where, [&] { return function->second(arguments, outputs); });
+  if (results.size() < static_cast<std::size_t>(outputs)) {
+    throw Error(results.empty() ? expr.text + " returns no value."
+                                : expr.text + " returns only " + std::to_string(results.size()) +
+                                      " value(s), " + std::to_string(outputs) + " asked.",
+                expr.where);
+  }
+  return results;
+}
+
+Value Interpreter::evaluate(const Expr &expr) {
+  switch (expr.kind) {
+    case Expr::Kind::Number:
+      return Value::real(expr.number);
+    case Expr::Kind::String:
+      return Value::string(expr.text);
+    case Expr::Kind::Identifier:
+      if (const Value *found = variable(expr.text)) return *found;
+      if (functions_.count(expr.text) == 0)
+        throw Error("Undefined variable: " + expr.text + ".", expr.where);
+      return call(expr, 1).front();
+    case Expr::Kind::Call:
+      return call(expr, 1).front();
+    case Expr::Kind::Matrix: {
+      std::vector<Value> rows;
+      rows.reserve(expr.rows.size());
+      for (const auto &row : expr.rows) {
+        std::vector<Value> elements;
+        elements.reserve(row.size());
+        for (const ExprPtr &element : row) elements.push_back(evaluate(*element));
+        rows.push_back(at_position(expr.where, [&] { return concatenate_horizontally(elements); }));
+      }
+      return at_position(expr.where, [&] { return concatenate_vertically(rows); });
+    }
+    case Expr::Kind::Negate:
+    case Expr::Kind::Plus: {
+      Value operand = evaluate(*expr.arguments.front());
+      const char *sign = expr.kind == Expr::Kind::Negate ? "-" : "+";
+      if (operand.is_strings())
+        throw Error(std::string("The operand of \"") + sign + "\" must be real, not a " +
+                        describe(operand) + ".",
+                    expr.where);
+      if (expr.kind == Expr::Kind::Plus) return operand;
+      std::vector<double> negated = operand.real_elements();
+      for (double &element : negated) element = -element;
+      return Value::reals(operand.rows(), operand.cols(), std::move(negated));
+    }
+  }
+  throw Error("Internal error: unknown expression.", expr.where);
+}
+
+void Interpreter::execute(const Statement &statement) {
+  const Expr &expr = *statement.value;
+  if (statement.targets.empty()) {
+    if (is_plain_name(expr) && variable(expr.text) != nullptr) {
+      if (!statement.quiet) show(expr.text, *variable(expr.text));
+      return;
+    }
+    Value result;
+    if (expr.kind == Expr::Kind::Call || is_plain_name(expr)) {
+      if (functions_.count(expr.text) == 0 && expr.kind == Expr::Kind::Identifier)
+        throw Error("Undefined variable: " + expr.text + ".", expr.where);
+      std::vector<Value> results = call(expr, 0);
+      if (results.empty()) return;  // disp(x), writelines(...): nothing to show
+      result = std::move(results.front());
+    } else {
+      result = evaluate(expr);
+    }
+    set_variable("ans", std::move(result));
+    if (!statement.quiet) show("ans", *variable("ans"));
+    return;
+  }
+  if (!statement.output_list) {
+    set_variable(statement.targets.front(), evaluate(expr));
+    if (!statement.quiet) show(statement.targets.front(), *variable(statement.targets.front()));
+    return;
+  }
+  if (is_plain_name(expr) && functions_.count(expr.text) == 0) {
+    throw Error(variable(expr.text) != nullptr
+                    ? "Several outputs need a function call; " + expr.text + " is a variable."
+                    : "Undefined function: " + expr.text + ".",
+                expr.where);
+  }
+  std::vector<Value> results = call(expr, static_cast<int>(statement.targets.size()));
+  for (std::size_t k = 0; k < statement.targets.size(); ++k) {
+    set_variable(statement.targets[k], std::move(results[k]));
+    if (!statement.quiet) show(statement.targets[k], *variable(statement.targets[k]));
+  }
+}
+
+}  // namespace vorel

@@ -1,0 +1,46 @@
+#pragma once
+
+// Runs parsed statements: holds the variables and the functions that calls can reach.
+
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ast.h"
+#include "value.h"
+
+namespace vorel {
+
+// A function of the language. outputs is how many values the caller assigns: 0 for a call
+// standing alone (which shows its first value as ans, if it returns one), else at least 1. It
+// returns at least that many values, or throws Error (position not needed: the caller adds it).
+using Function =
+    std::function<std::vector<Value>(const std::vector<Value> &arguments, int outputs)>;
+
+class Interpreter {
+ public:
+  // Results of statements not ended by ";" are shown on out.
+  explicit Interpreter(std::ostream &out) : out_(out) {}
+
+  void define_function(const std::string &name, Function function);
+  void set_variable(const std::string &name, Value value);
+  // Null when there is no such variable.
+  const Value *variable(std::string_view name) const;
+
+  // Runs one statement. Throws Error (with its position) or QuitRequest.
+  void execute(const Statement &statement);
+
+ private:
+  Value evaluate(const Expr &expr);
+  std::vector<Value> call(const Expr &expr, int outputs);
+  void show(std::string_view name, const Value &value);
+
+  std::ostream &out_;
+  std::map<std::string, Value, std::less<>> variables_;
+  std::map<std::string, Function, std::less<>> functions_;
+};
+
+}  // namespace vorel

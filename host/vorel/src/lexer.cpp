@@ -1,0 +1,223 @@
+#include "lexer.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "display.h"
+
+namespace vorel {
+
+std::string describe(const Token &token) {
+  switch (token.kind) {
+    case TokenKind::Number:
+      return "number " + token.text;
+    case TokenKind::String:
+      return "string " + quote_string(token.text);
+    case TokenKind::Identifier:
+      return "name \"" + token.text + "\"";
+    case TokenKind::LeftParen:
+      return "\"(\"";
+    case TokenKind::RightParen:
+      return "\")\"";
+    case TokenKind::LeftBracket:
+      return "\"[\"";
+    case TokenKind::RightBracket:
+      return "\"]\"";
+    case TokenKind::Comma:
+      return "\",\"";
+    case TokenKind::Semicolon:
+      return "\";\"";
+    case TokenKind::Newline:
+      return "end of line";
+    case TokenKind::Equals:
+      return "\"=\"";
+    case TokenKind::Minus:
+      return "\"-\"";
+    case TokenKind::Plus:
+      return "\"+\"";
+    case TokenKind::End:
+      break;
+  }
+  return "end of input";
+}
+
+namespace {
+
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool is_name_start(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+bool is_name_char(char c) {
+  return is_name_start(c) || is_digit(c);
+}
+bool is_continuation(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+class Lexer {
+ public:
+  explicit Lexer(std::string_view source) : source_(source) {}
+
+  std::vector<Token> run() {
+    std::vector<Token> tokens;
+    bool space = false;
+    while (true) {
+      space |= skip_blanks_and_comment();
+      Token token;
+      token.where = here();
+      token.space_before = space;
+      space = false;
+      if (at_end()) {
+        tokens.push_back(std::move(token));
+        return tokens;
+      }
+      const char c = peek();
+      if (c == '\n') {
+        advance();
+        if (!open_.empty() && open_.back() == '(') {
+          space = true;  // a line break inside a call is only a blank
+          continue;
+        }
+        token.kind = TokenKind::Newline;
+      } else if (is_digit(c) || (c == '.' && is_digit(peek(1)))) {
+        read_number(token);
+      } else if (is_name_start(c)) {
+        const std::size_t start = pos_;
+        while (!at_end() && is_name_char(peek())) advance();
+        token.kind = TokenKind::Identifier;
+        token.text = std::string(source_.substr(start, pos_ - start));
+      } else if (c == '"' || c == '\'') {
+        read_string(token);
+      } else {
+        token.kind = punctuation(c, token.where);
+        advance();
+      }
+      tokens.push_back(std::move(token));
+    }
+  }
+
+ private:
+  bool at_end() const { return pos_ >= source_.size(); }
+  char peek(std::size_t ahead = 0) const {
+    return pos_ + ahead < source_.size() ? source_[pos_ + ahead] : '\0';
+  }
+  SourcePosition here() const { return {line_, column_}; }
+
+  void advance() {
+    const char c = source_[pos_++];
+    if (c == '\n') {
+      ++line_;
+      column_ = 1;
+    } else if (!is_continuation(c)) {
+      ++column_;
+    }
+  }
+
+  // Skips blanks and a // comment; true if it skipped anything.
+  bool skip_blanks_and_comment() {
+    const std::size_t start = pos_;
+    while (!at_end()) {
+      const char c = peek();
+      if (c == ' ' || c == '\t' || c == '\r') {
+        advance();
+      } else if (c == '/' && peek(1) == '/') {
+        while (!at_end() && peek() != '\n') advance();
+      } else {
+        break;
+      }
+    }
+    return pos_ != start;
+  }
+
+  TokenKind punctuation(char c, SourcePosition where) {
+    switch (c) {
+      case '(':
+        open_.push_back('(');
+        return TokenKind::LeftParen;
+      case '[':
+        open_.push_back('[');
+        return TokenKind::LeftBracket;
+      case ')':
+        if (!open_.empty()) open_.pop_back();
+        return TokenKind::RightParen;
+      case ']':
+        if (!open_.empty()) open_.pop_back();
+        return TokenKind::RightBracket;
+      case ',':
+        return TokenKind::Comma;
+      case ';':
+        return TokenKind::Semicolon;
+      case '=':
+        return TokenKind::Equals;
+      case '-':
+        return TokenKind::Minus;
+      case '+':
+        return TokenKind::Plus;
+      default:
+        break;
+    }
+    // Name the whole character when it looks like UTF-8, so that the message shows it.
+    std::size_t length = 1;
+    while (length < 4 && pos_ + length < source_.size() && is_continuation(peek(length))) ++length;
+    throw SyntaxError("unexpected character " + quote_string(source_.substr(pos_, length)), where);
+  }
+
+  void read_number(Token &token) {
+    const std::size_t start = pos_;
+    while (is_digit(peek())) advance();
+    if (peek() == '.') {
+      advance();
+      while (is_digit(peek())) advance();
+    }
+    bool malformed = false;
+    if (peek() == 'e' || peek() == 'E') {
+      advance();
+      if (peek() == '+' || peek() == '-') advance();
+      if (!is_digit(peek())) malformed = true;
+      while (is_digit(peek())) advance();
+    }
+    // A number runs into a name or another point: 1abc, 1.2.3.
+    while (!at_end() && (is_name_char(peek()) || peek() == '.')) {
+      malformed = true;
+      advance();
+    }
+    token.kind = TokenKind::Number;
+    token.text = std::string(source_.substr(start, pos_ - start));
+    if (malformed) throw SyntaxError("malformed number \"" + token.text + "\"", token.where);
+    // Too large a number is Inf, too small a one 0, as strtod gives them.
+    token.number = std::strtod(token.text.c_str(), nullptr);
+  }
+
+  void read_string(Token &token) {
+    const char quote = peek();
+    advance();
+    token.kind = TokenKind::String;
+    while (true) {
+      if (at_end() || peek() == '\n') throw SyntaxError("unterminated string", token.where);
+      const char c = peek();
+      if (c == '\0') throw SyntaxError("a string cannot hold a NUL byte", here());
+      advance();
+      if (c == quote) {
+        if (peek() != quote) return;
+        advance();  // a doubled quote stands for one
+      }
+      token.text += c;
+    }
+  }
+
+  std::string_view source_;
+  std::size_t pos_ = 0;
+  int line_ = 1;
+  int column_ = 1;
+  std::string open_;  // the brackets open at this point, innermost last
+};
+
+}  // namespace
+
+std::vector<Token> tokenize(std::string_view source) {
+  return Lexer(source).run();
+}
+
+}  // namespace vorel

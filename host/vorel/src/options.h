@@ -1,0 +1,34 @@
+#pragma once
+
+// The command line of the vorel program.
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace vorel {
+
+struct Options {
+  enum class Input { Standard, Code, File };
+  Input input = Input::Standard;
+  std::string code;           // -e CODE
+  std::string file;           // FILE
+  std::string plugin;         // --plugin PATH; empty: the default beside the program
+  unsigned code_page = 1252;  // --codepage N
+  bool leak_report = false;   // --leak-report
+  bool help = false;          // -h, --help
+};
+
+// A command line that cannot be used; the message names the fault.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Parses the arguments after the program's name.
+Options parse_options(const std::vector<std::string> &arguments);
+
+// The text that --help prints.
+std::string usage_text();
+
+}  // namespace vorel

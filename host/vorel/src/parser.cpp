@@ -1,0 +1,247 @@
+#include "parser.h"
+
+#include <string>
+#include <utility>
+
+#include "lexer.h"
+
+namespace vorel {
+
+namespace {
+
+std::string position_text(SourcePosition where) {
+  return "line " + std::to_string(where.line) + ", column " + std::to_string(where.column);
+}
+
+class Parser {
+ public:
+  explicit Parser(std::vector<Token> tokens) : tokens_(std::move(tokens)) {}
+
+  Program run() {
+    Program program;
+    while (true) {
+      while (at(TokenKind::Newline) || at(TokenKind::Semicolon) || at(TokenKind::Comma)) next();
+      if (at(TokenKind::End)) return program;
+      program.push_back(parse_statement());
+    }
+  }
+
+ private:
+  const Token &peek() const { return tokens_[pos_]; }
+  bool at(TokenKind kind) const { return peek().kind == kind; }
+  const Token &next() {
+    const Token &token = tokens_[pos_];
+    if (token.kind != TokenKind::End) ++pos_;
+    return token;
+  }
+
+  [[noreturn]] void fail(const std::string &message, const Token &token) {
+    throw SyntaxError(message, token.where, token.kind == TokenKind::End && !open_.empty());
+  }
+  [[noreturn]] void fail_expected(const std::string &what, const Token &token) {
+    // At the end of the text, the bracket left open is what the user needs to hear about.
+    if (token.kind == TokenKind::End && !open_.empty())
+      fail("the \"" + std::string(1, open_.back().first) + "\" at " +
+               position_text(open_.back().second) + " is not closed",
+           token);
+    fail("expected " + what + " but found " + describe(token), token);
+  }
+
+  Statement parse_statement() {
+    Statement statement;
+    statement.where = peek().where;
+    statement.value = parse_expression();
+    if (at(TokenKind::Equals)) {
+      const Token &equals = next();
+      make_targets(statement);
+      statement.value = parse_expression();
+      const Expr &value = *statement.value;
+      if (statement.output_list &&
+          (value.kind != Expr::Kind::Call &&
+           !(value.kind == Expr::Kind::Identifier && !value.parenthesized)))
+        throw SyntaxError("several outputs need a function call on the right of \"=\"",
+                          equals.where);
+    }
+    switch (peek().kind) {
+      case TokenKind::Semicolon:
+        statement.quiet = true;
+        next();
+        break;
+      case TokenKind::Comma:
+      case TokenKind::Newline:
+        next();
+        break;
+      case TokenKind::End:
+        break;
+      default:
+        fail_expected("the end of the statement", peek());
+    }
+    return statement;
+  }
+
+  // Turns what was parsed before "=" into the statement's targets.
+  void make_targets(Statement &statement) {
+    const Expr &target = *statement.value;
+    if (target.kind == Expr::Kind::Identifier && !target.parenthesized) {
+      statement.targets.push_back(target.text);
+    } else if (target.kind == Expr::Kind::Matrix && !target.parenthesized) {
+      statement.output_list = true;
+      if (target.rows.size() > 1)
+        throw SyntaxError("a list of outputs is one row of variable names", target.where);
+      if (target.rows.empty())
+        throw SyntaxError("a list of outputs needs at least one variable name", target.where);
+      for (const ExprPtr &element : target.rows.front()) {
+        if (element->kind != Expr::Kind::Identifier || element->parenthesized)
+          throw SyntaxError("a list of outputs holds only variable names", element->where);
+        statement.targets.push_back(element->text);
+      }
+    } else {
+      throw SyntaxError("only a variable or a list of variables can be assigned to", target.where);
+    }
+    statement.value.reset();
+  }
+
+  // Counts one level of nesting for as long as it lives.
+  class Nesting {
+   public:
+    Nesting(Parser &parser, const Token &token) : parser_(parser) {
+      if (++parser_.depth_ > max_nesting_depth)
+        throw SyntaxError("nesting deeper than " + std::to_string(max_nesting_depth) + " levels",
+                          token.where);
+    }
+    ~Nesting() { --parser_.depth_; }
+    Nesting(const Nesting &) = delete;
+    Nesting &operator=(const Nesting &) = delete;
+
+   private:
+    Parser &parser_;
+  };
+
+  ExprPtr parse_expression() {
+    const Token &token = peek();
+    Nesting nesting(*this, token);
+    auto expr = std::make_unique<Expr>();
+    expr->where = token.where;
+    switch (token.kind) {
+      case TokenKind::Minus:
+      case TokenKind::Plus:
+        expr->kind = token.kind == TokenKind::Minus ? Expr::Kind::Negate : Expr::Kind::Plus;
+        next();
+        expr->arguments.push_back(parse_expression());
+        return expr;
+      case TokenKind::Number:
+        expr->kind = Expr::Kind::Number;
+        expr->number = token.number;
+        next();
+        return expr;
+      case TokenKind::String:
+        expr->kind = Expr::Kind::String;
+        expr->text = token.text;
+        next();
+        return expr;
+      case TokenKind::Identifier:
+        expr->text = token.text;
+        next();
+        // f (1) is f and then (1); only f(1) is a call.
+        if (at(TokenKind::LeftParen) && !peek().space_before) {
+          expr->kind = Expr::Kind::Call;
+          parse_arguments(*expr);
+        } else {
+          expr->kind = Expr::Kind::Identifier;
+        }
+        return expr;
+      case TokenKind::LeftBracket:
+        parse_matrix(*expr);
+        return expr;
+      case TokenKind::LeftParen: {
+        open_.emplace_back('(', token.where);
+        next();
+        expr = parse_expression();
+        expr->parenthesized = true;
+        if (!at(TokenKind::RightParen)) fail_expected("\")\"", peek());
+        next();
+        open_.pop_back();
+        return expr;
+      }
+      default:
+        fail_expected("a value", token);
+    }
+  }
+
+  void parse_arguments(Expr &call) {
+    open_.emplace_back('(', peek().where);
+    next();
+    if (!at(TokenKind::RightParen)) {
+      while (true) {
+        call.arguments.push_back(parse_expression());
+        if (at(TokenKind::RightParen)) break;
+        if (!at(TokenKind::Comma)) fail_expected("\",\" or \")\"", peek());
+        next();
+      }
+    }
+    next();
+    open_.pop_back();
+  }
+
+  static bool starts_value(const Token &token) {
+    switch (token.kind) {
+      case TokenKind::Number:
+      case TokenKind::String:
+      case TokenKind::Identifier:
+      case TokenKind::LeftParen:
+      case TokenKind::LeftBracket:
+      case TokenKind::Minus:
+      case TokenKind::Plus:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  // [a b, c; d e f]: blanks or commas between columns, ";" or line breaks between rows. Empty
+  // rows are ignored, as in [1 2;] or a matrix that starts on the line after its "[".
+  void parse_matrix(Expr &matrix) {
+    matrix.kind = Expr::Kind::Matrix;
+    open_.emplace_back('[', peek().where);
+    next();
+    std::vector<ExprPtr> row;
+    while (true) {
+      const Token &token = peek();
+      if (token.kind == TokenKind::RightBracket) {
+        next();
+        break;
+      }
+      if (token.kind == TokenKind::Semicolon || token.kind == TokenKind::Newline) {
+        next();
+        if (!row.empty()) matrix.rows.push_back(std::move(row));
+        row.clear();
+        continue;
+      }
+      if (!starts_value(token)) fail_expected("a value, \";\" or \"]\"", token);
+      row.push_back(parse_expression());
+      const Token &after = peek();
+      if (after.kind == TokenKind::Comma) {
+        next();
+        if (!starts_value(peek())) fail_expected("a value after \",\"", peek());
+      } else if (after.kind != TokenKind::RightBracket && after.kind != TokenKind::Semicolon &&
+                 after.kind != TokenKind::Newline && !(after.space_before && starts_value(after))) {
+        fail_expected("\",\", \";\" or \"]\"", after);
+      }
+    }
+    if (!row.empty()) matrix.rows.push_back(std::move(row));
+    open_.pop_back();
+  }
+
+  std::vector<Token> tokens_;
+  std::size_t pos_ = 0;
+  int depth_ = 0;
+  std::vector<std::pair<char, SourcePosition>> open_;  // brackets open, innermost last
+};
+
+}  // namespace
+
+Program parse_program(std::string_view source) {
+  return Parser(tokenize(source)).run();
+}
+
+}  // namespace vorel

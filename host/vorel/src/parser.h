@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string_view>
+
+#include "ast.h"
+
+namespace vorel {
+
+// Deepest nesting of brackets, calls and signs that a program may use.
+inline constexpr int max_nesting_depth = 200;
+
+// Parses a whole program. Throws SyntaxError at the first fault; its incomplete() is true when
+// the text ended inside an open "(" or "[".
+Program parse_program(std::string_view source);
+
+}  // namespace vorel

@@ -1,0 +1,170 @@
+#include "plugin.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <limits.h>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+#include <vorel/api_vorel.h>
+#include <vorel/heap.h>
+#include <vorel/interpreter.h>
+#include <vorel/variable_stack.h>
+
+#include "error.h"
+#include "plugin_name.h"
+
+namespace vorel {
+
+namespace {
+
+std::string last_dl_error() {
+  const char *text = dlerror();
+  return text != nullptr ? text : "unknown error";
+}
+
+void put_argument(int position, const Value &value, const std::string &name) {
+  int stored;
+  if (value.is_strings()) {
+    std::vector<const char *> elements;
+    elements.reserve(value.count());
+    for (const std::string &element : value.string_elements()) elements.push_back(element.c_str());
+    stored = vorel_stack_set_strings(position, value.rows(), value.cols(), elements.data());
+  } else {
+    stored =
+        vorel_stack_set_reals(position, value.rows(), value.cols(), value.real_elements().data());
+  }
+  if (!stored)
+    throw Error(name + ": Cannot pass input argument #" + std::to_string(position) +
+                " to the plug-in.");
+}
+
+Value take_output(int position, int number, const std::string &name) {
+  int rows = 0, cols = 0;
+  const vorel_value_kind kind = vorel_stack_kind(position);
+  if (kind == VOREL_VALUE_NONE || !vorel_stack_shape(position, &rows, &cols) || rows < 0 ||
+      cols < 0)
+    throw Error(name + ": Output #" + std::to_string(number) + " names position " +
+                std::to_string(position) + ", which holds no value.");
+  const std::size_t wide_count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
+  if (wide_count > max_elements)
+    throw Error(name + ": Output #" + std::to_string(number) + " is too large.");
+  const int count = static_cast<int>(wide_count);
+  if (kind == VOREL_VALUE_REALS) {
+    std::vector<double> elements(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) elements[i] = vorel_stack_real(position, i);
+    return Value::reals(rows, cols, std::move(elements));
+  }
+  std::vector<std::string> elements;
+  elements.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const char *element = vorel_stack_string(position, i);
+    if (element == nullptr)
+      throw Error(name + ": Output #" + std::to_string(number) + " lacks element " +
+                  std::to_string(i + 1) + ".");
+    elements.emplace_back(element);
+  }
+  return Value::strings(rows, cols, std::move(elements));
+}
+
+// Empties the host's stack when a call ends, however it ends.
+struct StackReset {
+  ~StackReset() { vorel_stack_reset(); }
+};
+
+}  // namespace
+
+Plugin::Plugin(const std::string &path) {
+  dlerror();
+  library_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (library_ == nullptr) throw Error("Cannot load the plug-in: " + last_dl_error());
+  const std::string entry = plugin_entry_name(path);
+  dlerror();
+  void *symbol = dlsym(library_, entry.c_str());
+  if (symbol == nullptr) {
+    const std::string message = "Cannot find the plug-in's entry: " + last_dl_error();
+    dlclose(library_);
+    library_ = nullptr;
+    throw Error(message);
+  }
+  entry_ = reinterpret_cast<int (*)()>(symbol);
+}
+
+Plugin::~Plugin() {
+  if (library_ != nullptr) dlclose(library_);
+}
+
+std::vector<Value> Plugin::call(int index, const std::string &name,
+                                const std::vector<Value> &arguments, int outputs) {
+  const int wanted = outputs < 1 ? 1 : outputs;
+  if (wanted > VOREL_MAX_OUTPUTS)
+    throw Error(name + ": Wrong number of output arguments: at most " +
+                std::to_string(VOREL_MAX_OUTPUTS) + " expected.");
+  if (!called_) {
+    context_was_set_ = pvApiCtx != nullptr;
+    called_ = true;
+  }
+  StackReset reset_when_done;
+  vorel_stack_reset();
+  const int count = static_cast<int>(arguments.size());
+  for (int i = 0; i < count; ++i) put_argument(i + 1, arguments[i], name);
+  com_.fun = index;
+  com_.rhs = count;
+  com_.lhs = wanted;
+  for (int32_t &slot : intervorel_.lhsvar) slot = 0;
+
+  entry_();
+
+  if (vorel_call_failed()) throw Error(name + " failed.", {}, true);
+  if (!vorel_outputs_published())
+    throw Error(name + ": The plug-in returned without publishing an output.");
+  std::vector<Value> results;
+  for (int k = 0; k < wanted; ++k) {
+    const int position = intervorel_.lhsvar[k];
+    if (position == 0)
+      throw Error(name + ": The plug-in published " + std::to_string(k) + " output(s), " +
+                  std::to_string(wanted) + " asked.");
+    results.push_back(take_output(position, k + 1, name));
+  }
+  return results;
+}
+
+void Plugin::release_host_state() {
+  vorel_stack_reset();
+  // A context that the plug-in made is a host block that nothing else will release.
+  if (called_ && !context_was_set_ && pvApiCtx != nullptr) {
+    VOREL_FREE(pvApiCtx);
+    pvApiCtx = nullptr;
+  }
+}
+
+std::string default_plugin_path() {
+  char self[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length <= 0)
+    throw Error(std::string("Cannot find the program's own path (/proc/self/exe): ") +
+                std::strerror(errno) + "; use --plugin PATH.");
+  std::string path(self, static_cast<std::size_t>(length));
+  const std::size_t slash = path.rfind('/');
+  path = slash == std::string::npos ? "." : path.substr(0, slash);
+  return path + "/../lib/libmarletbridge.so";
+}
+
+void define_plugin_functions(Interpreter &interpreter, Plugin &plugin) {
+  struct Entry {
+    int index;
+    const char *name;
+  };
+  for (const Entry entry : {Entry{1, "utf8tolatin"}, Entry{2, "latintoutf8"}}) {
+    const std::string name = entry.name;
+    const int index = entry.index;
+    interpreter.define_function(
+        name, [&plugin, index, name](const std::vector<Value> &arguments, int outputs) {
+          return plugin.call(index, name, arguments, outputs);
+        });
+  }
+}
+
+}  // namespace vorel

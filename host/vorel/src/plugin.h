@@ -1,0 +1,47 @@
+#pragma once
+
+// The plug-in, loaded as the host loads it, and its functions called through the host's
+// interpreter records and variable stack.
+
+#include <string>
+#include <vector>
+
+#include "interpreter.h"
+#include "value.h"
+
+namespace vorel {
+
+class Plugin {
+ public:
+  // Loads the library (RTLD_NOW | RTLD_LOCAL) and finds its entry. Throws Error with dlerror's
+  // text when either fails.
+  explicit Plugin(const std::string &path);
+  ~Plugin();
+  Plugin(const Plugin &) = delete;
+  Plugin &operator=(const Plugin &) = delete;
+
+  // Calls function index (1-based, in the plug-in's table) as name with the arguments at
+  // positions 1 to n. Returns max(outputs, 1) values. Throws Error; one that the host already
+  // printed (the plug-in's own report) is marked so.
+  std::vector<Value> call(int index, const std::string &name, const std::vector<Value> &arguments,
+                          int outputs);
+
+  // Gives back what calls left with the host: the variables on its stack, and the API context
+  // that the plug-in made on its first call (the host's to release). Call before a leak report.
+  void release_host_state();
+
+ private:
+  void *library_ = nullptr;
+  int (*entry_)() = nullptr;
+  bool context_was_set_ = false;  // the API context existed before the plug-in's first call
+  bool called_ = false;
+};
+
+// ../lib/libmarletbridge.so beside the running program, found through /proc/self/exe. Throws
+// Error when the program's own path cannot be read.
+std::string default_plugin_path();
+
+// Makes "utf8tolatin" (index 1) and "latintoutf8" (index 2) callable.
+void define_plugin_functions(Interpreter &interpreter, Plugin &plugin);
+
+}  // namespace vorel

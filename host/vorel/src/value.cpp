@@ -1,0 +1,122 @@
+#include "value.h"
+
+#include <utility>
+
+#include "error.h"
+
+namespace vorel {
+
+Value Value::real(double value) {
+  return reals(1, 1, {value});
+}
+
+Value Value::string(std::string text) {
+  return strings(1, 1, {std::move(text)});
+}
+
+Value Value::reals(int rows, int cols, std::vector<double> elements) {
+  Value v;
+  v.kind_ = Kind::Reals;
+  v.rows_ = rows;
+  v.cols_ = cols;
+  v.reals_ = std::move(elements);
+  return v;
+}
+
+Value Value::strings(int rows, int cols, std::vector<std::string> elements) {
+  Value v;
+  v.kind_ = Kind::Strings;
+  v.rows_ = rows;
+  v.cols_ = cols;
+  v.strings_ = std::move(elements);
+  return v;
+}
+
+std::string describe(const Value &value) {
+  return std::to_string(value.rows()) + "x" + std::to_string(value.cols()) +
+         (value.is_strings() ? " string matrix" : " real matrix");
+}
+
+namespace {
+
+// The non-empty parts, all of one kind; the kind of the result (reals when every part is empty).
+std::vector<const Value *> nonempty_parts(const std::vector<Value> &parts, Value::Kind &kind) {
+  std::vector<const Value *> kept;
+  for (const Value &part : parts) {
+    if (part.empty()) continue;
+    if (!kept.empty() && part.kind() != kept.front()->kind())
+      throw Error("A matrix cannot mix strings and reals.");
+    kept.push_back(&part);
+  }
+  kind = kept.empty() ? Value::Kind::Reals : kept.front()->kind();
+  return kept;
+}
+
+void check_size(std::size_t rows, std::size_t cols) {
+  if (rows > max_elements || cols > max_elements || (rows != 0 && cols > max_elements / rows))
+    throw Error("Matrix too large.");
+}
+
+}  // namespace
+
+Value concatenate_horizontally(const std::vector<Value> &parts) {
+  Value::Kind kind;
+  std::vector<const Value *> kept = nonempty_parts(parts, kind);
+  if (kept.empty()) return Value();
+  if (kept.size() == 1) return *kept.front();
+  const int rows = kept.front()->rows();
+  std::size_t cols = 0;
+  for (const Value *part : kept) {
+    if (part->rows() != rows)
+      throw Error("Elements of one matrix row must have the same number of rows (" +
+                  std::to_string(rows) + " and " + std::to_string(part->rows()) + ").");
+    cols += static_cast<std::size_t>(part->cols());
+    check_size(static_cast<std::size_t>(rows), cols);
+  }
+  // Column order makes a horizontal join a plain append.
+  if (kind == Value::Kind::Strings) {
+    std::vector<std::string> out;
+    out.reserve(static_cast<std::size_t>(rows) * cols);
+    for (const Value *part : kept)
+      out.insert(out.end(), part->string_elements().begin(), part->string_elements().end());
+    return Value::strings(rows, static_cast<int>(cols), std::move(out));
+  }
+  std::vector<double> out;
+  out.reserve(static_cast<std::size_t>(rows) * cols);
+  for (const Value *part : kept)
+    out.insert(out.end(), part->real_elements().begin(), part->real_elements().end());
+  return Value::reals(rows, static_cast<int>(cols), std::move(out));
+}
+
+Value concatenate_vertically(const std::vector<Value> &parts) {
+  Value::Kind kind;
+  std::vector<const Value *> kept = nonempty_parts(parts, kind);
+  if (kept.empty()) return Value();
+  if (kept.size() == 1) return *kept.front();
+  const int cols = kept.front()->cols();
+  std::size_t rows = 0;
+  for (const Value *part : kept) {
+    if (part->cols() != cols)
+      throw Error("Matrix rows must have the same number of columns (" + std::to_string(cols) +
+                  " and " + std::to_string(part->cols()) + ").");
+    rows += static_cast<std::size_t>(part->rows());
+    check_size(rows, static_cast<std::size_t>(cols));
+  }
+  const std::size_t total = rows * static_cast<std::size_t>(cols);
+  if (kind == Value::Kind::Strings) {
+    std::vector<std::string> out;
+    out.reserve(total);
+    for (int c = 0; c < cols; ++c)
+      for (const Value *part : kept)
+        for (int r = 0; r < part->rows(); ++r) out.push_back(part->string_at(r, c));
+    return Value::strings(static_cast<int>(rows), cols, std::move(out));
+  }
+  std::vector<double> out;
+  out.reserve(total);
+  for (int c = 0; c < cols; ++c)
+    for (const Value *part : kept)
+      for (int r = 0; r < part->rows(); ++r) out.push_back(part->real_at(r, c));
+  return Value::reals(static_cast<int>(rows), cols, std::move(out));
+}
+
+}  // namespace vorel
