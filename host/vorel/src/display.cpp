@@ -114,6 +114,11 @@ std::string format_real(double value) {
   if (std::isinf(value)) return value < 0 ? "-Inf" : "Inf";
   if (value == 0) return "0";  // also -0, which the user never meant to see
   char buffer[64];
+  // Whole numbers in full (100000, not 1e+05) as long as every digit is exact.
+  if (value == std::floor(value) && std::fabs(value) < 1e15) {
+    const auto whole = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(value));
+    return std::string(buffer, whole.ptr);
+  }
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, result.ptr);
 }

@@ -18,7 +18,8 @@ std::string escape_bytes(std::string_view text);
 // A string as it is shown inside a matrix: escaped, in double quotes, an inner quote doubled.
 std::string quote_string(std::string_view text);
 
-// A real in its shortest form that reads back as the same number: 3, 0.1, 1e+20, -Inf, NaN.
+// A real in its shortest form that reads back as the same number (whole numbers below 1e15 in
+// full): 3, 100000, 0.1, 1e+20, -Inf, NaN.
 std::string format_real(double value);
 
 // The rows of a matrix, each indented by two spaces, columns two spaces apart and aligned,

@@ -114,7 +114,8 @@ int main(int argc, char **argv) {
     status = run(options, interpreter);
     std::cout.flush();
     plugin->release_host_state();
+    // While the plug-in is still loaded: a record of its blocks names a file by a pointer into it.
+    if (options.leak_report && !report_leaks()) status = status_failed;
   }
-  if (options.leak_report && !report_leaks()) status = status_failed;
   return status;
 }

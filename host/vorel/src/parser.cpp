@@ -199,7 +199,8 @@ class Parser {
   }
 
   // [a b, c; d e f]: blanks or commas between columns, ";" or line breaks between rows. Empty
-  // rows are ignored, as in [1 2;] or a matrix that starts on the line after its "[".
+  // rows are ignored, as in [1 2;] or a matrix that starts on the line after its "["; so is a
+  // comma that ends a row.
   void parse_matrix(Expr &matrix) {
     matrix.kind = Expr::Kind::Matrix;
     open_.emplace_back('[', peek().where);
@@ -221,8 +222,7 @@ class Parser {
       row.push_back(parse_expression());
       const Token &after = peek();
       if (after.kind == TokenKind::Comma) {
-        next();
-        if (!starts_value(peek())) fail_expected("a value after \",\"", peek());
+        next();  // a comma before the end of a row is allowed: [1, 2,] and [1,<LF> 2]
       } else if (after.kind != TokenKind::RightBracket && after.kind != TokenKind::Semicolon &&
                  after.kind != TokenKind::Newline && !(after.space_before && starts_value(after))) {
         fail_expected("\",\", \";\" or \"]\"", after);

@@ -1,0 +1,317 @@
+// The language on its own: what programs show, the errors they raise (with line and column),
+// and that no input, however malformed, brings the interpreter down.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "parser.h"
+#include "run_language.h"
+
+namespace {
+
+using vorel::Outcome;
+using vorel_test::Result;
+using vorel_test::run_prompt;
+using vorel_test::run_script;
+
+struct Shown {
+  const char *program;
+  const char *out;
+};
+
+TEST(VorelLanguage, ShowsWhatProgramsCompute) {
+  const Shown cases[] = {
+      {"x = \"abc\"", "x  =\n  \"abc\"\n"},
+      {"'it''s'", "ans  =\n  \"it's\"\n"},
+      {"\"say \"\"hi\"\"\"", "ans  =\n  \"say \"\"hi\"\"\"\n"},
+      {"'a\"b'", "ans  =\n  \"a\"\"b\"\n"},
+      {"[1 2, 3; 4 5 6]", "ans  =\n  1  2  3\n  4  5  6\n"},
+      {"[10 -2; 3 4]", "ans  =\n  10  -2\n   3   4\n"},
+      {"[1 -2, 1 - 2, -[3 4]]", "ans  =\n  1  -2  1  -2  -3  -4\n"},
+      {"m = [\"a\" \"bb\"; \"ccc\" \"d\"]", "m  =\n  \"a\"    \"bb\"\n  \"ccc\"  \"d\"\n"},
+      {"[\"é\" \"x\"; \"ab\" \"y\"]", "ans  =\n  \"é\"   \"x\"\n  \"ab\"  \"y\"\n"},
+      {"[\n1 2\n3 4\n]", "ans  =\n  1  2\n  3  4\n"},
+      {"[1 2;]", "ans  =\n  1  2\n"},
+      {"[]", "ans  =\n  []\n"},
+      {"x = 1; y = x", "y  =\n  1\n"},
+      {"x = 5; x", "x  =\n  5\n"},
+      {"x = 5; (x)", "ans  =\n  5\n"},
+      {"x = 1, y = 2; z = 3", "x  =\n  1\nz  =\n  3\n"},
+      {"x = 1 // a comment\n// a line of comment", "x  =\n  1\n"},
+      {"x = 1\r\ny = 2\r\n", "x  =\n  1\ny  =\n  2\n"},
+      {"[r, c] = size([\"a\" \"b\" \"c\"])", "r  =\n  1\nc  =\n  3\n"},
+      {"[r c] = size([1; 2]);", ""},
+      {"size([])", "ans  =\n  0  0\n"},
+      {"x = [\"a\" \"b\"]; y = [x; \"c\" \"d\"]", "y  =\n  \"a\"  \"b\"\n  \"c\"  \"d\"\n"},
+      {"[1 [2 3] [] 4]", "ans  =\n  1  2  3  4\n"},
+      {"[[1; 2] [3; 4]]", "ans  =\n  1  3\n  2  4\n"},
+      {"[0.1 1e20 1.5e-3 -0 1e999 -1e999 1e-999]",
+       "ans  =\n  0.1  1e+20  0.0015  0  Inf  -Inf  0\n"},
+      {"disp(\"a\")", "  \"a\"\n"},
+      {"disp(\n  [1, \n 2])", "  1\n  2\n"},
+      {"[1, 2,; 3 4,]", "ans  =\n  1  2\n  3  4\n"},
+      {"\"a\"; disp(ans)", "  \"a\"\n"},
+      {"ascii(\"AZ\")", "ans  =\n  65  90\n"},
+      {"ascii([\"ab\" \"c\"; \"d\" \"e\"])", "ans  =\n  97  98  100  99  101\n"},
+      {"ascii([104 105])", "ans  =\n  \"hi\"\n"},
+      {"ascii([104; 105])", "ans  =\n  \"hi\"\n"},
+      {"ascii(\"\")", "ans  =\n  []\n"},
+      {"ascii([])", "ans  =\n  \"\"\n"},
+      {"ascii(ascii(\"\\xé\"))", "ans  =\n  \"\\\\xé\"\n"},
+      {"size = 2; size", "size  =\n  2\n"},
+      {"disp(1); quit; disp(2)", "  1\n"},
+  };
+  for (const Shown &c : cases) {
+    const Result run = run_script(c.program);
+    EXPECT_EQ(run.out, c.out) << c.program;
+    EXPECT_EQ(run.err, "") << c.program;
+  }
+}
+
+TEST(VorelLanguage, QuitEndsTheProgram) {
+  EXPECT_EQ(run_script("quit").outcome, Outcome::Quit);
+  EXPECT_EQ(run_script("x = 1;").outcome, Outcome::Finished);
+}
+
+struct Failing {
+  std::string program;
+  const char *err;
+};
+
+TEST(VorelLanguage, SyntaxErrorsNameLineAndColumn) {
+  const Failing cases[] = {
+      {"x = (1", "Syntax error at line 1, column 7: the \"(\" at line 1, column 5 is not closed."},
+      {"x = [1 2\n3 4",
+       "Syntax error at line 2, column 4: the \"[\" at line 1, column 5 is not "
+       "closed."},
+      {"x = ", "Syntax error at line 1, column 5: expected a value but found end of input."},
+      {"x = 1 2",
+       "Syntax error at line 1, column 7: expected the end of the statement but found "
+       "number 2."},
+      {"x = y = 1",
+       "Syntax error at line 1, column 7: expected the end of the statement but found "
+       "\"=\"."},
+      {"disp (1)",
+       "Syntax error at line 1, column 6: expected the end of the statement but found "
+       "\"(\"."},
+      {"\"abc", "Syntax error at line 1, column 1: unterminated string."},
+      {"x = 'abc\ny = 1", "Syntax error at line 1, column 5: unterminated string."},
+      {"y = 1\n  z = @", "Syntax error at line 2, column 7: unexpected character \"@\"."},
+      // Columns count characters: "é" is one.
+      {"\"é\" é", "Syntax error at line 1, column 5: unexpected character \"é\"."},
+      {"x = \xFF", "Syntax error at line 1, column 5: unexpected character \"\\xFF\"."},
+      {"1abc", "Syntax error at line 1, column 1: malformed number \"1abc\"."},
+      {"x = 1e+", "Syntax error at line 1, column 5: malformed number \"1e+\"."},
+      {"x = 1.2.3", "Syntax error at line 1, column 5: malformed number \"1.2.3\"."},
+      {"f(1,)", "Syntax error at line 1, column 5: expected a value but found \")\"."},
+      {"f(1 2)", "Syntax error at line 1, column 5: expected \",\" or \")\" but found number 2."},
+      {"[1, , 2]",
+       "Syntax error at line 1, column 5: expected a value, \";\" or \"]\" but found "
+       "\",\"."},
+      {"[,]",
+       "Syntax error at line 1, column 2: expected a value, \";\" or \"]\" but found "
+       "\",\"."},
+      {"[1 2)",
+       "Syntax error at line 1, column 5: expected \",\", \";\" or \"]\" but found "
+       "\")\"."},
+      {"[1-2]",
+       "Syntax error at line 1, column 3: expected \",\", \";\" or \"]\" but found "
+       "\"-\"."},
+      {"[1; 2] = size(1)",
+       "Syntax error at line 1, column 1: a list of outputs is one row of variable names."},
+      {"[a, 1] = size(1)",
+       "Syntax error at line 1, column 5: a list of outputs holds only variable names."},
+      {"[] = size(1)",
+       "Syntax error at line 1, column 1: a list of outputs needs at least one variable name."},
+      {"[a, b] = 3",
+       "Syntax error at line 1, column 8: several outputs need a function call on the right of "
+       "\"=\"."},
+      {"3 = x",
+       "Syntax error at line 1, column 1: only a variable or a list of variables can be assigned "
+       "to."},
+      {std::string("x = \"a\0b\"", 9),
+       "Syntax error at line 1, column 7: a string cannot hold a NUL byte."},
+  };
+  for (const Failing &c : cases) {
+    const Result run = run_script(c.program);
+    EXPECT_EQ(run.outcome, Outcome::Failed) << c.program;
+    EXPECT_EQ(run.err, std::string(c.err) + "\n") << c.program;
+    EXPECT_EQ(run.out, "") << c.program;
+  }
+}
+
+TEST(VorelLanguage, SyntaxErrorAnywhereRunsNothing) {
+  const Result run = run_script("disp(1)\nwritelines(\"x\", \"/nonexistent/x\")\nc = )");
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "Syntax error at line 3, column 5: expected a value but found \")\".\n");
+}
+
+TEST(VorelLanguage, RuntimeErrorsNameTheExpression) {
+  const Failing cases[] = {
+      {"x = y", "Error at line 1, column 5: Undefined variable: y."},
+      {"zz", "Error at line 1, column 1: Undefined variable: zz."},
+      {"foo(1)", "Error at line 1, column 1: Undefined function: foo."},
+      {"[a, b] = foo", "Error at line 1, column 10: Undefined function: foo."},
+      {"x = 1; x(1)",
+       "Error at line 1, column 8: x is a variable, not a function (vorel has no "
+       "indexing)."},
+      {"x = 1; [a, b] = x",
+       "Error at line 1, column 17: Several outputs need a function call; x is a variable."},
+      {"\n  [1 \"a\"]", "Error at line 2, column 3: A matrix cannot mix strings and reals."},
+      {"[1 2; 3]",
+       "Error at line 1, column 1: Matrix rows must have the same number of columns (2 and 1)."},
+      {"[[1; 2] 3]",
+       "Error at line 1, column 1: Elements of one matrix row must have the same "
+       "number of rows (2 and 1)."},
+      {"-\"a\"",
+       "Error at line 1, column 1: The operand of \"-\" must be real, not a 1x1 string matrix."},
+      {"x = ascii(0)",
+       "Error at line 1, column 5: ascii: Wrong value for input argument #1: "
+       "Whole numbers from 1 to 255 expected."},
+      {"ascii([65 1.5])",
+       "Error at line 1, column 1: ascii: Wrong value for input argument #1: "
+       "Whole numbers from 1 to 255 expected."},
+      {"ascii(256)",
+       "Error at line 1, column 1: ascii: Wrong value for input argument #1: "
+       "Whole numbers from 1 to 255 expected."},
+      {"ascii()",
+       "Error at line 1, column 1: ascii: Wrong number of input arguments: 1 "
+       "expected."},
+      {"size", "Error at line 1, column 1: size: Wrong number of input arguments: 1 expected."},
+      {"size(1, 2)",
+       "Error at line 1, column 1: size: Wrong number of input arguments: 1 expected."},
+      {"[a, b, c] = size(1)",
+       "Error at line 1, column 13: size: Wrong number of output "
+       "arguments: at most 2 expected."},
+      {"x = disp(1)",
+       "Error at line 1, column 5: disp: Wrong number of output arguments: none "
+       "expected."},
+      {"[disp(1)]",
+       "Error at line 1, column 2: disp: Wrong number of output arguments: none "
+       "expected."},
+      {"x = quit",
+       "Error at line 1, column 5: quit: Wrong number of output arguments: none "
+       "expected."},
+      {"quit(0)", "Error at line 1, column 1: quit: Wrong number of input arguments: 0 expected."},
+      {"readlines(1)",
+       "Error at line 1, column 1: readlines: Wrong type for input argument #1: "
+       "String expected."},
+      {"readlines([\"a\" \"b\"])",
+       "Error at line 1, column 1: readlines: Wrong size for input "
+       "argument #1: A single string expected."},
+      {"writelines(1, \"x\")",
+       "Error at line 1, column 1: writelines: Wrong type for input "
+       "argument #1: String matrix expected."},
+      {"writelines(\"a\", 2)",
+       "Error at line 1, column 1: writelines: Wrong type for input "
+       "argument #2: String expected."},
+  };
+  for (const Failing &c : cases) {
+    const Result run = run_script(c.program);
+    EXPECT_EQ(run.outcome, Outcome::Failed) << c.program;
+    EXPECT_EQ(run.err, std::string(c.err) + "\n") << c.program;
+    EXPECT_EQ(run.out, "") << c.program;
+  }
+}
+
+TEST(VorelLanguage, ScriptStopsAtTheFirstError) {
+  const Result run = run_script("disp(1)\ndisp(zz)\ndisp(2)");
+  EXPECT_EQ(run.outcome, Outcome::Failed);
+  EXPECT_EQ(run.out, "  1\n");
+  EXPECT_EQ(run.err, "Error at line 2, column 6: Undefined variable: zz.\n");
+}
+
+TEST(VorelLanguage, FailedAssignmentKeepsTheOldValue) {
+  const Result run = run_prompt("x = 1;\nx = [1 \"a\"]\n[x, y] = size(1, 2)\nx\n");
+  EXPECT_EQ(run.out, "x  =\n  1\n");
+}
+
+TEST(VorelLanguage, PromptGoesOnAfterErrorsAndWaitsForOpenBrackets) {
+  const Result run = run_prompt("x = (\n1)\nzz\ny = )\ny = [2\n3]\n");
+  EXPECT_EQ(run.outcome, Outcome::Finished);
+  EXPECT_EQ(run.out, "x  =\n  1\ny  =\n  2\n  3\n");
+  EXPECT_EQ(run.err,
+            "Error at line 1, column 1: Undefined variable: zz.\n"
+            "Syntax error at line 1, column 5: expected a value but found \")\".\n");
+}
+
+TEST(VorelLanguage, PromptEndsAtQuitOrAtTheEndOfInput) {
+  Result run = run_prompt("disp(1)\nquit\ndisp(2)\n");
+  EXPECT_EQ(run.outcome, Outcome::Quit);
+  EXPECT_EQ(run.out, "  1\n");
+  run = run_prompt("x = [1\n");
+  EXPECT_EQ(run.outcome, Outcome::Finished);
+  EXPECT_EQ(run.err,
+            "Syntax error at line 2, column 1: the \"[\" at line 1, column 5 is not closed.\n");
+}
+
+TEST(VorelLanguage, NestingIsCappedNotFatal) {
+  const auto nested = [](int depth, const std::string &open, const std::string &close) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += open;
+    text += "1";
+    for (int i = 0; i < depth; ++i) text += close;
+    return text;
+  };
+  const int most = vorel::max_nesting_depth;
+  // The deepest allowed nesting still works: one level is the expression itself.
+  EXPECT_EQ(run_script(nested(most - 1, "(", ")")).out, "ans  =\n  1\n");
+  EXPECT_EQ(run_script(nested(most - 1, "[", "]")).out, "ans  =\n  1\n");
+  EXPECT_EQ(run_script(nested(most, "(", ")")).err,
+            "Syntax error at line 1, column " + std::to_string(most + 1) +
+                ": nesting deeper than " + std::to_string(most) + " levels.\n");
+  for (const char *open : {"(", "[", "-", "+", "f(", "[1 ", "disp(["}) {
+    const Result run = run_script(nested(100000, open, ""));
+    EXPECT_EQ(run.outcome, Outcome::Failed) << open;
+    EXPECT_EQ(run.err.rfind("Syntax error at line 1, column ", 0), 0u) << open;
+  }
+}
+
+TEST(VorelLanguage, LongLinesAndHugeNumbers) {
+  const std::string long_text(1 << 20, 'a');
+  EXPECT_EQ(run_script("x = \"" + long_text + "\"; size(x)").out, "ans  =\n  1  1\n");
+  EXPECT_EQ(run_script("x = " + std::string(100000, '9')).out, "x  =\n  Inf\n");
+  EXPECT_EQ(run_script("x = 0." + std::string(100000, '0') + "1").out, "x  =\n  0\n");
+  const std::string long_name(100000, 'v');
+  EXPECT_EQ(run_script(long_name + " = 1;").outcome, Outcome::Finished);
+  std::string many_elements = "x = [";
+  for (int i = 0; i < 100000; ++i) many_elements += "1 ";
+  EXPECT_EQ(run_script(many_elements + "]; size(x)").out, "ans  =\n  1  100000\n");
+}
+
+// Every prefix of a program that uses every part of the language, and pseudo-random bytes:
+// each must end in an outcome, never a crash; a failure always says something.
+TEST(VorelLanguage, MalformedInputNeverCrashes) {
+  const std::string program =
+      "x = [\"a\" 'b''c'; \"d\" \"e\"]; // note\n[r, c] = size(x)\n"
+      "y = ascii([104 105]), z = -[1 2.5e3; (3) +4]\ndisp(ascii(y))\n";
+  for (std::size_t n = 0; n <= program.size(); ++n) {
+    const Result run = run_script(program.substr(0, n));
+    if (run.outcome == Outcome::Failed) {
+      EXPECT_NE(run.err, "") << n;
+    }
+  }
+  // Bytes drawn mostly from the language's own characters so that parsing gets far.
+  const std::string alphabet = "[](),;=-+\"'\n x1e.ab/\r\t";
+  std::uint32_t state = 12345;
+  const auto next = [&] {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    const std::size_t length = next() % 64;
+    for (std::size_t i = 0; i < length; ++i)
+      text +=
+          (next() % 4 == 0) ? static_cast<char>(next() & 0xFF) : alphabet[next() % alphabet.size()];
+    const Result run = run_script(text);
+    if (run.outcome == Outcome::Failed) {
+      EXPECT_NE(run.err, "") << round;
+    }
+  }
+}
+
+}  // namespace

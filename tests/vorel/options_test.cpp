@@ -1,0 +1,81 @@
+// The vorel command line, and the plug-in entry name taken from a file name.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "options.h"
+#include "plugin_name.h"
+
+namespace {
+
+using vorel::Options;
+using vorel::parse_options;
+
+TEST(VorelOptions, ParsesEachWayOfGivingInput) {
+  Options o = parse_options({});
+  EXPECT_EQ(o.input, Options::Input::Standard);
+  EXPECT_EQ(o.code_page, 1252u);
+  EXPECT_EQ(o.plugin, "");
+  EXPECT_FALSE(o.leak_report);
+
+  o = parse_options({"-e", "x = 1", "--codepage", "1250", "--plugin=/p/libx.so", "--leak-report"});
+  EXPECT_EQ(o.input, Options::Input::Code);
+  EXPECT_EQ(o.code, "x = 1");
+  EXPECT_EQ(o.code_page, 1250u);
+  EXPECT_EQ(o.plugin, "/p/libx.so");
+  EXPECT_TRUE(o.leak_report);
+
+  o = parse_options({"--codepage=874", "script.vorel"});
+  EXPECT_EQ(o.input, Options::Input::File);
+  EXPECT_EQ(o.file, "script.vorel");
+  EXPECT_EQ(o.code_page, 874u);
+
+  o = parse_options({"--", "-e"});
+  EXPECT_EQ(o.input, Options::Input::File);
+  EXPECT_EQ(o.file, "-e");
+  EXPECT_TRUE(parse_options({"--help"}).help);
+}
+
+TEST(VorelOptions, RejectsCommandLinesItCannotUse) {
+  const struct {
+    std::vector<std::string> arguments;
+    const char *message;
+  } cases[] = {
+      {{"--frobnicate"}, "unknown option \"--frobnicate\""},
+      {{"-e"}, "-e needs the code to run"},
+      {{"-e", "1", "-e", "2"}, "-e may be given once"},
+      {{"-e", "1", "file"}, "give either -e CODE or a FILE"},
+      {{"a", "b"}, "only one program file can be run"},
+      {{"--codepage"}, "--codepage needs a value"},
+      {{"--codepage", "12x"}, "--codepage needs a number, not \"12x\""},
+      {{"--codepage=-1"}, "--codepage needs a number, not \"-1\""},
+      {{"--codepage", "99999999999"}, "--codepage needs a number, not \"99999999999\""},
+      {{"--plugin="}, "--plugin needs a path"},
+  };
+  for (const auto &c : cases) {
+    try {
+      parse_options(c.arguments);
+      ADD_FAILURE() << "accepted: " << c.message;
+    } catch (const vorel::UsageError &error) {
+      EXPECT_EQ(std::string(error.what()), c.message);
+    }
+  }
+}
+
+TEST(VorelPluginName, EntryIsTheBaseNameWithoutLibAndExtension) {
+  const struct {
+    const char *path;
+    const char *entry;
+  } cases[] = {
+      {"/usr/lib/libmarletbridge.so", "marletbridge_"},
+      {"libmarletbridge.so.1.0.0", "marletbridge_"},
+      {"build/lib/../lib/libother.so", "other_"},
+      {"plugin.so", "plugin_"},
+      {"/odd.dir/libname", "name_"},
+  };
+  for (const auto &c : cases) EXPECT_EQ(vorel::plugin_entry_name(c.path), c.entry) << c.path;
+}
+
+}  // namespace

@@ -1,0 +1,340 @@
+// The vorel program end to end: the built binary run on files, with the real plug-in, checking
+// what it prints on each stream and its exit status.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string vorel_binary = std::string(MARLET_BIN_DIR) + "/vorel";
+const std::string project_dir = std::string(MARLET_TESTDATA) + "/../..";
+
+struct Ran {
+  bool exited = false;  // false when a signal ended it
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+bool write_all(int fd, const std::string &text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t wrote = write(fd, text.data() + done, text.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return false;
+    done += static_cast<std::size_t>(wrote);
+  }
+  return true;
+}
+
+std::string read_file(const std::string &path) {
+  std::ifstream input(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
+}
+
+class VorelProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vorel-program-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string path(const std::string &name) const { return dir_ + "/" + name; }
+  std::string write(const std::string &name, const std::string &content) const {
+    std::ofstream(path(name), std::ios::binary) << content;
+    return path(name);
+  }
+
+  // Runs vorel with arguments, input on its standard input, from the folder cwd (the temporary
+  // one by default); the two output streams are captured in files.
+  Ran run(const std::vector<std::string> &arguments, const std::string &input = "",
+          const std::string &cwd = "") const {
+    const std::string in = write("stdin.txt", input);
+    const std::string out = path("stdout.txt"), err = path("stderr.txt");
+    std::vector<char *> argv;
+    argv.push_back(const_cast<char *>(vorel_binary.c_str()));
+    for (const std::string &argument : arguments)
+      argv.push_back(const_cast<char *>(argument.c_str()));
+    argv.push_back(nullptr);
+    const std::string folder = cwd.empty() ? dir_ : cwd;
+    const pid_t child = fork();
+    if (child == 0) {
+      const int in_fd = open(in.c_str(), O_RDONLY);
+      const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (in_fd < 0 || out_fd < 0 || err_fd < 0 || dup2(in_fd, 0) < 0 || dup2(out_fd, 1) < 0 ||
+          dup2(err_fd, 2) < 0 || chdir(folder.c_str()) != 0)
+        _exit(127);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    Ran ran;
+    int wait_status = 0;
+    if (child < 0 || waitpid(child, &wait_status, 0) != child) return ran;
+    ran.exited = WIFEXITED(wait_status);
+    ran.status = ran.exited ? WEXITSTATUS(wait_status) : -1;
+    ran.out = read_file(out);
+    ran.err = read_file(err);
+    return ran;
+  }
+
+  Ran run_code(const std::string &code) const { return run({"-e", code}); }
+
+  std::string dir_;
+};
+
+// The Latin form of UTF-8 text that holds only characters up to U+00FF.
+std::string latin_of(const std::string &utf8) {
+  std::string latin;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    if (lead < 0x80) {
+      latin += utf8[i];
+    } else {
+      EXPECT_TRUE(lead == 0xC2 || lead == 0xC3) << "not Latin-1 text at byte " << i;
+      latin += static_cast<char>(((lead & 0x1F) << 6) | (utf8[++i] & 0x3F));
+    }
+  }
+  return latin;
+}
+
+TEST_F(VorelProgram, Utf8FileToLatinAndBackThroughFiles) {
+  const std::string original = read_file(std::string(MARLET_TESTDATA) + "/french_utf8.txt");
+  ASSERT_FALSE(original.empty());
+  write("french.txt", original);
+  write("convert.vorel",
+        "text = readlines(\"french.txt\");\n"
+        "writelines(utf8tolatin(text), \"latin.txt\");\n"
+        "writelines(latintoutf8(readlines(\"latin.txt\")), \"back.txt\");\n");
+  const Ran ran = run({"convert.vorel"});
+  EXPECT_TRUE(ran.exited);
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_EQ(ran.err, "");
+  EXPECT_EQ(ran.out, "");
+  const std::string latin = read_file(path("latin.txt"));
+  EXPECT_EQ(latin, latin_of(original));
+  EXPECT_NE(latin, original);
+  EXPECT_EQ(read_file(path("back.txt")), original);
+}
+
+TEST_F(VorelProgram, ConvertsEachElementOfATwoByThreeMatrix) {
+  const Ran ran = run_code(
+      "m = utf8tolatin([\"été\" \"naïve\" \"a\"; \"ça\" \"€\" \"Ÿ\"])\n[r, c] = size(m);\n"
+      "disp([r c])\ndisp(latintoutf8(m))");
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_EQ(ran.err, "");
+  // € takes three bytes in UTF-8 and is dropped; Ÿ (U+0178) keeps its low eight bits.
+  EXPECT_EQ(ran.out,
+            "m  =\n"
+            "  \"\\xE9t\\xE9\"  \"na\\xEFve\"  \"a\"\n"
+            "  \"\\xE7a\"      \"\"          \"x\"\n"
+            "  2  3\n"
+            "  \"été\"  \"naïve\"  \"a\"\n"
+            "  \"ça\"   \"\"       \"x\"\n");
+}
+
+TEST_F(VorelProgram, ThePlugInsErrorsReachStandardError) {
+  const struct {
+    const char *code;
+    const char *err_start;
+  } cases[] = {
+      {"utf8tolatin(1)", "utf8tolatin: Wrong type for input argument #1: String expected.\n"},
+      {"x = latintoutf8([1 2])",
+       "latintoutf8: Wrong type for input argument #1: String expected.\n"},
+      {"utf8tolatin(\"a\", \"b\")", "utf8tolatin: Wrong number of input arguments"},
+      {"utf8tolatin()", "utf8tolatin: Wrong number of input arguments"},
+      {"[a, b] = utf8tolatin(\"x\")", "utf8tolatin: Wrong number of output arguments"},
+  };
+  for (const auto &c : cases) {
+    const Ran ran = run_code(std::string(c.code) + "\ndisp(\"not reached\")");
+    EXPECT_EQ(ran.status, 1) << c.code;
+    EXPECT_EQ(ran.err.rfind(c.err_start, 0), 0u) << c.code << "\n" << ran.err;
+    EXPECT_EQ(std::count(ran.err.begin(), ran.err.end(), '\n'), 1) << ran.err;
+    EXPECT_EQ(ran.out, "") << c.code;
+  }
+}
+
+TEST_F(VorelProgram, CodePageSelectsHowLatinIsRead) {
+  const std::string code = "latintoutf8(ascii([128 200]))";
+  Ran ran = run_code(code);
+  EXPECT_EQ(ran.out, "ans  =\n  \"€È\"\n") << ran.err;
+  ran = run({"--codepage", "1251", "-e", code});
+  EXPECT_EQ(ran.out, "ans  =\n  \"ЂИ\"\n") << ran.err;
+  ran = run({"--codepage=1253", "-e", "latintoutf8(ascii(193))"});
+  EXPECT_EQ(ran.out, "ans  =\n  \"Α\"\n") << ran.err;
+  ran = run({"--codepage", "1234", "-e", code});
+  EXPECT_EQ(ran.status, 2);
+  EXPECT_EQ(ran.err, "vorel: unknown code page 1234 (known: 874, 1250 to 1258)\n");
+  EXPECT_EQ(ran.out, "");
+}
+
+TEST_F(VorelProgram, PluginThatCannotBeLoadedIsReportedWithDlerrorsText) {
+  Ran ran = run({"--plugin", path("libnothere.so"), "-e", "1"});
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_EQ(ran.err, "vorel: Cannot load the plug-in: " + path("libnothere.so") +
+                         ": cannot open shared object file: No such file or directory\n");
+  const std::string not_elf = write("libjunk.so", "not a library");
+  ran = run({"--plugin", not_elf, "-e", "1"});
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_NE(ran.err.find("vorel: Cannot load the plug-in: " + not_elf + ":"), std::string::npos)
+      << ran.err;
+  // A library without the entry its name calls for.
+  const std::string other = std::string(MARLET_LIB_DIR) + "/libwincompat.so";
+  ran = run({"--plugin", other, "-e", "1"});
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_NE(ran.err.find("vorel: Cannot find the plug-in's entry: "), std::string::npos);
+  EXPECT_NE(ran.err.find("undefined symbol: wincompat_"), std::string::npos) << ran.err;
+  // Named explicitly, the real plug-in works as the default one does.
+  ran = run({"--plugin", std::string(MARLET_LIB_DIR) + "/libmarletbridge.so", "-e",
+             "utf8tolatin(\"é\")"});
+  EXPECT_EQ(ran.out, "ans  =\n  \"\\xE9\"\n") << ran.err;
+}
+
+TEST_F(VorelProgram, ExitStatusTellsHowTheRunEnded) {
+  write("good.vorel", "disp(1)\n");
+  write("bad.vorel", "disp(1)\nzz\ndisp(2)\n");
+  write("syntax.vorel", "disp(1)\nx = [1 2\n");
+  const struct {
+    std::vector<std::string> arguments;
+    std::string input;
+    int status;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {{"-e", "disp(1)"}, "", 0, "  1\n", ""},
+      {{"-e", "disp(1); quit; zz"}, "", 0, "  1\n", ""},
+      {{"-e", "zz"}, "", 1, "", "Error at line 1, column 1: Undefined variable: zz.\n"},
+      {{"good.vorel"}, "", 0, "  1\n", ""},
+      {{"bad.vorel"}, "", 1, "  1\n", "Error at line 2, column 1: Undefined variable: zz.\n"},
+      {{"syntax.vorel"},
+       "",
+       1,
+       "",
+       "Syntax error at line 3, column 1: the \"[\" at line 2, column 5 is not closed.\n"},
+      {{"missing.vorel"}, "", 1, "", "vorel: cannot read \"missing.vorel\"\n"},
+      {{},
+       "disp(1)\nzz\ndisp(2)\n",
+       1,
+       "  1\n",
+       "Error at line 2, column 1: Undefined variable: zz.\n"},
+      {{}, "disp(1)\n", 0, "  1\n", ""},
+      {{}, "", 0, "", ""},
+      {{"--bogus"}, "", 2, "", "vorel: unknown option \"--bogus\"\nTry 'vorel --help'.\n"},
+      {{"-e", "1", "good.vorel"},
+       "",
+       2,
+       "",
+       "vorel: give either -e CODE or a FILE\nTry 'vorel --help'.\n"},
+  };
+  for (const auto &c : cases) {
+    const Ran ran = run(c.arguments, c.input);
+    const std::string what = c.arguments.empty() ? "stdin " + c.input : c.arguments.front();
+    EXPECT_TRUE(ran.exited) << what;
+    EXPECT_EQ(ran.status, c.status) << what;
+    EXPECT_EQ(ran.out, c.out) << what;
+    EXPECT_EQ(ran.err, c.err) << what;
+  }
+  const Ran help = run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: vorel ", 0), 0u);
+}
+
+TEST_F(VorelProgram, LeakReportShowsNothingLeftAfterCallsAndErrors) {
+  write("in.txt", "été\nnaïve\n");
+  Ran ran = run({"--leak-report", "-e",
+                 "x = utf8tolatin(readlines(\"in.txt\")); y = latintoutf8(x);\n"
+                 "z = utf8tolatin([\"a\" \"b\"; \"c\" \"d\"]); e = utf8tolatin(\"\");\n"
+                 "writelines(y, \"out.txt\")"});
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_EQ(ran.err, "vorel: no host blocks left allocated\n");
+  EXPECT_EQ(read_file(path("out.txt")), "été\nnaïve\n");
+  // A failing plug-in call releases everything too; the status tells of the failure alone.
+  ran = run({"--leak-report", "-e", "x = utf8tolatin(\"a\"); utf8tolatin(1)"});
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_EQ(ran.err,
+            "utf8tolatin: Wrong type for input argument #1: String expected.\n"
+            "vorel: no host blocks left allocated\n");
+}
+
+TEST_F(VorelProgram, MalformedProgramsEndWithAnErrorNotACrash) {
+  std::string every_byte;
+  for (int byte = 0; byte < 256; ++byte) every_byte += static_cast<char>(byte);
+  const std::vector<std::string> programs = {
+      std::string(200000, '('),
+      std::string(200000, '['),
+      "x = " + std::string(200000, '-') + "1",
+      every_byte,
+      "x = \"" + std::string(1 << 20, 'a'),
+      "utf8tolatin(" + std::string(100000, '[') + "\"a\"" + std::string(100000, ']') + ")",
+      "\x7F"
+      "ELF\x02\x01\x01",
+  };
+  for (std::size_t k = 0; k < programs.size(); ++k) {
+    const std::string file = write("bad" + std::to_string(k) + ".vorel", programs[k]);
+    const Ran ran = run({file});
+    EXPECT_TRUE(ran.exited) << k;
+    EXPECT_EQ(ran.status, 1) << k;
+    EXPECT_EQ(ran.err.rfind("Syntax error at line ", 0), 0u) << k << ": " << ran.err;
+  }
+}
+
+TEST_F(VorelProgram, TheExampleScriptRuns) {
+  const Ran ran = run({std::string(MARLET_TESTDATA) + "/latin_roundtrip.vorel"}, "", project_dir);
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_EQ(ran.err, "");
+  EXPECT_NE(ran.out.find("  \"L'\\xE9t\\xE9 \\xE0 Paris\"\n"), std::string::npos) << ran.out;
+  EXPECT_NE(ran.out.find("back  =\n  \"L'été à Paris\"\n"), std::string::npos) << ran.out;
+}
+
+// At a terminal, vorel prompts and goes on after an error; quit ends it with status 0.
+TEST_F(VorelProgram, PromptAtATerminalGoesOnAfterErrors) {
+  int terminal = -1;
+  const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    execl(vorel_binary.c_str(), vorel_binary.c_str(), static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  const std::string input = "zz\nx = [1\n2]\nutf8tolatin(5)\ndisp(\"still here\")\nquit\n";
+  ASSERT_EQ(write_all(terminal, input), true);
+  std::string seen;
+  char buffer[4096];
+  while (true) {
+    const ssize_t got = read(terminal, buffer, sizeof buffer);
+    if (got > 0)
+      seen.append(buffer, static_cast<std::size_t>(got));
+    else if (got < 0 && errno == EINTR)
+      continue;
+    else
+      break;  // EIO once the program has ended
+  }
+  close(terminal);
+  int wait_status = 0;
+  ASSERT_EQ(waitpid(child, &wait_status, 0), child);
+  ASSERT_TRUE(WIFEXITED(wait_status));
+  EXPECT_EQ(WEXITSTATUS(wait_status), 0);
+  EXPECT_NE(seen.find("vorel> "), std::string::npos) << seen;
+  EXPECT_NE(seen.find("  ...> "), std::string::npos) << seen;
+  EXPECT_NE(seen.find("Undefined variable: zz."), std::string::npos) << seen;
+  EXPECT_NE(seen.find("x  =\r\n  1\r\n  2\r\n"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("utf8tolatin: Wrong type for input argument #1: String expected."),
+            std::string::npos)
+      << seen;
+  EXPECT_NE(seen.find("  \"still here\""), std::string::npos) << seen;
+}
+
+}  // namespace

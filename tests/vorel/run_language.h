@@ -1,0 +1,38 @@
+#pragma once
+
+// Runs vorel text through the language alone (builtins, no plug-in) and keeps what it printed.
+
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "builtins.h"
+#include "interpreter.h"
+#include "session.h"
+
+namespace vorel_test {
+
+struct Result {
+  vorel::Outcome outcome;
+  std::string out;
+  std::string err;
+};
+
+inline Result run_script(std::string_view source) {
+  std::ostringstream out, err;
+  vorel::Interpreter interpreter(out);
+  vorel::define_builtins(interpreter, out);
+  const vorel::Outcome outcome = vorel::run_script(interpreter, source, out, err);
+  return {outcome, out.str(), err.str()};
+}
+
+inline Result run_prompt(const std::string &input) {
+  std::istringstream in(input);
+  std::ostringstream out, err;
+  vorel::Interpreter interpreter(out);
+  vorel::define_builtins(interpreter, out);
+  const vorel::Outcome outcome = vorel::run_prompt(interpreter, in, out, err, false);
+  return {outcome, out.str(), err.str()};
+}
+
+}  // namespace vorel_test
