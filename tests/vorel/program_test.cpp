@@ -204,6 +204,30 @@ TEST_F(VorelProgram, PluginThatCannotBeLoadedIsReportedWithDlerrorsText) {
   EXPECT_EQ(ran.out, "ans  =\n  \"\\xE9\"\n") << ran.err;
 }
 
+// A plug-in of the tests' own: the arguments reach positions 1 to n, several outputs come back
+// in order, and a plug-in that publishes nothing is an error rather than a missing value.
+TEST_F(VorelProgram, CallsReachAnyPluginThroughTheHostRecords) {
+  const std::string echo = std::string(MARLET_LIB_DIR) + "/libvorelecho.so";
+  Ran ran =
+      run({"--leak-report", "--plugin", echo, "-e", "[a, b] = utf8tolatin(\"x\", [1 2; 3 4])"});
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_EQ(ran.err, "vorel: no host blocks left allocated\n");
+  EXPECT_EQ(ran.out, "a  =\n  \"x\"\nb  =\n  1  2\n  3  4\n");
+  ran = run({"--plugin", echo, "-e", "[a, b] = utf8tolatin(\"x\")"});
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_EQ(ran.err, "utf8tolatin: Output 2 names position 0, which holds no variable.\n");
+  ran = run({"--plugin", echo, "-e", "latintoutf8(\"x\")"});
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_EQ(ran.err,
+            "Error at line 1, column 1: latintoutf8: The plug-in returned without publishing an "
+            "output.\n");
+  ran = run({"--plugin", echo, "-e", "[a b c d e f g h i] = utf8tolatin(1)"});
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_EQ(ran.err,
+            "Error at line 1, column 23: utf8tolatin: Wrong number of output arguments: at most 8 "
+            "expected.\n");
+}
+
 TEST_F(VorelProgram, ExitStatusTellsHowTheRunEnded) {
   write("good.vorel", "disp(1)\n");
   write("bad.vorel", "disp(1)\nzz\ndisp(2)\n");
