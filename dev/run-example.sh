@@ -5,5 +5,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 dev/setup-debian.sh
 cmake --preset release -DMARLET_BUILD_TESTS=OFF >/dev/null
-cmake --build --preset release -j "$(nproc)" --target vorel marletbridge
-exec build/release/bin/vorel examples/convert.vorel
+echo "building (log in build/example-build.log) ..."
+if ! cmake --build --preset release -j "$(nproc)" --target vorel marletbridge \
+    >build/example-build.log 2>&1; then
+  cat build/example-build.log
+  exit 1
+fi
+echo "running: build/release/bin/vorel examples/convert.vorel"
+echo
+build/release/bin/vorel examples/convert.vorel
+echo
+echo "files written: build/french_latin1.txt (Latin), build/french_utf8_again.txt (UTF-8 again)"
+cmp -s examples/french_utf8.txt build/french_utf8_again.txt && echo "the round trip gave back the original file, byte for byte"
