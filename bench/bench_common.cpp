@@ -1,0 +1,48 @@
+#include "bench_common.h"
+
+#include <string>
+
+namespace marlet_bench {
+
+void register_on_corpora(const char *converter, std::span<const corpus_kind> corpora,
+                         corpus_benchmark run) {
+  for (const text_size &size : all_sizes) {
+    for (corpus_kind kind : corpora) {
+      const std::string name = std::string(converter) + "/" + corpus_name(kind) + "/" + size.label;
+      benchmark::RegisterBenchmark(name.c_str(),
+                                   [run, kind, bytes = size.bytes](benchmark::State &state) {
+                                     run(state, get_corpus(kind, bytes));
+                                   });
+    }
+  }
+}
+
+namespace {
+bool failed = false;
+}  // namespace
+
+void fail(benchmark::State &state, const std::string &message) {
+  failed = true;
+  state.SkipWithError(message.c_str());
+}
+
+bool any_benchmark_failed() {
+  return failed;
+}
+
+void set_bytes_per_iteration(benchmark::State &state, size_t bytes) {
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
+}
+
+bool output_matches(benchmark::State &state, std::string_view output, std::string_view expected) {
+  if (output == expected) return true;
+  size_t at = 0;
+  while (at < output.size() && at < expected.size() && output[at] == expected[at]) ++at;
+  const std::string message = "wrong output: " + std::to_string(output.size()) + " bytes for " +
+                              std::to_string(expected.size()) + " expected, first difference at " +
+                              std::to_string(at);
+  fail(state, message);
+  return false;
+}
+
+}  // namespace marlet_bench

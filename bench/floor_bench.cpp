@@ -1,0 +1,39 @@
+// The floor: copying and measuring the same bytes, which no converter can beat by much.
+
+#include <cstring>
+#include <vector>
+
+#include "bench_common.h"
+
+namespace marlet_bench {
+namespace {
+
+void copy_bytes(benchmark::State &state, const corpus &c) {
+  std::vector<char> out(c.text.size() + 1, 1);  // touched, so no page faults are timed
+  for (auto _ : state) {
+    std::memcpy(out.data(), c.text.data(), c.text.size());
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  set_bytes_per_iteration(state, c.text.size());
+}
+
+void measure_length(benchmark::State &state, const corpus &c) {
+  const char *text = c.text.c_str();
+  if (std::strlen(text) != c.text.size()) fail(state, "corpus holds a zero byte");
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(text);
+    size_t length = std::strlen(text);
+    benchmark::DoNotOptimize(length);
+  }
+  set_bytes_per_iteration(state, c.text.size());
+}
+
+}  // namespace
+
+void register_floor_benchmarks() {
+  register_on_corpora("memcpy", all_corpora, copy_bytes);
+  register_on_corpora("strlen", all_corpora, measure_length);
+}
+
+}  // namespace marlet_bench
