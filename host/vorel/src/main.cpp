@@ -2,11 +2,12 @@
 
 #include <unistd.h>
 
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <iterator>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,14 +26,18 @@ namespace {
 constexpr int status_failed = 1;
 constexpr int status_usage = 2;
 
+// The whole file; false with errno set when it cannot be read (a folder included).
 bool read_file(const std::string &path, std::string &content) {
-  std::ifstream input(path, std::ios::binary);
-  if (!input) return false;
-  std::ostringstream buffer;
-  buffer << input.rdbuf();
-  if (input.bad()) return false;
-  content = buffer.str();
-  return true;
+  std::FILE *file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  char buffer[65536];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, got);
+  const bool failed = std::ferror(file) != 0;
+  const int error_number = errno;
+  std::fclose(file);
+  errno = error_number;
+  return !failed;
 }
 
 int run(const vorel::Options &options, vorel::Interpreter &interpreter) {
@@ -45,7 +50,8 @@ int run(const vorel::Options &options, vorel::Interpreter &interpreter) {
     case vorel::Options::Input::File: {
       std::string source;
       if (!read_file(options.file, source)) {
-        std::cerr << "vorel: cannot read \"" << options.file << "\"\n";
+        std::cerr << "vorel: cannot read \"" << options.file << "\": " << std::strerror(errno)
+                  << "\n";
         return status_failed;
       }
       outcome = vorel::run_script(interpreter, source, std::cout, std::cerr);
