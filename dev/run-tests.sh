@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and passes every test: a release build with warnings as errors (benchmarks and
 # fuzz replays built, one short benchmark pass), the same suite under AddressSanitizer and
-# UBSan, the library suite under valgrind, and the formatting check.
+# UBSan, the plain kernels alone, the library and bridge suites and the program under valgrind, and the formatting check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dev/setup-debian.sh
@@ -20,8 +20,13 @@ cmake --build --preset scalar -j "$jobs" --target library_tests
 # The plain kernels alone must pass the same conversion tests.
 build/scalar/bin/library_tests --gtest_brief=1
 
-valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite -q \
-  build/ci/bin/library_tests --gtest_brief=1
+memcheck=(valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite -q)
+"${memcheck[@]}" build/ci/bin/library_tests --gtest_brief=1
+"${memcheck[@]}" build/ci/bin/bridge_tests --gtest_brief=1
+# The program end to end, the plug-in loaded with dlopen, every host block accounted for.
+mkdir -p build/ci/example
+sed 's#"build/#"build/ci/example/#g' examples/convert.vorel >build/ci/example/convert.vorel
+"${memcheck[@]}" build/ci/bin/vorel --leak-report build/ci/example/convert.vorel >/dev/null
 
 dev/check-format.sh
 echo "all tests passed"
