@@ -78,7 +78,7 @@ TEST(VorelLanguage, QuitEndsTheProgram) {
 
 struct Failing {
   std::string program;
-  const char *err;
+  std::string err;
 };
 
 TEST(VorelLanguage, SyntaxErrorsNameLineAndColumn) {
@@ -132,13 +132,22 @@ TEST(VorelLanguage, SyntaxErrorsNameLineAndColumn) {
       {"3 = x",
        "Syntax error at line 1, column 1: only a variable or a list of variables can be assigned "
        "to."},
+      // A huge token is named by its start alone.
+      {"x = 1 \"" + std::string(45, 'a') + "\"",
+       "Syntax error at line 1, column 7: expected the end of the statement but found string \"" +
+           std::string(40, 'a') + "...\"."},
+      {"x = 1 \"" + std::string(39, 'a') + "\xC3\xA9\xC3\xA9\"",
+       "Syntax error at line 1, column 7: expected the end of the statement but found string \"" +
+           std::string(39, 'a') + "...\"."},
+      {"1" + std::string(50, 'x'),
+       "Syntax error at line 1, column 1: malformed number \"1" + std::string(39, 'x') + "...\"."},
       {std::string("x = \"a\0b\"", 9),
        "Syntax error at line 1, column 7: a string cannot hold a NUL byte."},
   };
   for (const Failing &c : cases) {
     const Result run = run_script(c.program);
     EXPECT_EQ(run.outcome, Outcome::Failed) << c.program;
-    EXPECT_EQ(run.err, std::string(c.err) + "\n") << c.program;
+    EXPECT_EQ(run.err, c.err + "\n") << c.program;
     EXPECT_EQ(run.out, "") << c.program;
   }
 }
@@ -212,7 +221,7 @@ TEST(VorelLanguage, RuntimeErrorsNameTheExpression) {
   for (const Failing &c : cases) {
     const Result run = run_script(c.program);
     EXPECT_EQ(run.outcome, Outcome::Failed) << c.program;
-    EXPECT_EQ(run.err, std::string(c.err) + "\n") << c.program;
+    EXPECT_EQ(run.err, c.err + "\n") << c.program;
     EXPECT_EQ(run.out, "") << c.program;
   }
 }

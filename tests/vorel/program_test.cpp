@@ -338,7 +338,7 @@ TEST_F(VorelProgram, PromptAtATerminalGoesOnAfterErrors) {
     execl(vorel_binary.c_str(), vorel_binary.c_str(), static_cast<char *>(nullptr));
     _exit(127);
   }
-  const std::string input = "zz\nx = [1\n2]\nutf8tolatin(5)\ndisp(\"still here\")\nquit\n";
+  const std::string input = "zz\nx = [1\n2]\nutf8tolatin(5)\ndisp(\"still here\")\nquit\n\x04";
   ASSERT_EQ(write_all(terminal, input), true);
   std::string seen;
   char buffer[4096];

@@ -7,14 +7,28 @@
 
 namespace vorel {
 
+namespace {
+
+// At most about 40 bytes of a token's text, cut between characters, so that one huge token
+// does not make a huge message.
+std::string shorten(std::string_view text) {
+  constexpr std::size_t most = 40;
+  if (text.size() <= most) return std::string(text);
+  std::size_t cut = most;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(text.substr(0, cut)) + "...";
+}
+
+}  // namespace
+
 std::string describe(const Token &token) {
   switch (token.kind) {
     case TokenKind::Number:
-      return "number " + token.text;
+      return "number " + shorten(token.text);
     case TokenKind::String:
-      return "string " + quote_string(token.text);
+      return "string " + quote_string(shorten(token.text));
     case TokenKind::Identifier:
-      return "name \"" + token.text + "\"";
+      return "name \"" + shorten(token.text) + "\"";
     case TokenKind::LeftParen:
       return "\"(\"";
     case TokenKind::RightParen:
@@ -185,7 +199,8 @@ class Lexer {
     }
     token.kind = TokenKind::Number;
     token.text = std::string(source_.substr(start, pos_ - start));
-    if (malformed) throw SyntaxError("malformed number \"" + token.text + "\"", token.where);
+    if (malformed)
+      throw SyntaxError("malformed number \"" + shorten(token.text) + "\"", token.where);
     // Too large a number is Inf, too small a one 0, as strtod gives them.
     token.number = std::strtod(token.text.c_str(), nullptr);
   }
