@@ -38,6 +38,16 @@ TEST_F(TrackedHeap, LeakReportNamesFileAndLineOfEachLiveBlock) {
   EXPECT_EQ(vorel_heap_report_leaks(nullptr), 0u);
 }
 
+// A module may be unloaded before the report is made: the report must not read its strings.
+TEST_F(TrackedHeap, LeakReportKeepsItsOwnCopyOfTheFileName) {
+  std::string file = "unloaded_module.cpp";
+  void *block = MyHeapAlloc(3, file.c_str(), 7);
+  file.assign(file.size(), 'x');
+  EXPECT_NE(live_report().find("unloaded_module.cpp:7: 3 bytes"), std::string::npos)
+      << live_report();
+  VOREL_FREE(block);
+}
+
 TEST_F(TrackedHeap, NthRequestFailsOnceAndOnlyIt) {
   vorel_heap_fail_nth(2, nullptr);
   void *first = VOREL_ALLOC(8);

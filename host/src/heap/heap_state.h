@@ -7,13 +7,14 @@
 #include <cstddef>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 
 namespace vorel_heap {
 
 struct block_record {
   size_t size;
-  const char *file;  // the caller's constant (__FILE__), never copied
+  const char *file;  // interned copy: the caller's own string may go with an unloaded module
   int line;
 };
 
@@ -26,6 +27,7 @@ struct heap_state {
   std::mutex mutex;  // guards everything below
   bool tracking = false;
   std::map<void *, block_record> live;
+  std::set<std::string> file_names;  // every file named by a recorded block, kept for reports
   unsigned long fail_countdown = 0;  // 0: no nth-request failure armed
   bool nth_filtered = false;
   std::string nth_filter;

@@ -27,7 +27,8 @@ void *allocate_with_diagnostics(heap_state &s, size_t size, const char *file, in
   if (inject_failure(s, file)) return nullptr;
   void *block = std::malloc(size != 0 ? size : 1);
   if (block != nullptr && s.tracking) {
-    s.live[block] = block_record{size, file, line};
+    const char *name = s.file_names.insert(file != nullptr ? file : "?").first->c_str();
+    s.live[block] = block_record{size, name, line};
     // A fixed pattern instead of whatever malloc left, so that a caller relying on the
     // contents shows the same fault on every run.
     std::memset(block, uninitialised_pattern, size);
