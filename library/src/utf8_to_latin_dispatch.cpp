@@ -12,7 +12,7 @@ size_t choose_and_run(const uint8_t *in, size_t length, uint8_t *out);
 std::atomic<utf8_to_latin_kernel> current_kernel{choose_and_run};
 
 utf8_to_latin_kernel best_kernel() {
-  return utf8_to_latin_scalar;
+  return available_utf8_to_latin_kernels().back().run;
 }
 
 size_t choose_and_run(const uint8_t *in, size_t length, uint8_t *out) {

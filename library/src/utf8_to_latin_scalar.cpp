@@ -1,4 +1,5 @@
 #include "utf8_to_latin_kernel.h"
+#include "utf8_to_latin_state_machine.h"
 
 namespace marlet {
 namespace {
@@ -16,12 +17,14 @@ bool is_continuation(uint8_t b) {
 
 }  // namespace
 
-size_t utf8_to_latin_scalar(const uint8_t *in, size_t length, uint8_t *out) {
-  size_t written = 0;
+size_t utf8_to_latin_state_machine(const uint8_t *in, size_t length, size_t start, size_t stop,
+                                   uint8_t *out, size_t *written) {
+  size_t count = *written;
   unsigned pending = 0;   // continuation bytes still expected
   unsigned expected = 0;  // length of the sequence being decoded
   uint32_t value = 0;
-  for (size_t i = 0; i < length; ++i) {
+  size_t i = start;
+  for (; i < length; ++i) {
     const uint8_t b = in[i];
     if (pending == 0) {
       if ((b & 0xFE) == 0xFC) {
@@ -58,10 +61,23 @@ size_t utf8_to_latin_scalar(const uint8_t *in, size_t length, uint8_t *out) {
     // The sequence is complete: keep its character only if the value fits its length.
     pending = 0;
     if (value != invalid_value && value >= min_value[expected] && value <= max_value[expected]) {
-      out[written++] = static_cast<uint8_t>(value & 0xFF);
+      out[count++] = static_cast<uint8_t>(value & 0xFF);
+    }
+    if (i + 1 >= stop) {
+      ++i;
+      break;
     }
   }
-  return written;  // a sequence cut short by the end of the text is dropped
+  *written = count;  // a sequence cut short by the end of the text is dropped
+  return i;
+}
+
+size_t utf8_to_latin_scalar(const uint8_t *in, size_t length, uint8_t *out) {
+  size_t written = 0;
+  if (utf8_to_latin_state_machine(in, length, 0, length, out, &written) == copy_whole_input) {
+    return copy_whole_input;
+  }
+  return written;
 }
 
 }  // namespace marlet

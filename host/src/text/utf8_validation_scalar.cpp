@@ -9,37 +9,39 @@ bool is_continuation(unsigned char b) {
 
 }  // namespace
 
-bool utf8_valid_scalar(const unsigned char *p) {
-  for (;;) {
-    const unsigned char b = *p;
-    if (b == 0) return true;
+bool utf8_valid_scalar(const unsigned char *in, size_t length) {
+  size_t i = 0;
+  while (i < length) {
+    const unsigned char b = in[i];
     if (b < 0x80) {
-      ++p;
+      ++i;
       continue;
     }
     // The second byte's allowed range depends on the lead: this is what excludes overlong
     // forms (E0, F0), surrogates (ED) and values above U+10FFFF (F4).
     unsigned char low = 0x80, high = 0xBF;
-    int length;
+    size_t sequence;
     if (b >= 0xC2 && b <= 0xDF) {
-      length = 2;
+      sequence = 2;
     } else if (b >= 0xE0 && b <= 0xEF) {
-      length = 3;
+      sequence = 3;
       if (b == 0xE0) low = 0xA0;
       if (b == 0xED) high = 0x9F;
     } else if (b >= 0xF0 && b <= 0xF4) {
-      length = 4;
+      sequence = 4;
       if (b == 0xF0) low = 0x90;
       if (b == 0xF4) high = 0x8F;
     } else {
       return false;
     }
-    if (p[1] < low || p[1] > high) return false;  // also stops at the terminating zero
-    for (int i = 2; i < length; ++i) {
-      if (!is_continuation(p[i])) return false;
+    if (length - i < sequence) return false;  // cut short by the end
+    if (in[i + 1] < low || in[i + 1] > high) return false;
+    for (size_t k = 2; k < sequence; ++k) {
+      if (!is_continuation(in[i + k])) return false;
     }
-    p += length;
+    i += sequence;
   }
+  return true;
 }
 
 }  // namespace vorel_text

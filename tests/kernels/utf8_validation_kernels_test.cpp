@@ -1,0 +1,215 @@
+// Every UTF-8 validation kernel this processor can run, against the tests' model of Unicode's
+// rules, with each character and each malformed form at each place in and around the 64-byte
+// blocks; and the piecewise reading of NUL-terminated text that IsValidUTF8 uses.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include <conversion_inputs.h>
+#include <latin_reference.h>
+#include <utf8_validation.h>
+#include <vorel/localization.h>
+
+#include "kernel_inputs.h"
+
+namespace vorel_text {
+// Names the kernel in failure messages.
+inline void PrintTo(const named_utf8_validation_kernel &kernel, std::ostream *out) {
+  *out << kernel.name;
+}
+}  // namespace vorel_text
+
+namespace {
+
+using kernel_inputs::hex;
+using kernel_inputs::run_kind;
+
+class Utf8ValidationKernel
+    : public ::testing::TestWithParam<vorel_text::named_utf8_validation_kernel> {
+ protected:
+  bool agrees(const std::string &text, size_t offset = 0) {
+    const bool want = reference::valid_utf8(text);
+    const kernel_inputs::placed_input in(text, offset);
+    const bool got = GetParam().run(in.data(), in.size());
+    if (got == want) return true;
+    ADD_FAILURE() << GetParam().name << " says " << (got ? "valid" : "invalid") << " for "
+                  << hex(text) << " at offset " << offset;
+    return false;
+  }
+
+  // The same text read as a C string, in pieces of piece_bytes.
+  bool agrees_in_pieces(const std::string &text, size_t piece_bytes) {
+    const std::string c_text = text.substr(0, text.find('\0'));
+    const bool want = reference::valid_utf8(c_text);
+    const kernel_inputs::placed_input in(c_text, 0, true);
+    const bool got = vorel_text::utf8_valid_c_string(in.data(), GetParam().run, piece_bytes);
+    if (got == want) return true;
+    ADD_FAILURE() << GetParam().name << " in pieces of " << piece_bytes << " says "
+                  << (got ? "valid" : "invalid") << " for " << hex(c_text);
+    return false;
+  }
+};
+
+// Malformed forms, and the valid forms just inside each limit.
+const std::vector<std::string> &events() {
+  static const std::vector<std::string> list = {
+      "\xC0\x80",
+      "\xC1\xBF",
+      "\xC2\x80",
+      "\xDF\xBF",
+      "\xE0\x9F\xBF",
+      "\xE0\xA0\x80",
+      "\xED\x9F\xBF",
+      "\xED\xA0\x80",
+      "\xED\xBF\xBF",
+      "\xEF\xBF\xBF",
+      "\xF0\x8F\xBF\xBF",
+      "\xF0\x90\x80\x80",
+      "\xF4\x8F\xBF\xBF",
+      "\xF4\x90\x80\x80",
+      "\xF5\x80\x80\x80",
+      "\xF8\x88\x80\x80\x80",
+      "\xFC\x84\x80\x80\x80\x80",
+      "\xFE",
+      "\xFF",
+      "\x80",
+      "\xBF",
+      "\xC3",
+      "\xE2\x82",
+      "\xF0\x9F\x98",
+      "\xC3\x41",
+      "\xE2\x41\xAC",
+      "\xF0\x9F\x41\x80",
+      "\xC3\xA9\xA9",
+      "\xE2\x82\xAC\xAC",
+      "\xF0\x9F\x98\x80\x80",
+  };
+  return list;
+}
+
+TEST_P(Utf8ValidationKernel, EachFormAtEachPlaceOfEachRun) {
+  for (run_kind kind : kernel_inputs::all_run_kinds()) {
+    const std::string base = kernel_inputs::whole_run_of(kind, 200);
+    for (const std::string &event : events()) {
+      for (size_t at = 0; at <= 140; ++at) {
+        size_t cut = at;  // between characters, so that only the event decides
+        while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80) --cut;
+        if (!agrees(base.substr(0, cut) + event + base.substr(cut))) return;
+        if (!agrees(base.substr(0, cut) + event)) return;
+        // And cut into the run itself, anywhere.
+        if (!agrees(base.substr(0, at))) return;
+      }
+    }
+  }
+}
+
+TEST_P(Utf8ValidationKernel, EveryCodePointAtEveryBlockPosition) {
+  const std::string ascii = kernel_inputs::run_of(run_kind::ascii, 140);
+  for (char32_t c = 1; c <= 0x10FFFF; ++c) {
+    const size_t before = 60 + c % 70;  // across the first 64-byte boundary and the second
+    if (!agrees(ascii.substr(0, before) + reference::encode_utf8(c) + ascii.substr(0, 3))) {
+      return;
+    }
+  }
+}
+
+TEST_P(Utf8ValidationKernel, EveryShortStringInsideRuns) {
+  const std::vector<std::string> shorts = exhaustive_short_inputs();
+  const std::string ascii = kernel_inputs::run_of(run_kind::ascii, 140);
+  const std::string three_byte = kernel_inputs::whole_run_of(run_kind::three_byte, 140);
+  size_t n = 0;
+  for (const std::string &s : shorts) {
+    const size_t before = 60 + n % 67;
+    std::string prefix =
+        n % 2 == 0 ? ascii.substr(0, before) : three_byte.substr(0, before / 3 * 3);
+    if (!agrees(prefix + s + ascii.substr(0, 5))) return;
+    ++n;
+  }
+}
+
+TEST_P(Utf8ValidationKernel, EveryAlignmentAndLength) {
+  std::mt19937 rng(11);
+  for (size_t offset = 0; offset < 64; ++offset) {
+    for (size_t length = 0; length <= 300; length += 1 + length / 40) {
+      for (run_kind kind : kernel_inputs::all_run_kinds()) {
+        if (!agrees(kernel_inputs::run_of(kind, length, rng()), offset)) return;
+      }
+      if (!agrees(kernel_inputs::random_text(rng, length), offset)) return;
+    }
+  }
+}
+
+TEST_P(Utf8ValidationKernel, RandomText) {
+  std::mt19937 rng(77);
+  for (int n = 0; n < 3000; ++n) {
+    if (!agrees(kernel_inputs::random_text(rng, 3000), n % 64)) return;
+  }
+  for (const std::string &text : random_inputs(500, 3000, 8)) {
+    if (!agrees(text)) return;
+  }
+  for (const std::string &line : stress_test_lines()) {
+    if (!agrees(line)) return;
+  }
+}
+
+TEST_P(Utf8ValidationKernel, PiecesCutNeverChangeTheAnswer) {
+  // Small pieces, so that a cut lands inside, before and after every kind of sequence, and
+  // right before the terminator; the forms include four continuation bytes in a row.
+  std::mt19937 rng(5);
+  for (size_t piece : {4, 5, 6, 7, 13, 64, 100}) {
+    for (run_kind kind : kernel_inputs::all_run_kinds()) {
+      const std::string base = kernel_inputs::whole_run_of(kind, 150, piece);
+      for (size_t at = 0; at <= 120; ++at) {
+        if (!agrees_in_pieces(base.substr(0, at), piece)) return;
+        for (const char *event : {"\x80\x80\x80\x80", "\xF0\x9F\x98", "\xA9", "\xED\xA0\x80"}) {
+          if (!agrees_in_pieces(base.substr(0, at) + event + base.substr(at), piece)) return;
+        }
+      }
+    }
+    for (int n = 0; n < 300; ++n) {
+      if (!agrees_in_pieces(kernel_inputs::random_text(rng, 400), piece)) return;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Available, Utf8ValidationKernel,
+    ::testing::ValuesIn(vorel_text::available_utf8_validation_kernels().begin(),
+                        vorel_text::available_utf8_validation_kernels().end()),
+    [](const auto &kernel) { return std::string(kernel.param.name); });
+
+TEST(Utf8ValidationKernels, VectorKernelsAreListedUnlessForcedOff) {
+  const auto kernels = vorel_text::available_utf8_validation_kernels();
+  ASSERT_FALSE(kernels.empty());
+  EXPECT_STREQ(kernels.front().name, "scalar");
+#if defined(MARLET_FORCE_SCALAR)
+  EXPECT_EQ(kernels.size(), 1u);
+#else
+  EXPECT_GE(kernels.size(), 2u);
+#endif
+}
+
+// The exported function on text longer than one piece, with a fault on each side of the first
+// cut, and in the piece where the terminator is.
+TEST(IsValidUtf8, LongTextAcrossPieces) {
+  const std::string base =
+      kernel_inputs::whole_run_of(run_kind::french, 3 * vorel_text::default_piece_bytes, 9);
+  EXPECT_NE(IsValidUTF8(base.c_str()), 0);
+  for (size_t at : {vorel_text::default_piece_bytes - 3, vorel_text::default_piece_bytes,
+                    vorel_text::default_piece_bytes + 1, base.size() - 2}) {
+    for (const char *event : {"\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xC3\xA9"}) {
+      size_t cut = at;
+      while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80) --cut;
+      const std::string valid = base.substr(0, cut) + event + base.substr(cut);
+      EXPECT_NE(IsValidUTF8(valid.c_str()), 0) << "valid character at " << cut;
+      std::string broken = valid;
+      broken[cut + 1] = 'x';  // the character's second byte
+      EXPECT_EQ(IsValidUTF8(broken.c_str()), 0) << "broken character at " << cut;
+    }
+  }
+}
+
+}  // namespace
