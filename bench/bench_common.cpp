@@ -1,5 +1,7 @@
 #include "bench_common.h"
 
+#include <sys/resource.h>
+
 #include <string>
 
 namespace marlet_bench {
@@ -28,6 +30,17 @@ void fail(benchmark::State &state, const std::string &message) {
 
 bool any_benchmark_failed() {
   return failed;
+}
+
+long minor_page_faults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+void set_page_faults(benchmark::State &state, long before) {
+  state.counters["page_faults"] = benchmark::Counter(
+      static_cast<double>(minor_page_faults() - before), benchmark::Counter::kAvgIterations);
 }
 
 void set_bytes_per_iteration(benchmark::State &state, size_t bytes) {

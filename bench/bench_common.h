@@ -33,6 +33,12 @@ using corpus_benchmark = std::function<void(benchmark::State &, const corpus &)>
 void register_on_corpora(const char *converter, std::span<const corpus_kind> corpora,
                          corpus_benchmark run);
 
+// Minor page faults of the process so far. Fresh blocks of tens of MiB come straight from the
+// kernel and fault in page by page on every call, which shows as cost per byte growing with size.
+long minor_page_faults();
+// Records the faults since before, per iteration, as the counter page_faults.
+void set_page_faults(benchmark::State &state, long before);
+
 // Bytes of input per iteration, for the GB/s column.
 void set_bytes_per_iteration(benchmark::State &state, size_t bytes);
 

@@ -77,12 +77,14 @@ void run(benchmark::State &state, command run_command, const char *name, corpus_
   }
   run_command(name);
   if (!outcome_is(state, shape, converts ? elements.expected : elements.input)) return;
+  const long faults = minor_page_faults();
   for (auto _ : state) {
     state.PauseTiming();
     prepare_call(name, shape, elements);
     state.ResumeTiming();
     run_command(name);
   }
+  set_page_faults(state, faults);  // with those of the untimed set-up and reset
   vorel_stack_reset();
   vorel_set_error_sink(nullptr, nullptr);
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) *

@@ -1,7 +1,11 @@
-// The floor: copying and measuring the same bytes, which no converter can beat by much.
+// The floor: copying and measuring the same bytes, which no converter can beat by much, and the
+// host's allocating copy, which every conversion that returns a new block pays as well.
 
 #include <cstring>
 #include <vector>
+
+#include <vorel/heap.h>
+#include <vorel/strdup_windows.h>
 
 #include "bench_common.h"
 
@@ -10,11 +14,13 @@ namespace {
 
 void copy_bytes(benchmark::State &state, const corpus &c) {
   std::vector<char> out(c.text.size() + 1, 1);  // touched, so no page faults are timed
+  const long faults = minor_page_faults();
   for (auto _ : state) {
     std::memcpy(out.data(), c.text.data(), c.text.size());
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   }
+  set_page_faults(state, faults);
   set_bytes_per_iteration(state, c.text.size());
 }
 
@@ -29,11 +35,23 @@ void measure_length(benchmark::State &state, const corpus &c) {
   set_bytes_per_iteration(state, c.text.size());
 }
 
+void copy_into_new_block(benchmark::State &state, const corpus &c) {
+  const long faults = minor_page_faults();
+  for (auto _ : state) {
+    char *copy = strdup_windows(c.text.c_str());
+    benchmark::DoNotOptimize(copy);
+    VOREL_FREE(copy);
+  }
+  set_page_faults(state, faults);
+  set_bytes_per_iteration(state, c.text.size());
+}
+
 }  // namespace
 
 void register_floor_benchmarks() {
   register_on_corpora("memcpy", all_corpora, copy_bytes);
   register_on_corpora("strlen", all_corpora, measure_length);
+  register_on_corpora("strdup_windows", all_corpora, copy_into_new_block);
 }
 
 }  // namespace marlet_bench

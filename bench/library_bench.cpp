@@ -22,11 +22,13 @@ void run_conversion(benchmark::State &state, const corpus &c, conversion convert
   const bool matches = output_matches(state, first, expected);
   VOREL_FREE(first);
   if (!matches) return;
+  const long faults = minor_page_faults();
   for (auto _ : state) {
     char *result = convert(c.text.c_str());
     benchmark::DoNotOptimize(result);
     VOREL_FREE(result);
   }
+  set_page_faults(state, faults);
   set_bytes_per_iteration(state, c.text.size());
 }
 

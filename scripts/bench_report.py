@@ -1,0 +1,529 @@
+#!/usr/bin/env python3
+"""Turns marlet_bench's JSON output into bench/RESULTS.md and bench/results.png.
+
+Every ratio compares figures of the same run. With repetitions, the median of each benchmark is
+used (run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true); without, the
+single result. The table needs only the standard library; the chart uses matplotlib when it can
+be imported and a small PNG writer of its own otherwise.
+
+Usage: bench_report.py RESULTS.json [--markdown OUT.md] [--png OUT.png]
+"""
+
+import argparse
+import json
+import os
+import statistics
+import struct
+import sys
+import zlib
+from collections import defaultdict
+
+SIZES = ["64B", "4KiB", "1MiB", "64MiB"]
+CORPORA = ["ascii", "french", "latin_2byte", "french_cp1252"]
+CORPUS_TITLES = {
+    "ascii": "English ASCII",
+    "french": "French-like UTF-8",
+    "latin_2byte": "Two-byte Latin UTF-8",
+    "french_cp1252": "French Windows-1252",
+}
+# Row order of the throughput tables: the floor, the peers, then ours.
+CONVERTERS = [
+    "memcpy",
+    "strlen",
+    "strdup_windows",
+    "iconv_utf8_to_latin1",
+    "icu_utf8_to_latin1",
+    "kernel_scalar",
+    "kernel_sse2",
+    "kernel_avx2",
+    "utftolatin",
+    "IsValidUTF8",
+    "iconv_cp1252_to_utf8",
+    "icu_cp1252_to_utf8",
+    "latintoutf",
+]
+OURS = ["utftolatin", "kernel_scalar", "kernel_sse2", "kernel_avx2", "IsValidUTF8", "latintoutf"]
+# The peers that do the same job as each of ours, by corpus encoding.
+UTF8_PEERS = {"iconv": "iconv_utf8_to_latin1", "ICU": "icu_utf8_to_latin1"}
+CP1252_PEERS = {"iconv": "iconv_cp1252_to_utf8", "ICU": "icu_cp1252_to_utf8"}
+MATRIX_COMMANDS = [("utf8tolatin", "french"), ("latintoutf8", "french_cp1252")]
+GROWTH_LIMIT = 2.0
+
+
+def load_results(path):
+    """Returns (context, {(converter, corpus, size): result}, {(label, corpus, n): result}).
+
+    A result is a dict with bytes_per_second, items_per_second, page_faults (per iteration),
+    repetitions, or error.
+    """
+    with open(path, encoding="utf-8") as f:
+        data = json.load(f)
+    runs = defaultdict(list)
+    medians = {}
+    errors = {}
+    for b in data.get("benchmarks", []):
+        name = b.get("run_name", b["name"])
+        if b.get("error_occurred"):
+            errors[name] = b.get("error_message", "error")
+            continue
+        if b.get("run_type") == "aggregate":
+            if b.get("aggregate_name") == "median":
+                medians[name] = b
+        else:
+            runs[name].append(b)
+
+    def summarise(name):
+        if name in errors:
+            return {"error": errors[name]}
+        if name in medians:
+            b = medians[name]
+            return {
+                "bytes_per_second": b.get("bytes_per_second"),
+                "items_per_second": b.get("items_per_second"),
+                "page_faults": b.get("page_faults"),
+                "repetitions": b.get("repetitions", 0),
+            }
+        entries = runs[name]
+
+        def median_of(key):
+            values = [e[key] for e in entries if key in e]
+            return statistics.median(values) if values else None
+
+        return {
+            "bytes_per_second": median_of("bytes_per_second"),
+            "items_per_second": median_of("items_per_second"),
+            "page_faults": median_of("page_faults"),
+            "repetitions": len(entries),
+        }
+
+    corpus_runs = {}
+    matrix_runs = {}
+    for name in set(runs) | set(medians) | set(errors):
+        parts = name.split("/")
+        if parts[0] == "matrix" and len(parts) == 4:
+            matrix_runs[(parts[1], parts[2], parts[3])] = summarise(name)
+        elif len(parts) == 3:
+            corpus_runs[(parts[0], parts[1], parts[2])] = summarise(name)
+    return data.get("context", {}), corpus_runs, matrix_runs
+
+
+class Report:
+    def __init__(self, context, corpus_runs, matrix_runs):
+        self.context = context
+        self.runs = corpus_runs
+        self.matrix = matrix_runs
+
+    def gbps(self, converter, corpus, size="1MiB"):
+        r = self.runs.get((converter, corpus, size))
+        if not r or r.get("bytes_per_second") is None:
+            return None
+        return r["bytes_per_second"] / 1e9
+
+    def error(self, converter, corpus, size="1MiB"):
+        r = self.runs.get((converter, corpus, size))
+        return r.get("error") if r else None
+
+    def page_faults(self, converter, corpus, size):
+        r = self.runs.get((converter, corpus, size))
+        return r.get("page_faults") if r else None
+
+    def ratio(self, ours, peer, corpus, size="1MiB"):
+        a = self.gbps(ours, corpus, size)
+        b = self.gbps(peer, corpus, size)
+        return a / b if a and b else None
+
+    def growth(self, converter, corpus):
+        """Cost per byte at 64 MiB over cost per byte at 4 KiB."""
+        small = self.gbps(converter, corpus, "4KiB")
+        large = self.gbps(converter, corpus, "64MiB")
+        return small / large if small and large else None
+
+    def ns_per_element(self, label, corpus, count="1e6"):
+        r = self.matrix.get((label, corpus, count))
+        if not r or not r.get("items_per_second"):
+            return None
+        return 1e9 / r["items_per_second"]
+
+    def matrix_bytes_per_element(self, label, corpus, count="1e6"):
+        r = self.matrix.get((label, corpus, count))
+        if not r or not r.get("items_per_second") or not r.get("bytes_per_second"):
+            return None
+        return r["bytes_per_second"] / r["items_per_second"]
+
+    def converters_present(self):
+        seen = {c for (c, _, _) in self.runs}
+        return [c for c in CONVERTERS if c in seen] + sorted(seen - set(CONVERTERS))
+
+    def targets(self):
+        """(what, measured, target text, passed or None when not measured, context)."""
+        rows = []
+
+        def add(what, value, limit, at_least, context=""):
+            target = ("≥ " if at_least else "≤ ") + f"{limit:g}x"
+            passed = None if value is None else (value >= limit if at_least else value <= limit)
+            rows.append((what, value, target, passed, context))
+
+        def speeds(ours, peer, corpus):
+            return f"{fmt(self.gbps(ours, corpus))} vs {fmt(self.gbps(peer, corpus))} GB/s"
+
+        def ratio_target(ours, peer, peer_name, corpus, limit):
+            add(f"`{ours}` {corpus} vs {peer_name}", self.ratio(ours, peer, corpus), limit, True,
+                speeds(ours, peer, corpus))
+
+        for corpus in ["ascii", "french", "latin_2byte"]:
+            ratio_target("utftolatin", UTF8_PEERS["iconv"], "iconv", corpus, 10)
+        for corpus in ["ascii", "french", "latin_2byte"]:
+            ratio_target("utftolatin", UTF8_PEERS["ICU"], "ICU", corpus, 3)
+        ratio_target("utftolatin", "memcpy", "memcpy", "ascii", 0.5)
+        ratio_target("IsValidUTF8", "memcpy", "memcpy", "ascii", 1)
+        ratio_target("IsValidUTF8", "memcpy", "memcpy", "french", 0.25)
+        ratio_target("latintoutf", CP1252_PEERS["ICU"], "ICU", "french_cp1252", 4)
+        for command, corpus in MATRIX_COMMANDS:
+            ours = self.ns_per_element(command, corpus)
+            host = self.ns_per_element("host_in_out", corpus)
+            add(f"`{command}` on 10^6 strings vs host in-and-out, per element",
+                ours / host if ours and host else None, 2, False,
+                f"{fmt(ours, 1)} vs {fmt(host, 1)} ns/element")
+        for converter in ["utftolatin", "IsValidUTF8", "latintoutf"]:
+            for corpus in CORPORA:
+                if (converter, corpus, "4KiB") not in self.runs:
+                    continue
+                faults = self.page_faults(converter, corpus, "64MiB")
+                context = (f"memcpy {fmt(self.growth('memcpy', corpus), 2, 'x')}, "
+                           f"strdup_windows {fmt(self.growth('strdup_windows', corpus), 2, 'x')}")
+                if faults:
+                    context += f"; {faults:.0f} page faults per call at 64 MiB"
+                add(f"`{converter}` {corpus} cost per byte, 64 MiB vs 4 KiB",
+                    self.growth(converter, corpus), GROWTH_LIMIT, False, context)
+        return rows
+
+
+def fmt(value, digits=2, suffix=""):
+    if value is None:
+        return "—"
+    if value >= 100:
+        return f"{value:.0f}{suffix}"
+    if value >= 10:
+        return f"{value:.1f}{suffix}"
+    return f"{value:.{digits}f}{suffix}"
+
+
+def cell(report, converter, corpus, size="1MiB"):
+    if report.error(converter, corpus, size):
+        return "error"
+    return fmt(report.gbps(converter, corpus, size))
+
+
+def markdown(report, source_name):
+    ctx = report.context
+    lines = []
+    out = lines.append
+    repetitions = sorted({r.get("repetitions", 0) for r in report.runs.values() if "error" not in r})
+    out("# Benchmark results")
+    out("")
+    out(f"Generated by `scripts/bench_report.py` from `{source_name}`; see `bench/README.md`.")
+    out("")
+    caches = ", ".join(
+        f"L{c.get('level')} {c.get('type', '')} {c.get('size', 0) // 1024} KiB"
+        for c in ctx.get("caches", []))
+    out(f"- Run: {ctx.get('date', '?')} on `{ctx.get('host_name', '?')}`, "
+        f"{ctx.get('num_cpus', '?')} CPUs at {ctx.get('mhz_per_cpu', '?')} MHz ({caches})")
+    out(f"- Kernels chosen: `{ctx.get('marlet_simd_level', '?')}` "
+        f"(forced plain: {ctx.get('marlet_force_scalar', '?')}); "
+        f"figures are medians of {', '.join(str(r) for r in repetitions) or '?'} repetition(s) "
+        "(CPU time)")
+    shares = ", ".join(
+        f"{c} {float(ctx[k]) * 100:.1f} %" for c in CORPORA
+        if (k := f"corpus_multibyte_share_{c}") in ctx)
+    if shares:
+        out(f"- Bytes in multi-byte characters (1 MiB corpora): {shares}")
+    out("- GB/s are 10^9 bytes of input per second. Ratios are ours ÷ the peer's throughput, "
+        "from the same run. iconv and ICU write into a buffer made once; `utftolatin` and "
+        "`latintoutf` include their allocation, released with `MyHeapFree` in each iteration.")
+    out("")
+
+    out("## Targets")
+    out("")
+    out("| target | measured | required | result | figures (growth: the floor's own) |")
+    out("|---|---:|---:|---|---|")
+    for what, value, target, passed, context in report.targets():
+        result = "not measured" if passed is None else ("pass" if passed else "**FAIL**")
+        out(f"| {what} | {fmt(value, 2, 'x')} | {target} | {result} | {context} |")
+    out("")
+
+    present = report.converters_present()
+    out("## Throughput at 1 MiB (GB/s)")
+    out("")
+    out("| converter | " + " | ".join(CORPUS_TITLES[c] for c in CORPORA) + " |")
+    out("|---|" + "---:|" * len(CORPORA))
+    for converter in present:
+        out(f"| `{converter}` | " + " | ".join(cell(report, converter, c) for c in CORPORA) + " |")
+    out("")
+
+    out("## Ratios at 1 MiB (ours ÷ peer)")
+    out("")
+    peers = ["iconv", "ICU", "memcpy", "strlen", "strdup_windows", "kernel_scalar"]
+    out("| ours | corpus | GB/s | " + " | ".join(f"vs {p}" for p in peers) + " |")
+    out("|---|---|---:|" + "---:|" * len(peers))
+    for ours in OURS:
+        for corpus in CORPORA:
+            if report.gbps(ours, corpus) is None:
+                continue
+            same_job = UTF8_PEERS if corpus != "french_cp1252" else CP1252_PEERS
+            # latintoutf on UTF-8 only validates and copies: iconv and ICU do not do that job.
+            if ours == "latintoutf" and corpus != "french_cp1252":
+                same_job = {}
+            if ours == "IsValidUTF8":
+                same_job = {}
+            cols = []
+            for p in peers:
+                if p in ("iconv", "ICU"):
+                    cols.append(fmt(report.ratio(ours, same_job[p], corpus), 2, "x")
+                                if p in same_job else "—")
+                elif p == "kernel_scalar":
+                    cols.append(fmt(report.ratio(ours, p, corpus), 2, "x")
+                                if ours in ("utftolatin", "kernel_sse2", "kernel_avx2") else "—")
+                else:
+                    cols.append(fmt(report.ratio(ours, p, corpus), 2, "x"))
+            out(f"| `{ours}` | {corpus} | {fmt(report.gbps(ours, corpus))} | " +
+                " | ".join(cols) + " |")
+    out("")
+
+    out("## Cost per byte by size (ns/byte) and its growth from 4 KiB to 64 MiB")
+    out("")
+    out("Page faults: per call at 64 MiB (a fresh block that large comes straight from the kernel "
+        "and is faulted in page by page).")
+    out("")
+    out("| converter | corpus | " + " | ".join(SIZES) +
+        " | growth 4 KiB → 64 MiB | page faults at 64 MiB |")
+    out("|---|---|" + "---:|" * (len(SIZES) + 2))
+    for converter in present:
+        for corpus in CORPORA:
+            if not any((converter, corpus, s) in report.runs for s in SIZES):
+                continue
+            costs = []
+            for s in SIZES:
+                g = report.gbps(converter, corpus, s)
+                costs.append("error" if report.error(converter, corpus, s) else
+                             fmt(1 / g if g else None, 3))
+            faults = report.page_faults(converter, corpus, "64MiB")
+            out(f"| `{converter}` | {corpus} | " + " | ".join(costs) +
+                f" | {fmt(report.growth(converter, corpus), 2, 'x')} | "
+                f"{'—' if faults is None else f'{faults:.0f}'} |")
+    out("")
+
+    out("## String-matrix commands on 10^6 short strings (1000 × 1000)")
+    out("")
+    out("`host_in_out` makes the same host calls as a command (the three phases of "
+        "`getMatrixOfString` into fresh blocks, `createMatrixOfString` from them, "
+        "`putlhsvar_`) without converting: the host's own cost of handing the matrix in and out.")
+    out("")
+    out("| command | elements | bytes/element | command ns/element | host in-and-out ns/element "
+        "| conversion ns/element | command ÷ host |")
+    out("|---|---|---:|---:|---:|---:|---:|")
+    for command, corpus in MATRIX_COMMANDS:
+        ours = report.ns_per_element(command, corpus)
+        host = report.ns_per_element("host_in_out", corpus)
+        extra = ours - host if ours and host else None
+        out(f"| `{command}` | {corpus} | {fmt(report.matrix_bytes_per_element(command, corpus), 1)}"
+            f" | {fmt(ours, 1)} | {fmt(host, 1)} | {fmt(extra, 1)} | "
+            f"{fmt(ours / host if ours and host else None, 2, 'x')} |")
+    out("")
+    errors = sorted((f"{'/'.join(k)}: {r['error']}" for k, r in
+                     list(report.runs.items()) + list(report.matrix.items()) if "error" in r))
+    if errors:
+        out("## Benchmarks that failed their check")
+        out("")
+        for e in errors:
+            out(f"- {e}")
+        out("")
+    return "\n".join(lines)
+
+
+# ---------------------------------------------------------------------------------------------
+# The chart: throughput at 1 MiB, one panel per corpus, logarithmic GB/s.
+
+def chart_rows(report):
+    """[(corpus title, [(converter, GB/s, is ours)])]"""
+    panels = []
+    for corpus in CORPORA:
+        bars = [(c, report.gbps(c, corpus), c in OURS) for c in report.converters_present()]
+        bars = [b for b in bars if b[1]]
+        if bars:
+            panels.append((CORPUS_TITLES[corpus], bars))
+    return panels
+
+
+def chart_with_matplotlib(report, path):
+    import matplotlib
+
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+
+    panels = chart_rows(report)
+    heights = [len(bars) for _, bars in panels]
+    fig, axes = plt.subplots(len(panels), 1, figsize=(9, 0.32 * sum(heights) + 1.2 * len(panels)),
+                             gridspec_kw={"height_ratios": heights}, squeeze=False)
+    top = max(g for _, bars in panels for _, g, _ in bars)
+    bottom = min(g for _, bars in panels for _, g, _ in bars)
+    for ax, (title, bars) in zip(axes[:, 0], panels):
+        names = [b[0] for b in bars][::-1]
+        values = [b[1] for b in bars][::-1]
+        colours = ["#d95f02" if b[2] else "#7570b3" for b in bars][::-1]
+        ax.barh(names, values, color=colours)
+        ax.set_xscale("log")
+        ax.set_xlim(bottom / 2, top * 3)
+        ax.set_title(title + " (1 MiB)", fontsize=10, loc="left")
+        ax.tick_params(axis="y", labelsize=8)
+        for y, v in enumerate(values):
+            ax.text(v * 1.05, y, f"{v:.2f}", va="center", fontsize=7)
+        ax.grid(axis="x", which="major", alpha=0.3)
+    axes[-1, 0].set_xlabel("GB/s (log scale); orange: ours, purple: floor and peers")
+    fig.tight_layout()
+    fig.savefig(path, dpi=110)
+    plt.close(fig)
+
+
+# A 5 x 7 bitmap font for the fallback chart: enough for names and numbers, upper case.
+FONT = {
+    "A": "01110100011000111111100011000110001", "B": "11110100011000111110100011000111110",
+    "C": "01110100011000010000100001000101110", "D": "11110100011000110001100011000111110",
+    "E": "11111100001000011110100001000011111", "F": "11111100001000011110100001000010000",
+    "G": "01110100011000010111100011000101111", "H": "10001100011000111111100011000110001",
+    "I": "01110001000010000100001000010001110", "J": "00111000100001000010000101001001100",
+    "K": "10001100101010011000101001001010001", "L": "10000100001000010000100001000011111",
+    "M": "10001110111010110101100011000110001", "N": "10001100011100110101100111000110001",
+    "O": "01110100011000110001100011000101110", "P": "11110100011000111110100001000010000",
+    "Q": "01110100011000110001101011001001101", "R": "11110100011000111110101001001010001",
+    "S": "01111100001000001110000010000111110", "T": "11111001000010000100001000010000100",
+    "U": "10001100011000110001100011000101110", "V": "10001100011000110001100010101000100",
+    "W": "10001100011000110101101011010101010", "X": "10001100010101000100010101000110001",
+    "Y": "10001100010101000100001000010000100", "Z": "11111000010001000100010001000011111",
+    "0": "01110100011001110101110011000101110", "1": "00100011000010000100001000010001110",
+    "2": "01110100010000100010001000100011111", "3": "11111000100010000010000011000101110",
+    "4": "00010001100101010010111110001000010", "5": "11111100001111000001000011000101110",
+    "6": "00110010001000011110100011000101110", "7": "11111000010001000100010000100001000",
+    "8": "01110100011000101110100011000101110", "9": "01110100011000101111000010001001100",
+    ".": "00000000000000000000000000110001100", "_": "00000000000000000000000000000011111",
+    "-": "00000000000000011111000000000000000", "/": "00000000010001000100010001000000000",
+    "(": "00010001000100001000010000010000010", ")": "01000001000001000010000100010001000",
+    " ": "00000000000000000000000000000000000", ":": "00000011000110000000011000110000000",
+}
+
+
+class Canvas:
+    def __init__(self, width, height):
+        self.width = width
+        self.height = height
+        self.pixels = bytearray(b"\xff" * (width * height * 3))
+
+    def rect(self, x0, y0, x1, y1, colour):
+        x0, x1 = max(0, int(x0)), min(self.width, int(x1))
+        y0, y1 = max(0, int(y0)), min(self.height, int(y1))
+        row = bytes(colour) * max(0, x1 - x0)
+        for y in range(y0, y1):
+            start = (y * self.width + x0) * 3
+            self.pixels[start:start + len(row)] = row
+
+    def text(self, x, y, s, colour=(0, 0, 0), scale=1):
+        for ch in s.upper():
+            glyph = FONT.get(ch, FONT[" "])
+            for i, bit in enumerate(glyph):
+                if bit == "1":
+                    gx, gy = x + (i % 5) * scale, y + (i // 5) * scale
+                    self.rect(gx, gy, gx + scale, gy + scale, colour)
+            x += 6 * scale
+
+    def png(self):
+        raw = b"".join(b"\x00" + bytes(self.pixels[y * self.width * 3:(y + 1) * self.width * 3])
+                       for y in range(self.height))
+
+        def chunk(kind, data):
+            body = kind + data
+            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)
+        return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+                chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def chart_plain(report, path):
+    import math
+
+    panels = chart_rows(report)
+    label_width, bar_area, bar_height, gap = 150, 520, 12, 4
+    width = label_width + bar_area + 60
+    height = 30 + sum(24 + len(bars) * (bar_height + gap) for _, bars in panels) + 20
+    canvas = Canvas(width, height)
+    values = [g for _, bars in panels for _, g, _ in bars]
+    lo = math.floor(math.log10(min(values)))
+    hi = math.ceil(math.log10(max(values)))
+    span = max(1, hi - lo)
+
+    def x_of(v):
+        return label_width + (math.log10(v) - lo) / span * bar_area
+
+    canvas.text(8, 8, "THROUGHPUT AT 1 MIB, GB/S (LOG SCALE)")
+    y = 30
+    for title, bars in panels:
+        canvas.text(8, y + 4, title)
+        y += 24
+        top = y
+        for name, g, ours in bars:
+            canvas.text(8, y + 3, name)
+            colour = (217, 95, 2) if ours else (117, 112, 179)
+            canvas.rect(label_width, y, x_of(g), y + bar_height, colour)
+            canvas.text(int(x_of(g)) + 4, y + 3, f"{g:.2f}")
+            y += bar_height + gap
+        for p in range(lo, hi + 1):  # decade lines
+            x = x_of(10.0 ** p)
+            canvas.rect(x, top, x + 1, y, (190, 190, 190))
+    for p in range(lo, hi + 1):
+        canvas.text(int(x_of(10.0 ** p)) - 6, height - 14, f"{10.0 ** p:g}")
+    with open(path, "wb") as f:
+        f.write(canvas.png())
+
+
+def write_chart(report, path):
+    if not chart_rows(report):
+        return "no data"
+    try:
+        import matplotlib  # noqa: F401
+    except ImportError:
+        chart_plain(report, path)
+        return "plain PNG writer (matplotlib not found)"
+    chart_with_matplotlib(report, path)
+    return "matplotlib"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("json", help="marlet_bench output (--benchmark_out, JSON format)")
+    parser.add_argument("--markdown", help="where to write the Markdown report")
+    parser.add_argument("--png", help="where to write the chart")
+    parser.add_argument("--plain-chart", action="store_true",
+                        help="draw the chart without matplotlib even when it is there")
+    args = parser.parse_args()
+
+    report = Report(*load_results(args.json))
+    if not report.runs and not report.matrix:
+        sys.exit(f"{args.json}: no benchmark results")
+    text = markdown(report, os.path.basename(args.json))
+    if args.markdown:
+        with open(args.markdown, "w", encoding="utf-8") as f:
+            f.write(text + "\n")
+    else:
+        print(text)
+    if args.png:
+        if args.plain_chart:
+            chart_plain(report, args.png)
+            how = "plain PNG writer"
+        else:
+            how = write_chart(report, args.png)
+        print(f"chart: {args.png} ({how})", file=sys.stderr)
+    failed = [t for t in report.targets() if t[3] is False]
+    print(f"targets: {len(failed)} missed", file=sys.stderr)
+
+
+if __name__ == "__main__":
+    main()
