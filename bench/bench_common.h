@@ -56,6 +56,7 @@ void register_iconv_benchmarks();
 void register_icu_benchmarks();
 void register_library_benchmarks();
 void register_kernel_benchmarks();
+void register_validation_kernel_benchmarks();
 void register_command_benchmarks();
 
 }  // namespace marlet_bench

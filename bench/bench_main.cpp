@@ -54,6 +54,9 @@ int main(int argc, char **argv) {
 #if defined(MARLET_BENCH_KERNELS)
   marlet_bench::register_kernel_benchmarks();
 #endif
+#if defined(MARLET_BENCH_VALIDATION_KERNELS)
+  marlet_bench::register_validation_kernel_benchmarks();
+#endif
   marlet_bench::register_command_benchmarks();
 
   benchmark::RunSpecifiedBenchmarks();

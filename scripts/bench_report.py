@@ -37,12 +37,22 @@ CONVERTERS = [
     "kernel_sse2",
     "kernel_avx2",
     "utftolatin",
+    "valid_kernel_scalar",
+    "valid_kernel_sse2",
+    "valid_kernel_avx2",
     "IsValidUTF8",
     "iconv_cp1252_to_utf8",
     "icu_cp1252_to_utf8",
     "latintoutf",
 ]
-OURS = ["utftolatin", "kernel_scalar", "kernel_sse2", "kernel_avx2", "IsValidUTF8", "latintoutf"]
+OURS = ["utftolatin", "kernel_scalar", "kernel_sse2", "kernel_avx2", "IsValidUTF8",
+        "valid_kernel_scalar", "valid_kernel_sse2", "valid_kernel_avx2", "latintoutf"]
+# The plain kernel that each of ours is measured against.
+PLAIN_KERNEL = {
+    "utftolatin": "kernel_scalar", "kernel_sse2": "kernel_scalar", "kernel_avx2": "kernel_scalar",
+    "IsValidUTF8": "valid_kernel_scalar", "valid_kernel_sse2": "valid_kernel_scalar",
+    "valid_kernel_avx2": "valid_kernel_scalar",
+}
 # The peers that do the same job as each of ours, by corpus encoding.
 UTF8_PEERS = {"iconv": "iconv_utf8_to_latin1", "ICU": "icu_utf8_to_latin1"}
 CP1252_PEERS = {"iconv": "iconv_cp1252_to_utf8", "ICU": "icu_cp1252_to_utf8"}
@@ -262,7 +272,7 @@ def markdown(report, source_name):
 
     out("## Ratios at 1 MiB (ours ÷ peer)")
     out("")
-    peers = ["iconv", "ICU", "memcpy", "strlen", "strdup_windows", "kernel_scalar"]
+    peers = ["iconv", "ICU", "memcpy", "strlen", "strdup_windows", "plain kernel"]
     out("| ours | corpus | GB/s | " + " | ".join(f"vs {p}" for p in peers) + " |")
     out("|---|---|---:|" + "---:|" * len(peers))
     for ours in OURS:
@@ -273,16 +283,16 @@ def markdown(report, source_name):
             # latintoutf on UTF-8 only validates and copies: iconv and ICU do not do that job.
             if ours == "latintoutf" and corpus != "french_cp1252":
                 same_job = {}
-            if ours == "IsValidUTF8":
+            if "valid" in ours.lower():
                 same_job = {}
             cols = []
             for p in peers:
                 if p in ("iconv", "ICU"):
                     cols.append(fmt(report.ratio(ours, same_job[p], corpus), 2, "x")
                                 if p in same_job else "—")
-                elif p == "kernel_scalar":
-                    cols.append(fmt(report.ratio(ours, p, corpus), 2, "x")
-                                if ours in ("utftolatin", "kernel_sse2", "kernel_avx2") else "—")
+                elif p == "plain kernel":
+                    cols.append(fmt(report.ratio(ours, PLAIN_KERNEL[ours], corpus), 2, "x")
+                                if ours in PLAIN_KERNEL else "—")
                 else:
                     cols.append(fmt(report.ratio(ours, p, corpus), 2, "x"))
             out(f"| `{ours}` | {corpus} | {fmt(report.gbps(ours, corpus))} | " +
