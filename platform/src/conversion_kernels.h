@@ -1,33 +1,56 @@
 #pragma once
 
 // The inner loops of the conversions, behind one table of function pointers so that vector
-// versions can stand beside the plain ones. Each kernel trusts its caller: lengths are checked
-// and buffers sized before it runs.
+// versions stand beside the plain ones. Each kernel trusts its caller: lengths are checked and
+// buffers sized before it runs.
 
 #include <cstddef>
+#include <span>
 
 #include <wincompat/win_types.h>
 
 namespace wincompat {
 
 struct conversion_kernels {
-  // Writes one unit per byte of in, looked up in a 256-entry table.
+  const char *name;  // "scalar", "sse2" or "avx2"
+  // Writes one unit per byte of in, looked up in a 256-entry table. Every kernel but the plain
+  // one requires a table that maps bytes 0 to 0x7F to themselves.
   void (*decode_single_byte)(const unsigned char *in, size_t length, const WCHAR *table,
                              WCHAR *out);
+  // Number of units before the first zero unit of in.
+  size_t (*utf16_length)(const WCHAR *in);
   // Number of UTF-8 bytes that length units of in encode to.
   size_t (*utf16_to_utf8_size)(const WCHAR *in, size_t length);
-  // Encodes length units of in into out, which holds at least the size above; returns the
-  // number of bytes written.
+  // Encodes length units of in into out, which holds at least the size above (and no more need
+  // be writable); returns the number of bytes written.
   size_t (*utf16_to_utf8_encode)(const WCHAR *in, size_t length, char *out);
 };
 
-// The kernels this process uses.
+// The kernels this process uses: the best that the processor runs, chosen on first use (the plain
+// ones when built with MARLET_FORCE_SCALAR).
 const conversion_kernels &active_conversion_kernels();
+
+// Every set this process may use, the plain one first; the last is the active one.
+std::span<const conversion_kernels *const> available_conversion_kernels();
 
 // The plain byte- and unit-at-a-time kernels that every other version must agree with.
 void decode_single_byte_scalar(const unsigned char *in, size_t length, const WCHAR *table,
                                WCHAR *out);
+size_t utf16_length_scalar(const WCHAR *in);
 size_t utf16_to_utf8_size_scalar(const WCHAR *in, size_t length);
 size_t utf16_to_utf8_encode_scalar(const WCHAR *in, size_t length, char *out);
+
+void decode_single_byte_sse2(const unsigned char *in, size_t length, const WCHAR *table,
+                             WCHAR *out);
+size_t utf16_length_sse2(const WCHAR *in);
+size_t utf16_to_utf8_size_sse2(const WCHAR *in, size_t length);
+size_t utf16_to_utf8_encode_sse2(const WCHAR *in, size_t length, char *out);
+
+// Only for a processor with AVX2, and an operating system that saves its registers.
+void decode_single_byte_avx2(const unsigned char *in, size_t length, const WCHAR *table,
+                             WCHAR *out);
+size_t utf16_length_avx2(const WCHAR *in);
+size_t utf16_to_utf8_size_avx2(const WCHAR *in, size_t length);
+size_t utf16_to_utf8_encode_avx2(const WCHAR *in, size_t length, char *out);
 
 }  // namespace wincompat

@@ -13,18 +13,21 @@ constexpr WCHAR cp1252_high_controls[32] = {
 };
 
 // Every other byte is the code point of its own value (ASCII and ISO-8859-1's A0 to FF).
-constexpr std::array<WCHAR, single_byte_table_size> make_cp1252() {
-  std::array<WCHAR, single_byte_table_size> table{};
+constexpr single_byte_table make_cp1252() {
+  single_byte_table table{};
   for (int byte = 0; byte < single_byte_table_size; ++byte) {
-    table[byte] =
+    table.units[byte] =
         byte >= 0x80 && byte <= 0x9F ? cp1252_high_controls[byte - 0x80] : static_cast<WCHAR>(byte);
   }
+  table.ascii_is_identity = maps_ascii_to_itself(table.units);
   return table;
 }
+
+static_assert(make_cp1252().ascii_is_identity);
 
 }  // namespace
 
 // Computed by the compiler: constant data, nothing runs at load time.
-constinit const std::array<WCHAR, single_byte_table_size> cp1252_table = make_cp1252();
+constinit const single_byte_table cp1252_table = make_cp1252();
 
 }  // namespace wincompat

@@ -29,15 +29,16 @@ long decode_one_byte(iconv_t converter, unsigned char byte) {
 
 }  // namespace
 
-WCHAR *build_table_from_iconv(const char *iconv_name) {
+single_byte_table *build_table_from_iconv(const char *iconv_name) {
   iconv_t converter = iconv_open("UTF-16LE", iconv_name);
   if (converter == reinterpret_cast<iconv_t>(-1)) return nullptr;
-  auto *table = static_cast<WCHAR *>(std::malloc(single_byte_table_size * sizeof(WCHAR)));
+  auto *table = static_cast<single_byte_table *>(std::malloc(sizeof(single_byte_table)));
   if (table != nullptr) {
     for (int byte = 0; byte < single_byte_table_size; ++byte) {
       const long unit = decode_one_byte(converter, static_cast<unsigned char>(byte));
-      table[byte] = static_cast<WCHAR>(unit < 0 ? byte : unit);
+      table->units[byte] = static_cast<WCHAR>(unit < 0 ? byte : unit);
     }
+    table->ascii_is_identity = maps_ascii_to_itself(table->units);
   }
   iconv_close(converter);
   return table;

@@ -36,11 +36,14 @@ extern "C" int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR text, int
     return units;
   }
 
-  const WCHAR *table = single_byte_table(code_page == CP_ACP ? GetACP() : code_page);
+  const single_byte_table *table =
+      find_single_byte_table(code_page == CP_ACP ? GetACP() : code_page);
   if (table == nullptr) return 0;
-  const int units = finish(byte_count, wide_size);  // one unit per byte
+  const int units = finish(byte_count, wide_size);  // one unit per byte: no pass to count them
   if (units != 0 && wide_size != 0) {
-    active_conversion_kernels().decode_single_byte(bytes, byte_count, table, wide);
+    const auto decode = table->ascii_is_identity ? active_conversion_kernels().decode_single_byte
+                                                 : decode_single_byte_scalar;
+    decode(bytes, byte_count, table->units, wide);
   }
   return units;
 }

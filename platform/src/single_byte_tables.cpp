@@ -18,15 +18,15 @@ constexpr iconv_page iconv_pages[] = {
 constexpr int iconv_page_count = sizeof iconv_pages / sizeof iconv_pages[0];
 
 // Each page's table once built; null until its first use.
-constinit std::atomic<const WCHAR *> built_tables[iconv_page_count] = {};
+constinit std::atomic<const single_byte_table *> built_tables[iconv_page_count] = {};
 
-const WCHAR *table_built_once(int index) {
-  std::atomic<const WCHAR *> &slot = built_tables[index];
-  const WCHAR *table = slot.load(std::memory_order_acquire);
+const single_byte_table *table_built_once(int index) {
+  std::atomic<const single_byte_table *> &slot = built_tables[index];
+  const single_byte_table *table = slot.load(std::memory_order_acquire);
   if (table != nullptr) return table;
   // Threads that meet here first all build the same table; one publishes it, the others drop
   // theirs. A page iconv cannot decode stays unbuilt and is asked again next time.
-  WCHAR *mine = build_table_from_iconv(iconv_pages[index].iconv_name);
+  single_byte_table *mine = build_table_from_iconv(iconv_pages[index].iconv_name);
   if (mine == nullptr) return nullptr;
   if (slot.compare_exchange_strong(table, mine, std::memory_order_acq_rel,
                                    std::memory_order_acquire)) {
@@ -38,8 +38,8 @@ const WCHAR *table_built_once(int index) {
 
 }  // namespace
 
-const WCHAR *single_byte_table(UINT code_page) {
-  if (code_page == 1252) return cp1252_table.data();
+const single_byte_table *find_single_byte_table(UINT code_page) {
+  if (code_page == 1252) return &cp1252_table;
   for (int index = 0; index < iconv_page_count; ++index) {
     if (iconv_pages[index].code_page == code_page) return table_built_once(index);
   }

@@ -5,16 +5,6 @@
 #include "conversion_kernels.h"
 #include "fault_injection.h"
 
-namespace {
-
-size_t units_through_zero(LPCWSTR wide) {
-  size_t units = 0;
-  while (wide[units] != 0) ++units;
-  return units + 1;
-}
-
-}  // namespace
-
 extern "C" int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, int length,
                                    LPSTR text, int size, LPCSTR default_char, LPBOOL used_default) {
   using namespace wincompat;
@@ -24,8 +14,9 @@ extern "C" int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, in
       wide == nullptr || length == 0 || length < -1 || size < 0 || (size > 0 && text == nullptr)) {
     return 0;
   }
-  const size_t unit_count = length == -1 ? units_through_zero(wide) : static_cast<size_t>(length);
   const conversion_kernels &kernels = active_conversion_kernels();
+  const size_t unit_count =
+      length == -1 ? kernels.utf16_length(wide) + 1 : static_cast<size_t>(length);
   const size_t needed = kernels.utf16_to_utf8_size(wide, unit_count);
   if (needed > INT_MAX) return 0;
   if (size == 0) return static_cast<int>(needed);

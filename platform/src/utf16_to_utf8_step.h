@@ -1,0 +1,59 @@
+#pragma once
+
+// One step of the plain UTF-16 to UTF-8 loops: a unit, or a surrogate pair. The plain kernels
+// are these steps in a loop; the vector kernels take them at surrogates and at the end.
+
+#include <cstddef>
+
+#include <wincompat/win_types.h>
+
+namespace wincompat {
+
+inline bool is_high_surrogate(WCHAR unit) {
+  return unit >= 0xD800 && unit <= 0xDBFF;
+}
+inline bool is_low_surrogate(WCHAR unit) {
+  return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// Bytes that the step at in[i] encodes to; moves i past the units it took.
+inline size_t utf8_size_step(const WCHAR *in, size_t length, size_t &i) {
+  const WCHAR unit = in[i++];
+  if (unit < 0x80) return 1;
+  if (unit < 0x800) return 2;
+  if (is_high_surrogate(unit) && i < length && is_low_surrogate(in[i])) {
+    ++i;
+    return 4;
+  }
+  return 3;  // an unpaired surrogate is written as U+FFFD, three bytes like any other unit
+}
+
+// Writes the step at in[i] to out; moves i past the units it took and returns the end of what
+// it wrote.
+inline unsigned char *utf8_encode_step(const WCHAR *in, size_t length, size_t &i,
+                                       unsigned char *out) {
+  unsigned code_point = in[i++];
+  if (is_high_surrogate(static_cast<WCHAR>(code_point)) && i < length && is_low_surrogate(in[i])) {
+    code_point = 0x10000 + ((code_point - 0xD800) << 10) + (in[i++] - 0xDC00u);
+  } else if (code_point >= 0xD800 && code_point <= 0xDFFF) {
+    code_point = 0xFFFD;
+  }
+  if (code_point < 0x80) {
+    *out++ = static_cast<unsigned char>(code_point);
+  } else if (code_point < 0x800) {
+    *out++ = static_cast<unsigned char>(0xC0 | (code_point >> 6));
+    *out++ = static_cast<unsigned char>(0x80 | (code_point & 0x3F));
+  } else if (code_point < 0x10000) {
+    *out++ = static_cast<unsigned char>(0xE0 | (code_point >> 12));
+    *out++ = static_cast<unsigned char>(0x80 | ((code_point >> 6) & 0x3F));
+    *out++ = static_cast<unsigned char>(0x80 | (code_point & 0x3F));
+  } else {
+    *out++ = static_cast<unsigned char>(0xF0 | (code_point >> 18));
+    *out++ = static_cast<unsigned char>(0x80 | ((code_point >> 12) & 0x3F));
+    *out++ = static_cast<unsigned char>(0x80 | ((code_point >> 6) & 0x3F));
+    *out++ = static_cast<unsigned char>(0x80 | (code_point & 0x3F));
+  }
+  return out;
+}
+
+}  // namespace wincompat
