@@ -1,0 +1,358 @@
+// Every vector kernel that this processor runs against the plain kernel it must agree with, byte
+// for byte: random and crafted inputs at every alignment and across every block boundary, into
+// exact-size buffers with canaries after them.
+
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <wincompat/codepage.h>
+
+#include "code_page_tables.h"
+#include "codepage_test_support.h"
+#include "conversion_kernels.h"
+
+namespace {
+
+using wincompat::available_conversion_kernels;
+using wincompat::conversion_kernels;
+using wincompat_test::all_bytes;
+using wincompat_test::guarded_buffer;
+using wincompat_test::single_byte_pages;
+
+using units = std::vector<WCHAR>;
+using bytes = std::vector<unsigned char>;
+
+const conversion_kernels &plain() {
+  return *available_conversion_kernels()[0];
+}
+
+// The kernels to check: every set but the plain one.
+std::vector<const conversion_kernels *> vector_kernels() {
+  const auto all = available_conversion_kernels();
+  return {all.begin() + 1, all.end()};
+}
+
+class ConversionKernels : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (vector_kernels().empty()) GTEST_SKIP() << "only the plain kernels are in use";
+  }
+};
+
+// Longer than two of the widest blocks (32 units of a register pair, 32 bytes), so that every
+// block boundary, the plain tail and the slack the loops keep are all crossed.
+constexpr size_t span = 80;
+// Offsets of the input from a 64-byte boundary, in elements.
+constexpr size_t alignments = 32;
+
+// A page's table as the public decoder gives it.
+std::vector<WCHAR> page_table(UINT code_page) {
+  const std::string every_byte = all_bytes();
+  std::vector<WCHAR> table(256);
+  EXPECT_EQ(MultiByteToWideChar(code_page, 0, every_byte.data(), 256, table.data(), 256), 256);
+  return table;
+}
+
+// Decodes in with the kernel at the given offsets of in and out, into an exact-size buffer.
+units decode(const conversion_kernels &kernels, const bytes &in, size_t in_offset,
+             size_t out_offset, const WCHAR *table) {
+  std::vector<unsigned char> placed(in_offset + in.size());
+  std::copy(in.begin(), in.end(), placed.begin() + in_offset);
+  guarded_buffer<WCHAR> out(out_offset + in.size());
+  kernels.decode_single_byte(placed.data() + in_offset, in.size(), table, out.data() + out_offset);
+  EXPECT_TRUE(out.canaries_intact()) << kernels.name << " wrote past the last unit";
+  const units written = out.contents();
+  return units(written.begin() + out_offset, written.end());
+}
+
+bytes random_bytes(std::mt19937 &random, size_t length, int high_percent) {
+  bytes in(length);
+  for (unsigned char &byte : in) {
+    const bool high = static_cast<int>(random() % 100) < high_percent;
+    byte = static_cast<unsigned char>(high ? 0x80 + random() % 128 : random() % 128);
+  }
+  return in;
+}
+
+TEST_F(ConversionKernels, DecodeAgreesOnEveryPageDensityLengthAndAlignment) {
+  std::mt19937 random(1252);
+  for (const auto &page : single_byte_pages) {
+    const std::vector<WCHAR> table = page_table(page.code_page);
+    ASSERT_TRUE(wincompat::maps_ascii_to_itself(table.data())) << page.code_page;
+    for (const int high_percent : {0, 7, 50, 100}) {
+      for (size_t length = 0; length <= span; ++length) {
+        const bytes in = random_bytes(random, length, high_percent);
+        const units expected = decode(plain(), in, 0, 0, table.data());
+        for (const conversion_kernels *kernels : vector_kernels()) {
+          for (size_t offset = 0; offset < alignments; ++offset) {
+            ASSERT_EQ(decode(*kernels, in, offset, offset % 8, table.data()), expected)
+                << kernels->name << " page " << page.code_page << " length " << length << " offset "
+                << offset << " high " << high_percent << "%";
+          }
+        }
+      }
+    }
+  }
+}
+
+// One high byte in a run of ASCII, at every position: the first and the last lane of each block,
+// and the tail after the blocks.
+TEST_F(ConversionKernels, DecodeLooksUpAHighByteInEveryLane) {
+  const std::vector<WCHAR> table = page_table(1252);
+  for (const size_t length : {size_t{16}, size_t{31}, size_t{32}, size_t{33}, size_t{64}, span}) {
+    for (size_t position = 0; position < length; ++position) {
+      for (const unsigned char high : {0x80, 0x92, 0xFF}) {
+        bytes in(length, 'a');
+        in[position] = high;
+        units expected(length, 'a');
+        expected[position] = table[high];
+        for (const conversion_kernels *kernels : vector_kernels()) {
+          ASSERT_EQ(decode(*kernels, in, 0, 0, table.data()), expected)
+              << kernels->name << " length " << length << " position " << position;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(ConversionKernels, DecodeOfALongTextMatchesThePlainLoop) {
+  std::mt19937 random(7);
+  const bytes in = random_bytes(random, 100000, 7);
+  for (const auto &page : single_byte_pages) {
+    const std::vector<WCHAR> table = page_table(page.code_page);
+    const units expected = decode(plain(), in, 0, 0, table.data());
+    for (const conversion_kernels *kernels : vector_kernels()) {
+      EXPECT_EQ(decode(*kernels, in, 3, 1, table.data()), expected) << kernels->name;
+    }
+  }
+}
+
+// A table whose ASCII half is not the identity must keep the plain loop; the test is on the
+// check that decides it.
+TEST(SingleByteTables, AsciiIdentityCheckCoversExactlyBytesBelow0x80) {
+  std::vector<WCHAR> table(256);
+  for (int byte = 0; byte < 256; ++byte) table[byte] = static_cast<WCHAR>(byte);
+  EXPECT_TRUE(wincompat::maps_ascii_to_itself(table.data()));
+  table[0x80] = 0x20AC;
+  table[0xFF] = 0x0178;
+  EXPECT_TRUE(wincompat::maps_ascii_to_itself(table.data()));
+  for (const int byte : {0x00, 0x41, 0x7F}) {
+    std::vector<WCHAR> changed = table;
+    changed[byte] = 0x00A5;
+    EXPECT_FALSE(wincompat::maps_ascii_to_itself(changed.data())) << byte;
+  }
+}
+
+// --- UTF-16 ---
+
+// Units of each kind the encoders tell apart.
+enum class unit_kind { ascii, below_0x800, bmp, high_surrogate, low_surrogate, pair };
+
+WCHAR random_unit(std::mt19937 &random, unit_kind kind) {
+  switch (kind) {
+    case unit_kind::ascii:
+      return static_cast<WCHAR>(1 + random() % 0x7F);
+    case unit_kind::below_0x800:
+      return static_cast<WCHAR>(0x80 + random() % (0x800 - 0x80));
+    case unit_kind::bmp: {
+      const WCHAR unit = static_cast<WCHAR>(0x800 + random() % (0x10000 - 0x800 - 0x800));
+      return unit >= 0xD800 ? static_cast<WCHAR>(unit + 0x800) : unit;  // skip the surrogates
+    }
+    case unit_kind::high_surrogate:
+      return static_cast<WCHAR>(0xD800 + random() % 0x400);
+    case unit_kind::low_surrogate:
+    case unit_kind::pair:
+      return static_cast<WCHAR>(0xDC00 + random() % 0x400);
+  }
+  return 0;
+}
+
+// Random text whose kinds of unit come with the given weights (a pair counts as one draw).
+units random_units(std::mt19937 &random, size_t length, const std::vector<int> &weights) {
+  std::discrete_distribution<int> pick(weights.begin(), weights.end());
+  units text;
+  while (text.size() < length) {
+    const auto kind = static_cast<unit_kind>(pick(random));
+    if (kind == unit_kind::pair) {
+      text.push_back(random_unit(random, unit_kind::high_surrogate));
+      if (text.size() < length) text.push_back(random_unit(random, unit_kind::low_surrogate));
+    } else {
+      text.push_back(random_unit(random, kind));
+    }
+  }
+  return text;
+}
+
+// Encodes in with the kernel from the given offset of an aligned copy, into a buffer of exactly
+// the plain size; checks the size the kernel reports and the canaries.
+std::string encode(const conversion_kernels &kernels, const units &in, size_t offset) {
+  std::vector<WCHAR> placed(offset + in.size());
+  std::copy(in.begin(), in.end(), placed.begin() + offset);
+  const WCHAR *start = placed.data() + offset;
+  const size_t size = plain().utf16_to_utf8_size(in.data(), in.size());
+  EXPECT_EQ(kernels.utf16_to_utf8_size(start, in.size()), size) << kernels.name << " size";
+  guarded_buffer<char> out(size);
+  EXPECT_EQ(kernels.utf16_to_utf8_encode(start, in.size(), out.data()), size) << kernels.name;
+  EXPECT_TRUE(out.canaries_intact()) << kernels.name << " wrote past the last byte";
+  const std::vector<char> written = out.contents();
+  return std::string(written.begin(), written.end());
+}
+
+std::string plain_encoding(const units &in) {
+  return encode(plain(), in, 0);
+}
+
+void expect_kernels_agree(const units &in, const std::string &what) {
+  const std::string expected = plain_encoding(in);
+  for (const conversion_kernels *kernels : vector_kernels()) {
+    for (size_t offset = 0; offset < alignments; ++offset) {
+      ASSERT_EQ(encode(*kernels, in, offset), expected)
+          << kernels->name << " " << what << " length " << in.size() << " offset " << offset;
+    }
+  }
+}
+
+TEST_F(ConversionKernels, EncodeAgreesOnRandomMixesAtEveryLengthAndAlignment) {
+  // Weights of ASCII, below 0x800, other BMP, lone high, lone low, pair.
+  const std::vector<std::pair<const char *, std::vector<int>>> mixes = {
+      {"ASCII", {1, 0, 0, 0, 0, 0}},
+      {"Latin text", {93, 7, 0, 0, 0, 0}},
+      {"below 0x800", {0, 1, 0, 0, 0, 0}},
+      {"Latin with punctuation", {90, 7, 3, 0, 0, 0}},
+      {"CJK", {10, 0, 90, 0, 0, 0}},
+      {"pairs", {30, 10, 10, 0, 0, 50}},
+      {"lone surrogates", {40, 10, 10, 20, 20, 0}},
+      {"everything", {1, 1, 1, 1, 1, 1}},
+  };
+  std::mt19937 random(65001);
+  for (const auto &[name, weights] : mixes) {
+    for (size_t length = 1; length <= span; ++length) {
+      expect_kernels_agree(random_units(random, length, weights), name);
+    }
+  }
+}
+
+// A pair at every position of a run of other units: split by each block boundary, by the end
+// of the loop and by the end of the input.
+TEST_F(ConversionKernels, EncodeJoinsAPairCutByEveryBoundary) {
+  for (const WCHAR filler : {WCHAR{'a'}, WCHAR{0xE9}, WCHAR{0x20AC}}) {
+    for (size_t position = 0; position + 1 < span; ++position) {
+      units in(span, filler);
+      in[position] = 0xD83D;
+      in[position + 1] = 0xDE00;
+      expect_kernels_agree(in, "pair");
+    }
+  }
+}
+
+// Lone surrogates, each alone in a long run: a high one whose next unit is not low, a low one,
+// a high one last of all, and two highs before a low.
+TEST_F(ConversionKernels, EncodeReplacesALoneSurrogateAfterALongRun) {
+  for (const WCHAR filler : {WCHAR{'a'}, WCHAR{0xE9}, WCHAR{0x20AC}}) {
+    for (size_t position = 0; position < span; ++position) {
+      for (const WCHAR lone : {WCHAR{0xD800}, WCHAR{0xDBFF}, WCHAR{0xDC00}, WCHAR{0xDFFF}}) {
+        units in(span, filler);
+        in[position] = lone;
+        expect_kernels_agree(in, "lone surrogate");
+      }
+      units highs(span, filler);
+      highs[position] = 0xD800;
+      if (position + 2 < span) {
+        highs[position + 1] = 0xD801;
+        highs[position + 2] = 0xDC01;
+      }
+      expect_kernels_agree(highs, "two highs then a low");
+    }
+  }
+}
+
+// Every unit value in every lane of a block of ASCII: each one's class (1, 2 or 3 bytes,
+// surrogate) must be told apart wherever it stands. Each value has a cell of 32 units to itself,
+// at a position that moves from value to value.
+TEST_F(ConversionKernels, EncodeOfEveryUnitInEveryLaneMatches) {
+  constexpr size_t cell = 32;
+  for (const size_t step : {size_t{1}, size_t{7}, size_t{13}}) {
+    units in;
+    for (uint32_t value = 1; value <= 0xFFFF; ++value) {
+      units one(cell, 'x');
+      one[(value * step) % cell] = static_cast<WCHAR>(value);
+      in.insert(in.end(), one.begin(), one.end());
+    }
+    const std::string expected = plain_encoding(in);
+    for (const conversion_kernels *kernels : vector_kernels()) {
+      EXPECT_TRUE(encode(*kernels, in, 0) == expected) << kernels->name << " step " << step;
+    }
+  }
+}
+
+TEST_F(ConversionKernels, SizeOfALongTextMatchesAcrossTheCounterFlush) {
+  // Long enough that the per-lane counters are emptied into the total more than once.
+  std::mt19937 random(3);
+  for (const std::vector<int> &weights :
+       {std::vector<int>{0, 0, 1, 0, 0, 0}, std::vector<int>{50, 30, 20, 0, 0, 0},
+        std::vector<int>{80, 10, 5, 1, 1, 3}}) {
+    const units in = random_units(random, 600000, weights);
+    const size_t expected = plain().utf16_to_utf8_size(in.data(), in.size());
+    for (const conversion_kernels *kernels : vector_kernels()) {
+      EXPECT_EQ(kernels->utf16_to_utf8_size(in.data(), in.size()), expected) << kernels->name;
+      EXPECT_EQ(encode(*kernels, in, 1).size(), expected) << kernels->name;
+    }
+  }
+}
+
+TEST_F(ConversionKernels, LengthFindsTheFirstZeroAtEveryAlignment) {
+  std::mt19937 random(0);
+  for (size_t length = 0; length <= span; ++length) {
+    units text = random_units(random, length, {1, 1, 1, 1, 1, 1});
+    text.push_back(0);
+    text.push_back('z');  // nothing after the first zero counts
+    text.push_back(0);
+    for (size_t offset = 0; offset < alignments; ++offset) {
+      std::vector<WCHAR> placed(offset + text.size());
+      std::copy(text.begin(), text.end(), placed.begin() + offset);
+      for (const conversion_kernels *kernels : vector_kernels()) {
+        ASSERT_EQ(kernels->utf16_length(placed.data() + offset), length)
+            << kernels->name << " offset " << offset;
+      }
+    }
+  }
+}
+
+// The vector searches read whole aligned blocks, beyond the zero unit; a block never reaches
+// into the next page, so a string that ends right before an unmapped page is read safely.
+TEST_F(ConversionKernels, LengthNeverReadsIntoThePageAfterTheString) {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  void *mapping =
+      mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(mapping, MAP_FAILED);
+  auto *first_page = static_cast<unsigned char *>(mapping);
+  ASSERT_EQ(mprotect(first_page + page, page, PROT_NONE), 0);
+  auto *units_end = reinterpret_cast<WCHAR *>(first_page + page);
+  for (size_t length = 0; length < 100; ++length) {
+    WCHAR *text = units_end - length - 1;
+    for (size_t i = 0; i < length; ++i) text[i] = static_cast<WCHAR>('a' + i % 26);
+    text[length] = 0;
+    for (const conversion_kernels *kernels : vector_kernels()) {
+      EXPECT_EQ(kernels->utf16_length(text), length) << kernels->name;
+    }
+  }
+  munmap(mapping, 2 * page);
+}
+
+TEST(ConversionKernelChoice, TheActiveSetIsTheBestAvailableAndThePlainOneComesFirst) {
+  const auto all = available_conversion_kernels();
+  ASSERT_FALSE(all.empty());
+  EXPECT_STREQ(all[0]->name, "scalar");
+  EXPECT_EQ(&wincompat::active_conversion_kernels(), all.back());
+#ifdef MARLET_FORCE_SCALAR
+  EXPECT_EQ(all.size(), 1u);
+#endif
+}
+
+}  // namespace
