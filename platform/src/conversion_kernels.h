@@ -17,8 +17,10 @@ struct conversion_kernels {
   // one requires a table that maps bytes 0 to 0x7F to themselves.
   void (*decode_single_byte)(const unsigned char *in, size_t length, const WCHAR *table,
                              WCHAR *out);
-  // Number of units before the first zero unit of in.
-  size_t (*utf16_length)(const WCHAR *in);
+  // Number of units before the first zero unit of in, or limit when none of the first limit
+  // units is zero. Reads no unit after the first zero (the vector versions read whole aligned
+  // blocks, which never reach into another page).
+  size_t (*utf16_length)(const WCHAR *in, size_t limit);
   // Number of UTF-8 bytes that length units of in encode to.
   size_t (*utf16_to_utf8_size)(const WCHAR *in, size_t length);
   // Encodes length units of in into out, which holds at least the size above (and no more need
@@ -36,20 +38,20 @@ std::span<const conversion_kernels *const> available_conversion_kernels();
 // The plain byte- and unit-at-a-time kernels that every other version must agree with.
 void decode_single_byte_scalar(const unsigned char *in, size_t length, const WCHAR *table,
                                WCHAR *out);
-size_t utf16_length_scalar(const WCHAR *in);
+size_t utf16_length_scalar(const WCHAR *in, size_t limit);
 size_t utf16_to_utf8_size_scalar(const WCHAR *in, size_t length);
 size_t utf16_to_utf8_encode_scalar(const WCHAR *in, size_t length, char *out);
 
 void decode_single_byte_sse2(const unsigned char *in, size_t length, const WCHAR *table,
                              WCHAR *out);
-size_t utf16_length_sse2(const WCHAR *in);
+size_t utf16_length_sse2(const WCHAR *in, size_t limit);
 size_t utf16_to_utf8_size_sse2(const WCHAR *in, size_t length);
 size_t utf16_to_utf8_encode_sse2(const WCHAR *in, size_t length, char *out);
 
 // Only for a processor with AVX2, and an operating system that saves its registers.
 void decode_single_byte_avx2(const unsigned char *in, size_t length, const WCHAR *table,
                              WCHAR *out);
-size_t utf16_length_avx2(const WCHAR *in);
+size_t utf16_length_avx2(const WCHAR *in, size_t limit);
 size_t utf16_to_utf8_size_avx2(const WCHAR *in, size_t length);
 size_t utf16_to_utf8_encode_avx2(const WCHAR *in, size_t length, char *out);
 

@@ -2,9 +2,9 @@
 
 namespace wincompat {
 
-size_t utf16_length_scalar(const WCHAR *in) {
+size_t utf16_length_scalar(const WCHAR *in, size_t limit) {
   size_t length = 0;
-  while (in[length] != 0) ++length;
+  while (length < limit && in[length] != 0) ++length;
   return length;
 }
 

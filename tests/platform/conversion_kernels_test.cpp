@@ -306,7 +306,7 @@ TEST_F(ConversionKernels, SizeOfALongTextMatchesAcrossTheCounterFlush) {
   }
 }
 
-TEST_F(ConversionKernels, LengthFindsTheFirstZeroAtEveryAlignment) {
+TEST_F(ConversionKernels, LengthFindsTheFirstZeroWithinTheLimitAtEveryAlignment) {
   std::mt19937 random(0);
   for (size_t length = 0; length <= span; ++length) {
     units text = random_units(random, length, {1, 1, 1, 1, 1, 1});
@@ -316,9 +316,12 @@ TEST_F(ConversionKernels, LengthFindsTheFirstZeroAtEveryAlignment) {
     for (size_t offset = 0; offset < alignments; ++offset) {
       std::vector<WCHAR> placed(offset + text.size());
       std::copy(text.begin(), text.end(), placed.begin() + offset);
-      for (const conversion_kernels *kernels : vector_kernels()) {
-        ASSERT_EQ(kernels->utf16_length(placed.data() + offset), length)
-            << kernels->name << " offset " << offset;
+      for (const size_t limit : {size_t{0}, size_t{1}, length / 2, length, length + 1, SIZE_MAX}) {
+        const size_t expected = std::min(length, limit);
+        for (const conversion_kernels *kernels : vector_kernels()) {
+          ASSERT_EQ(kernels->utf16_length(placed.data() + offset, limit), expected)
+              << kernels->name << " offset " << offset << " limit " << limit;
+        }
       }
     }
   }
@@ -339,7 +342,7 @@ TEST_F(ConversionKernels, LengthNeverReadsIntoThePageAfterTheString) {
     for (size_t i = 0; i < length; ++i) text[i] = static_cast<WCHAR>('a' + i % 26);
     text[length] = 0;
     for (const conversion_kernels *kernels : vector_kernels()) {
-      EXPECT_EQ(kernels->utf16_length(text), length) << kernels->name;
+      EXPECT_EQ(kernels->utf16_length(text, SIZE_MAX), length) << kernels->name;
     }
   }
   munmap(mapping, 2 * page);

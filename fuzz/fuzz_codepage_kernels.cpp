@@ -1,0 +1,124 @@
+// The code-page layer's kernels: every vector kernel this processor can run against the plain
+// one, for single-byte decoding, the UTF-16 length, and the UTF-8 size and encoding.
+//
+// The text is read twice: as bytes to decode, through a table whose high half the first byte
+// chooses, and as UTF-16 units, two bytes each, where the first byte's top bits pick a kind of
+// unit (ASCII, below 0x800, other, high or low surrogate, or the raw value) so that mixes of
+// every kind come often.
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <conversion_kernels.h>
+
+#include "fuzz_support.h"
+
+namespace {
+
+using wincompat::conversion_kernels;
+
+// An exact-size heap block, so that AddressSanitizer sees a write past its end.
+template <typename T>
+std::unique_ptr<T[]> exact(size_t count) {
+  return std::unique_ptr<T[]>(new T[count != 0 ? count : 1]);
+}
+
+std::vector<WCHAR> table_for(unsigned choice) {
+  std::vector<WCHAR> table(256);
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    // ASCII maps to itself, as the vector decoders require; the high half is any unit.
+    table[byte] = static_cast<WCHAR>(byte < 0x80 ? byte : (byte * 0x9E37u + choice * 0x3B1Du));
+  }
+  return table;
+}
+
+std::vector<WCHAR> units_from(const std::string &text) {
+  std::vector<WCHAR> units;
+  for (size_t i = 0; i + 1 < text.size(); i += 2) {
+    const unsigned kind = static_cast<unsigned char>(text[i]) >> 5;
+    const unsigned bits =
+        static_cast<unsigned char>(text[i]) << 8 | static_cast<unsigned char>(text[i + 1]);
+    WCHAR unit = static_cast<WCHAR>(bits);
+    switch (kind) {
+      case 0:
+      case 1:
+        unit = static_cast<WCHAR>(bits & 0x7F);
+        break;
+      case 2:
+        unit = static_cast<WCHAR>(0x80 + bits % (0x800 - 0x80));
+        break;
+      case 3:
+        unit = static_cast<WCHAR>(0x800 + bits % (0xD800 - 0x800));
+        break;
+      case 4:
+        unit = static_cast<WCHAR>(0xD800 + (bits & 0x3FF));
+        break;
+      case 5:
+        unit = static_cast<WCHAR>(0xDC00 + (bits & 0x3FF));
+        break;
+      default:
+        break;
+    }
+    units.push_back(unit);
+  }
+  return units;
+}
+
+void check_decode(const std::string &text, unsigned offset, unsigned choice,
+                  const conversion_kernels &plain, const conversion_kernels &kernels) {
+  const std::vector<WCHAR> table = table_for(choice);
+  const fuzz_support::placed_text in(text, offset, false);
+  auto expected = exact<WCHAR>(text.size());
+  auto actual = exact<WCHAR>(text.size());
+  plain.decode_single_byte(in.data(), text.size(), table.data(), expected.get());
+  kernels.decode_single_byte(in.data(), text.size(), table.data(), actual.get());
+  if (std::memcmp(expected.get(), actual.get(), text.size() * sizeof(WCHAR)) != 0) {
+    fuzz_support::disagreement(kernels.name, text);
+  }
+}
+
+void check_utf16(const std::string &text, unsigned offset, const conversion_kernels &plain,
+                 const conversion_kernels &kernels) {
+  const std::vector<WCHAR> units = units_from(text);
+  const size_t count = units.size();
+  // The units at an even offset from a 64-byte boundary, ending where their block ends.
+  const std::string as_bytes(reinterpret_cast<const char *>(units.data()), count * sizeof(WCHAR));
+  const fuzz_support::placed_text placed(as_bytes, offset & ~1u, false);
+  const auto *in = reinterpret_cast<const WCHAR *>(placed.data());
+
+  const size_t size = plain.utf16_to_utf8_size(in, count);
+  if (kernels.utf16_to_utf8_size(in, count) != size) fuzz_support::disagreement("size", text);
+  auto expected = exact<char>(size);
+  auto actual = exact<char>(size);
+  if (plain.utf16_to_utf8_encode(in, count, expected.get()) != size ||
+      kernels.utf16_to_utf8_encode(in, count, actual.get()) != size ||
+      std::memcmp(expected.get(), actual.get(), size) != 0) {
+    fuzz_support::disagreement("encode", text);
+  }
+
+  // The same units with a zero unit after them: the length stops at the first zero.
+  std::string terminated = as_bytes;
+  terminated.append(2, '\0');
+  const fuzz_support::placed_text with_zero(terminated, offset & ~1u, false);
+  const auto *zero_terminated = reinterpret_cast<const WCHAR *>(with_zero.data());
+  // A limit short of the zero, at it, and past it.
+  const size_t limit = offset % 8 == 0 ? SIZE_MAX : count * (offset % 8) / 4;
+  if (kernels.utf16_length(zero_terminated, limit) != plain.utf16_length(zero_terminated, limit)) {
+    fuzz_support::disagreement("length", text);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  const fuzz_support::fuzz_input input = fuzz_support::split(data, size);
+  const auto kernels = wincompat::available_conversion_kernels();
+  for (size_t k = 1; k < kernels.size(); ++k) {
+    check_decode(input.text, input.offset, input.choice, *kernels[0], *kernels[k]);
+    check_utf16(input.text, input.offset, *kernels[0], *kernels[k]);
+  }
+  return 0;
+}
