@@ -26,12 +26,15 @@ std::unique_ptr<T[]> exact(size_t count) {
   return std::unique_ptr<T[]>(new T[count != 0 ? count : 1]);
 }
 
-std::vector<WCHAR> table_for(unsigned choice) {
-  std::vector<WCHAR> table(256);
+wincompat::single_byte_table table_for(unsigned choice) {
+  wincompat::single_byte_table table{};
   for (unsigned byte = 0; byte < 256; ++byte) {
-    // ASCII maps to itself, as the vector decoders require; the high half is any unit.
-    table[byte] = static_cast<WCHAR>(byte < 0x80 ? byte : (byte * 0x9E37u + choice * 0x3B1Du));
+    // ASCII maps to itself, as the vector decoders require; of the high half, a share that the
+    // choice sets keeps its value too, and the rest is any unit.
+    const bool kept = byte < 0x80 || ((byte ^ choice) & 3) == 0;
+    table.units[byte] = static_cast<WCHAR>(kept ? byte : byte * 0x9E37u + choice * 0x3B1Du);
   }
+  wincompat::describe_units(table);
   return table;
 }
 
@@ -69,12 +72,12 @@ std::vector<WCHAR> units_from(const std::string &text) {
 
 void check_decode(const std::string &text, unsigned offset, unsigned choice,
                   const conversion_kernels &plain, const conversion_kernels &kernels) {
-  const std::vector<WCHAR> table = table_for(choice);
+  const wincompat::single_byte_table table = table_for(choice);
   const fuzz_support::placed_text in(text, offset, false);
   auto expected = exact<WCHAR>(text.size());
   auto actual = exact<WCHAR>(text.size());
-  plain.decode_single_byte(in.data(), text.size(), table.data(), expected.get());
-  kernels.decode_single_byte(in.data(), text.size(), table.data(), actual.get());
+  plain.decode_single_byte(in.data(), text.size(), table, expected.get());
+  kernels.decode_single_byte(in.data(), text.size(), table, actual.get());
   if (std::memcmp(expected.get(), actual.get(), text.size() * sizeof(WCHAR)) != 0) {
     fuzz_support::disagreement(kernels.name, text);
   }

@@ -18,10 +18,25 @@ constexpr bool maps_ascii_to_itself(const WCHAR *units) {
 
 struct single_byte_table {
   WCHAR units[single_byte_table_size];  // the unit of each byte
-  // The vector decoders widen runs of ASCII bytes without looking them up, which only a page that
-  // maps ASCII to itself allows. Every Windows page does; each table is checked all the same.
+  // The vector decoders widen bytes to units without looking them up, which is right for every
+  // byte that decodes to the unit of its own value. Runs of ASCII rely on it: every Windows page
+  // maps ASCII to itself, and each table is checked all the same.
   bool ascii_is_identity;
+  // Bit b % 8 of keeps_value[b / 8] is set when byte b decodes to the unit of its own value
+  // (Windows-1252's Latin-1 letters, for one), so that no lookup is needed for it.
+  unsigned char keeps_value[single_byte_table_size / 8];
 };
+
+// Sets the fields that describe the units of table.
+constexpr void describe_units(single_byte_table &table) {
+  table.ascii_is_identity = maps_ascii_to_itself(table.units);
+  for (int byte = 0; byte < single_byte_table_size; ++byte) {
+    if (table.units[byte] == byte) {
+      table.keeps_value[byte / 8] =
+          static_cast<unsigned char>(table.keeps_value[byte / 8] | 1 << byte % 8);
+    }
+  }
+}
 
 // Windows-1252, our own constant table.
 extern const single_byte_table cp1252_table;

@@ -9,13 +9,15 @@
 
 #include <wincompat/win_types.h>
 
+#include "code_page_tables.h"
+
 namespace wincompat {
 
 struct conversion_kernels {
   const char *name;  // "scalar", "sse2" or "avx2"
-  // Writes one unit per byte of in, looked up in a 256-entry table. Every kernel but the plain
-  // one requires a table that maps bytes 0 to 0x7F to themselves.
-  void (*decode_single_byte)(const unsigned char *in, size_t length, const WCHAR *table,
+  // Writes one unit per byte of in, looked up in table. Every kernel but the plain one requires
+  // a table that maps ASCII to itself (ascii_is_identity).
+  void (*decode_single_byte)(const unsigned char *in, size_t length, const single_byte_table &table,
                              WCHAR *out);
   // Number of units before the first zero unit of in, or limit when none of the first limit
   // units is zero. Reads no unit after the first zero (the vector versions read whole aligned
@@ -36,20 +38,20 @@ const conversion_kernels &active_conversion_kernels();
 std::span<const conversion_kernels *const> available_conversion_kernels();
 
 // The plain byte- and unit-at-a-time kernels that every other version must agree with.
-void decode_single_byte_scalar(const unsigned char *in, size_t length, const WCHAR *table,
-                               WCHAR *out);
+void decode_single_byte_scalar(const unsigned char *in, size_t length,
+                               const single_byte_table &table, WCHAR *out);
 size_t utf16_length_scalar(const WCHAR *in, size_t limit);
 size_t utf16_to_utf8_size_scalar(const WCHAR *in, size_t length);
 size_t utf16_to_utf8_encode_scalar(const WCHAR *in, size_t length, char *out);
 
-void decode_single_byte_sse2(const unsigned char *in, size_t length, const WCHAR *table,
+void decode_single_byte_sse2(const unsigned char *in, size_t length, const single_byte_table &table,
                              WCHAR *out);
 size_t utf16_length_sse2(const WCHAR *in, size_t limit);
 size_t utf16_to_utf8_size_sse2(const WCHAR *in, size_t length);
 size_t utf16_to_utf8_encode_sse2(const WCHAR *in, size_t length, char *out);
 
 // Only for a processor with AVX2, and an operating system that saves its registers.
-void decode_single_byte_avx2(const unsigned char *in, size_t length, const WCHAR *table,
+void decode_single_byte_avx2(const unsigned char *in, size_t length, const single_byte_table &table,
                              WCHAR *out);
 size_t utf16_length_avx2(const WCHAR *in, size_t limit);
 size_t utf16_to_utf8_size_avx2(const WCHAR *in, size_t length);

@@ -19,7 +19,7 @@ constexpr single_byte_table make_cp1252() {
     table.units[byte] =
         byte >= 0x80 && byte <= 0x9F ? cp1252_high_controls[byte - 0x80] : static_cast<WCHAR>(byte);
   }
-  table.ascii_is_identity = maps_ascii_to_itself(table.units);
+  describe_units(table);
   return table;
 }
 

@@ -5,7 +5,9 @@
 
 namespace wincompat {
 
-void decode_single_byte_sse2(const unsigned char *in, size_t length, const WCHAR *table,
+// Every byte from 0x80 up is looked up: telling those that keep their value apart would take a
+// byte shuffle, which SSE2 lacks.
+void decode_single_byte_sse2(const unsigned char *in, size_t length, const single_byte_table &table,
                              WCHAR *out) {
   const __m128i zero = _mm_setzero_si128();
   size_t i = 0;
@@ -13,7 +15,8 @@ void decode_single_byte_sse2(const unsigned char *in, size_t length, const WCHAR
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
     _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_unpacklo_epi8(bytes, zero));
     _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
-    decode_marked_bytes<16, 2>(static_cast<unsigned>(_mm_movemask_epi8(bytes)), in + i, table,
+    // Two steps without a branch cover nine blocks in ten of text with 7% high bytes.
+    decode_marked_bytes<16, 2>(static_cast<unsigned>(_mm_movemask_epi8(bytes)), in + i, table.units,
                                out + i);
   }
   decode_single_byte_scalar(in + i, length - i, table, out + i);

@@ -32,13 +32,13 @@ long decode_one_byte(iconv_t converter, unsigned char byte) {
 single_byte_table *build_table_from_iconv(const char *iconv_name) {
   iconv_t converter = iconv_open("UTF-16LE", iconv_name);
   if (converter == reinterpret_cast<iconv_t>(-1)) return nullptr;
-  auto *table = static_cast<single_byte_table *>(std::malloc(sizeof(single_byte_table)));
+  auto *table = static_cast<single_byte_table *>(std::calloc(1, sizeof(single_byte_table)));
   if (table != nullptr) {
     for (int byte = 0; byte < single_byte_table_size; ++byte) {
       const long unit = decode_one_byte(converter, static_cast<unsigned char>(byte));
       table->units[byte] = static_cast<WCHAR>(unit < 0 ? byte : unit);
     }
-    table->ascii_is_identity = maps_ascii_to_itself(table->units);
+    describe_units(*table);
   }
   iconv_close(converter);
   return table;

@@ -43,7 +43,7 @@ extern "C" int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR text, int
   if (units != 0 && wide_size != 0) {
     const auto decode = table->ascii_is_identity ? active_conversion_kernels().decode_single_byte
                                                  : decode_single_byte_scalar;
-    decode(bytes, byte_count, table->units, wide);
+    decode(bytes, byte_count, *table, wide);
   }
   return units;
 }

@@ -151,6 +151,15 @@ AVX2_HELPER unsigned char *encode_below_0x800(__m256i units, __m256i non_ascii, 
   return store_lanes(packed, below_0x800_packing, low, high, out);
 }
 
+// The same, finding the ASCII units from non_ascii: packing keeps each lane's flag in a byte's
+// sign, so that bits 0-7 and 16-23 of the mask mark the units from 0x80.
+AVX2_HELPER unsigned char *encode_block_below_0x800(__m256i units, __m256i non_ascii,
+                                                    const constants &k, unsigned char *out) {
+  const unsigned ascii =
+      ~static_cast<unsigned>(_mm256_movemask_epi8(_mm256_packs_epi16(non_ascii, non_ascii)));
+  return encode_below_0x800(units, non_ascii, ascii & 0xFF, ascii >> 16 & 0xFF, k, out);
+}
+
 // 8 units, none a surrogate, widened to 32 bits, and all ones in the lanes of those from 0x80
 // (from_0x80) and from 0x800 (from_0x800); index: two length bits per unit as in
 // make_below_0x10000_packing.
@@ -212,8 +221,8 @@ AVX2 size_t utf16_to_utf8_size_avx2(const WCHAR *in, size_t length) {
 // A block below 0x800 is laid out in 2-byte slots and packed by a shuffle, any other block
 // without a surrogate in 4-byte slots, 4 units to a lane; a block with a surrogate takes the
 // plain steps. Each lane stores 16 bytes of which at least 8 (4) are its own, so up to 12 bytes
-// past the block's encoding are written over: the block after it, which every pass of the loop
-// leaves, fills them.
+// past the block's encoding are written over: the block after it, which every pass of the loops
+// leaves (a whole one), fills them.
 AVX2 size_t utf16_to_utf8_encode_avx2(const WCHAR *in, size_t length, char *out_chars) {
   const constants k = make_constants();
   auto *const start = reinterpret_cast<unsigned char *>(out_chars);
@@ -226,11 +235,22 @@ AVX2 size_t utf16_to_utf8_encode_avx2(const WCHAR *in, size_t length, char *out_
     const uint32_t from_0x800 = lane_flags(flags_from_0x800);
     const __m256i non_ascii = _mm256_srai_epi16(flags_from_0x80, 15);
     if (from_0x800 == 0) {
-      // Packing keeps each flag in a byte's sign: bits 0-7 and 16-23 mark the units from 0x80.
-      const unsigned ascii =
-          ~static_cast<unsigned>(_mm256_movemask_epi8(_mm256_packs_epi16(non_ascii, non_ascii)));
-      out = encode_below_0x800(units, non_ascii, ascii & 0xFF, ascii >> 16 & 0xFF, k, out);
+      out = encode_block_below_0x800(units, non_ascii, k, out);
       i += block;
+      // Then pairs of blocks below 0x800, the common case of Latin text, with one test a pair.
+      while (i + 3 * block <= length) {
+        const __m256i first = load_units(in + i);
+        const __m256i second = load_units(in + i + block);
+        if (lane_flags(_mm256_or_si256(_mm256_adds_epu16(first, k.bias_from_0x800),
+                                       _mm256_adds_epu16(second, k.bias_from_0x800))) != 0) {
+          break;
+        }
+        out = encode_block_below_0x800(
+            first, _mm256_srai_epi16(_mm256_adds_epu16(first, k.bias_from_0x80), 15), k, out);
+        out = encode_block_below_0x800(
+            second, _mm256_srai_epi16(_mm256_adds_epu16(second, k.bias_from_0x80), 15), k, out);
+        i += 2 * block;
+      }
     } else if (!any_lane_set(surrogate_lanes(units, k))) {
       const uint32_t index = lane_flags(flags_from_0x80) >> 1 | from_0x800;  // two bits a unit
       const __m256i three = _mm256_srai_epi16(flags_from_0x800, 15);

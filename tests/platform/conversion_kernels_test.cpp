@@ -21,6 +21,7 @@ namespace {
 
 using wincompat::available_conversion_kernels;
 using wincompat::conversion_kernels;
+using wincompat::single_byte_table;
 using wincompat_test::all_bytes;
 using wincompat_test::guarded_buffer;
 using wincompat_test::single_byte_pages;
@@ -52,16 +53,17 @@ constexpr size_t span = 80;
 constexpr size_t alignments = 32;
 
 // A page's table as the public decoder gives it.
-std::vector<WCHAR> page_table(UINT code_page) {
+single_byte_table page_table(UINT code_page) {
   const std::string every_byte = all_bytes();
-  std::vector<WCHAR> table(256);
-  EXPECT_EQ(MultiByteToWideChar(code_page, 0, every_byte.data(), 256, table.data(), 256), 256);
+  single_byte_table table{};
+  EXPECT_EQ(MultiByteToWideChar(code_page, 0, every_byte.data(), 256, table.units, 256), 256);
+  wincompat::describe_units(table);
   return table;
 }
 
 // Decodes in with the kernel at the given offsets of in and out, into an exact-size buffer.
 units decode(const conversion_kernels &kernels, const bytes &in, size_t in_offset,
-             size_t out_offset, const WCHAR *table) {
+             size_t out_offset, const single_byte_table &table) {
   std::vector<unsigned char> placed(in_offset + in.size());
   std::copy(in.begin(), in.end(), placed.begin() + in_offset);
   guarded_buffer<WCHAR> out(out_offset + in.size());
@@ -83,15 +85,15 @@ bytes random_bytes(std::mt19937 &random, size_t length, int high_percent) {
 TEST_F(ConversionKernels, DecodeAgreesOnEveryPageDensityLengthAndAlignment) {
   std::mt19937 random(1252);
   for (const auto &page : single_byte_pages) {
-    const std::vector<WCHAR> table = page_table(page.code_page);
-    ASSERT_TRUE(wincompat::maps_ascii_to_itself(table.data())) << page.code_page;
+    const single_byte_table table = page_table(page.code_page);
+    ASSERT_TRUE(table.ascii_is_identity) << page.code_page;
     for (const int high_percent : {0, 7, 50, 100}) {
       for (size_t length = 0; length <= span; ++length) {
         const bytes in = random_bytes(random, length, high_percent);
-        const units expected = decode(plain(), in, 0, 0, table.data());
+        const units expected = decode(plain(), in, 0, 0, table);
         for (const conversion_kernels *kernels : vector_kernels()) {
           for (size_t offset = 0; offset < alignments; ++offset) {
-            ASSERT_EQ(decode(*kernels, in, offset, offset % 8, table.data()), expected)
+            ASSERT_EQ(decode(*kernels, in, offset, offset % 8, table), expected)
                 << kernels->name << " page " << page.code_page << " length " << length << " offset "
                 << offset << " high " << high_percent << "%";
           }
@@ -104,16 +106,16 @@ TEST_F(ConversionKernels, DecodeAgreesOnEveryPageDensityLengthAndAlignment) {
 // One high byte in a run of ASCII, at every position: the first and the last lane of each block,
 // and the tail after the blocks.
 TEST_F(ConversionKernels, DecodeLooksUpAHighByteInEveryLane) {
-  const std::vector<WCHAR> table = page_table(1252);
+  const single_byte_table table = page_table(1252);
   for (const size_t length : {size_t{16}, size_t{31}, size_t{32}, size_t{33}, size_t{64}, span}) {
     for (size_t position = 0; position < length; ++position) {
       for (const unsigned char high : {0x80, 0x92, 0xFF}) {
         bytes in(length, 'a');
         in[position] = high;
         units expected(length, 'a');
-        expected[position] = table[high];
+        expected[position] = table.units[high];
         for (const conversion_kernels *kernels : vector_kernels()) {
-          ASSERT_EQ(decode(*kernels, in, 0, 0, table.data()), expected)
+          ASSERT_EQ(decode(*kernels, in, 0, 0, table), expected)
               << kernels->name << " length " << length << " position " << position;
         }
       }
@@ -125,27 +127,55 @@ TEST_F(ConversionKernels, DecodeOfALongTextMatchesThePlainLoop) {
   std::mt19937 random(7);
   const bytes in = random_bytes(random, 100000, 7);
   for (const auto &page : single_byte_pages) {
-    const std::vector<WCHAR> table = page_table(page.code_page);
-    const units expected = decode(plain(), in, 0, 0, table.data());
+    const single_byte_table table = page_table(page.code_page);
+    const units expected = decode(plain(), in, 0, 0, table);
     for (const conversion_kernels *kernels : vector_kernels()) {
-      EXPECT_EQ(decode(*kernels, in, 3, 1, table.data()), expected) << kernels->name;
+      EXPECT_EQ(decode(*kernels, in, 3, 1, table), expected) << kernels->name;
     }
   }
 }
 
-// A table whose ASCII half is not the identity must keep the plain loop; the test is on the
-// check that decides it.
-TEST(SingleByteTables, AsciiIdentityCheckCoversExactlyBytesBelow0x80) {
-  std::vector<WCHAR> table(256);
-  for (int byte = 0; byte < 256; ++byte) table[byte] = static_cast<WCHAR>(byte);
-  EXPECT_TRUE(wincompat::maps_ascii_to_itself(table.data()));
-  table[0x80] = 0x20AC;
-  table[0xFF] = 0x0178;
-  EXPECT_TRUE(wincompat::maps_ascii_to_itself(table.data()));
+// What the kernels rely on: the check that lets a page use them (bytes below 0x80 only) and the
+// bytes marked as keeping their value.
+TEST(SingleByteTables, DescriptionMarksAsciiIdentityAndEachByteThatKeepsItsValue) {
+  single_byte_table table{};
+  for (int byte = 0; byte < 256; ++byte) table.units[byte] = static_cast<WCHAR>(byte);
+  table.units[0x80] = 0x20AC;
+  table.units[0xFF] = 0x0178;
+  wincompat::describe_units(table);
+  EXPECT_TRUE(table.ascii_is_identity);
+  for (int byte = 0; byte < 256; ++byte) {
+    const bool kept = (table.keeps_value[byte / 8] >> byte % 8 & 1) != 0;
+    EXPECT_EQ(kept, byte != 0x80 && byte != 0xFF) << byte;
+  }
   for (const int byte : {0x00, 0x41, 0x7F}) {
-    std::vector<WCHAR> changed = table;
-    changed[byte] = 0x00A5;
-    EXPECT_FALSE(wincompat::maps_ascii_to_itself(changed.data())) << byte;
+    single_byte_table changed{};
+    std::copy(std::begin(table.units), std::end(table.units), changed.units);
+    changed.units[byte] = 0x00A5;
+    wincompat::describe_units(changed);
+    EXPECT_FALSE(changed.ascii_is_identity) << byte;
+  }
+}
+
+// Tables whose high bytes keep their value at random, so that every entry of the bitmap and
+// every bit in it is read.
+TEST_F(ConversionKernels, DecodeAgreesWhereSomeHighBytesKeepTheirValue) {
+  std::mt19937 random(874);
+  for (int round = 0; round < 20; ++round) {
+    single_byte_table table{};
+    for (int byte = 0; byte < 256; ++byte) {
+      const bool kept = byte < 0x80 || random() % 2 == 0;
+      table.units[byte] = static_cast<WCHAR>(kept ? byte : 0x100 + random() % 0xFF00);
+    }
+    wincompat::describe_units(table);
+    for (size_t length = 0; length <= span; ++length) {
+      const bytes in = random_bytes(random, length, 60);
+      const units expected = decode(plain(), in, 0, 0, table);
+      for (const conversion_kernels *kernels : vector_kernels()) {
+        ASSERT_EQ(decode(*kernels, in, length % 7, 0, table), expected)
+            << kernels->name << " round " << round << " length " << length;
+      }
+    }
   }
 }
 
