@@ -1,7 +1,7 @@
 #pragma once
 
-// What the vector kernels of utftolatin share: the rule for how far a block may be taken at
-// once, and the loop that hands everything else to the state machine.
+// What the vector kernels of utftolatin share: the rule for how far a block may be taken, and
+// the loop that hands everything else to the state machine.
 //
 // A vector kernel takes only ASCII bytes and complete two-byte sequences whose lead is C2..DF
 // and whose second byte is 80..BF. The state machine gives exactly one output byte for each of
@@ -13,26 +13,38 @@
 
 namespace marlet {
 
-// The length of the longest prefix of a block of width bytes (at most 32) that is such a run.
-// Bit i of each mask describes byte i: lead for C2..DF, cont for 80..BF, other for every byte
-// that is neither ASCII nor one of those two. The block starts in lead position.
-inline unsigned two_byte_run_length(uint64_t lead, uint64_t cont, uint64_t other, unsigned width) {
-  const uint64_t expected = lead << 1;  // where a second byte must stand
-  // A fault is a second byte missing or out of place, or a byte of no run. A lead in the
-  // block's last byte expects its second byte beyond the block, which shows as a fault there.
-  const uint64_t faults = (cont ^ expected) | other | (uint64_t{1} << width);
-  const unsigned first = static_cast<unsigned>(__builtin_ctzll(faults));
-  // If the faulty byte should have been a second byte, its lead is not taken either.
-  return first - static_cast<unsigned>((expected >> first) & 1);
-}
+// Bit i of each mask describes byte i of a block of at most 32 bytes: lead for C2..DF, cont for
+// 80..BF, other for every byte that is neither ASCII nor one of those two. after_lead is 1 when
+// the byte before the block is a lead whose second byte is the block's first.
+struct two_byte_block {
+  uint32_t lead, cont, other, after_lead;
 
-// Takes runs from in[start] on, whole blocks at a time, as long as each block starts with one.
-// Appends to out at *written; returns the position where it stopped, always in lead position.
+  // Where a second byte must stand.
+  uint64_t expected() const { return uint64_t{lead} << 1 | after_lead; }
+
+  // Second bytes missing or out of place, and bytes of no run. A lead in the last byte
+  // expects its second byte in the next block and is no fault here.
+  uint32_t faults() const { return (cont ^ static_cast<uint32_t>(expected())) | other; }
+
+  // Given the first fault, how many bytes from the block's start make a run: the faulty byte
+  // is not taken, nor its lead if it should have been a second byte. -1 when that lead is the
+  // byte before the block.
+  long run_before(uint32_t faults) const {
+    const unsigned first = static_cast<unsigned>(__builtin_ctz(faults));
+    return static_cast<long>(first) - static_cast<long>((expected() >> first) & 1);
+  }
+
+  // The block's last byte is a lead: the next block starts with its second byte.
+  uint32_t lead_at_end(unsigned width) const { return (lead >> (width - 1)) & 1; }
+};
+
+// Takes runs from in[start] on, whole blocks at a time, as long as there are any. Appends to
+// out at *written; returns the position where it stopped, always in lead position.
 using utf8_to_latin_run_decoder = size_t (*)(const uint8_t *in, size_t length, size_t start,
                                              uint8_t *out, size_t *written);
 
-// A whole kernel: the run decoder where it can, the state machine for the rest, for the last
-// block_bytes - 1 bytes too.
+// A whole kernel: the run decoder where it can, the state machine for the rest, which includes
+// the last bytes when fewer than block_bytes are left.
 size_t utf8_to_latin_in_runs(const uint8_t *in, size_t length, uint8_t *out,
                              utf8_to_latin_run_decoder decode_runs, size_t block_bytes);
 

@@ -27,7 +27,10 @@ size_t utf8_to_latin_state_machine(const uint8_t *in, size_t length, size_t star
   for (; i < length; ++i) {
     const uint8_t b = in[i];
     if (pending == 0) {
-      if ((b & 0xFE) == 0xFC) {
+      // The lead patterns match disjoint sets of bytes, so the commonest is tested first.
+      if (b < 0x80) {
+        value = b, expected = 1;
+      } else if ((b & 0xFE) == 0xFC) {
         value = uint32_t{b & 0x01u} << 30, expected = 6, pending = 5;
       } else if ((b & 0xFC) == 0xF8) {
         value = uint32_t{b & 0x03u} << 24, expected = 5, pending = 4;
@@ -37,8 +40,6 @@ size_t utf8_to_latin_state_machine(const uint8_t *in, size_t length, size_t star
         value = uint32_t{b & 0x0Fu} << 12, expected = 3, pending = 2;
       } else if ((b & 0xE0) == 0xC0) {
         value = uint32_t{b & 0x1Fu} << 6, expected = 2, pending = 1;
-      } else if (b < 0x80) {
-        value = b, expected = 1;
       } else {
         return copy_whole_input;  // 0x80 to 0xBF, 0xFE, 0xFF cannot begin a sequence
       }

@@ -1,11 +1,19 @@
-// UTF-8 validation 64 bytes at a time with AVX2.
+// UTF-8 validation 64 bytes at a time with AVX2, by nibble lookups.
+//
+// Every fault of UTF-8 shows in one pair of neighbouring bytes, except a missing or extra third
+// or fourth byte. A pair's fault depends on three nibbles: the high and low nibble of the first
+// byte and the high nibble of the second. Each kind of fault is a product of three sets of
+// nibbles, so three 16-entry lookups, one per nibble, each give the kinds possible for that
+// nibble, and their AND gives the faults of the pair. The third and fourth bytes are checked by
+// position: they must follow a lead two or three bytes back, and be continuation bytes after a
+// continuation byte, which is what the last kind of pair fault flags.
 
+#include <array>
 #include <cstring>
 
 #include <marlet_common/byte_masks_avx2.h>
 
 #include "utf8_validation.h"
-#include "utf8_validation_blocks.h"
 
 namespace vorel_text {
 namespace {
@@ -14,68 +22,139 @@ namespace simd = marlet_common::avx2;
 
 constexpr size_t block_bytes = 64;
 
-struct block {
-  __m256i low, high;
+// A set of nibble values, bit n for nibble n.
+constexpr uint16_t nibbles(unsigned low, unsigned high) {
+  uint16_t set = 0;
+  for (unsigned n = low; n <= high; ++n) set = static_cast<uint16_t>(set | 1u << n);
+  return set;
+}
+
+struct pair_fault {
+  uint16_t first_high, first_low, second_high;
 };
 
-MARLET_AVX2 inline uint64_t join(uint32_t low, uint32_t high) {
-  return low | uint64_t{high} << 32;
-}
+constexpr uint16_t any = nibbles(0x0, 0xF);
 
-MARLET_AVX2 inline uint64_t at_least(const block &b, uint8_t t) {
-  return join(simd::at_least(b.low, t), simd::at_least(b.high, t));
-}
+// One bit each; the bit 7 kind, two continuation bytes in a row, is a fault only where no third
+// or fourth byte is due.
+constexpr pair_fault pair_faults[8] = {
+    // A lead without a continuation byte after it.
+    {nibbles(0xC, 0xF), any, static_cast<uint16_t>(nibbles(0x0, 0x7) | nibbles(0xC, 0xF))},
+    // A continuation byte after ASCII.
+    {nibbles(0x0, 0x7), any, nibbles(0x8, 0xB)},
+    // E0 80..9F: a three-byte form of a smaller value.
+    {nibbles(0xE, 0xE), nibbles(0x0, 0x0), nibbles(0x8, 0x9)},
+    // F4 90..BF and F5..FF 90..BF: above U+10FFFF.
+    {nibbles(0xF, 0xF), nibbles(0x4, 0xF), nibbles(0x9, 0xB)},
+    // ED A0..BF: a surrogate.
+    {nibbles(0xE, 0xE), nibbles(0xD, 0xD), nibbles(0xA, 0xB)},
+    // C0 and C1: two-byte forms of ASCII.
+    {nibbles(0xC, 0xC), nibbles(0x0, 0x1), nibbles(0x8, 0xB)},
+    // F0 80..8F (a four-byte form of a smaller value) and F5..FF 80..8F (too large).
+    {nibbles(0xF, 0xF), static_cast<uint16_t>(nibbles(0x0, 0x0) | nibbles(0x5, 0xF)),
+     nibbles(0x8, 0x8)},
+    // Two continuation bytes in a row.
+    {nibbles(0x8, 0xB), any, nibbles(0x8, 0xB)},
+};
+constexpr uint8_t two_continuations = 0x80;
 
-MARLET_AVX2 inline uint64_t equal_to(const block &b, uint8_t value) {
-  return join(simd::equal_to(b.low, value), simd::equal_to(b.high, value));
-}
+enum class nibble_of { first_high, first_low, second_high };
 
-MARLET_AVX2 inline uint64_t faults_of(const uint8_t *p, utf8_block_carry &carry) {
-  const block b{simd::load(p), simd::load(p + 32)};
-  utf8_block_masks m;
-  m.non_ascii = join(simd::non_ascii(b.low), simd::non_ascii(b.high));
-  if (m.non_ascii == 0) return ascii_block_faults(carry);
-  m.from_c0 = at_least(b, 0xC0);
-  m.from_c2 = at_least(b, 0xC2);
-  m.from_e0 = at_least(b, 0xE0);
-  if (m.from_e0 == 0 && !carry.limits_next()) {
-    return two_byte_block_faults(m.non_ascii, m.from_c0, m.from_c2, carry);
+constexpr std::array<uint8_t, 16> lookup_table(nibble_of which) {
+  std::array<uint8_t, 16> table{};
+  for (unsigned n = 0; n < 16; ++n) {
+    for (unsigned bit = 0; bit < 8; ++bit) {
+      const pair_fault &f = pair_faults[bit];
+      const uint16_t set = which == nibble_of::first_high  ? f.first_high
+                           : which == nibble_of::first_low ? f.first_low
+                                                           : f.second_high;
+      if ((set >> n) & 1) table[n] = static_cast<uint8_t>(table[n] | 1u << bit);
+    }
   }
-  m.from_90 = at_least(b, 0x90);
-  m.from_a0 = at_least(b, 0xA0);
-  m.from_f0 = at_least(b, 0xF0);
-  m.from_f5 = at_least(b, 0xF5);
-  m.is_e0 = equal_to(b, 0xE0);
-  m.is_ed = equal_to(b, 0xED);
-  m.is_f0 = equal_to(b, 0xF0);
-  m.is_f4 = equal_to(b, 0xF4);
-  return block_faults(m, carry);
+  return table;
 }
 
-MARLET_AVX2 inline bool ascii_128(const uint8_t *p) {
-  const __m256i all = _mm256_or_si256(_mm256_or_si256(simd::load(p), simd::load(p + 32)),
-                                      _mm256_or_si256(simd::load(p + 64), simd::load(p + 96)));
-  return simd::non_ascii(all) == 0;
+constexpr std::array<uint8_t, 16> first_high_table = lookup_table(nibble_of::first_high);
+constexpr std::array<uint8_t, 16> first_low_table = lookup_table(nibble_of::first_low);
+constexpr std::array<uint8_t, 16> second_high_table = lookup_table(nibble_of::second_high);
+
+// The lowest value that, in the last bytes of a block, leaves a sequence open: any lead in the
+// last byte, a three- or four-byte lead in the one before, a four-byte lead before that.
+constexpr std::array<uint8_t, 32> open_at_end = [] {
+  std::array<uint8_t, 32> limits{};
+  for (uint8_t &limit : limits) limit = 0xFF;
+  limits[29] = 0xF0 - 1;
+  limits[30] = 0xE0 - 1;
+  limits[31] = 0xC0 - 1;
+  return limits;
+}();
+
+MARLET_AVX2 inline __m256i table(const std::array<uint8_t, 16> &t) {
+  return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(t.data())));
 }
+
+// The bytes of input, each moved back by n, with the last of previous coming in at the front.
+template <int n>
+MARLET_AVX2 inline __m256i earlier(__m256i input, __m256i previous) {
+  return _mm256_alignr_epi8(input, _mm256_permute2x128_si256(previous, input, 0x21), 16 - n);
+}
+
+MARLET_AVX2 inline __m256i high_nibbles(__m256i v) {
+  return _mm256_and_si256(_mm256_srli_epi16(v, 4), _mm256_set1_epi8(0x0F));
+}
+
+struct checker {
+  __m256i faults, previous, open;
+
+  // The faults of the 32 bytes of input, which follow previous.
+  MARLET_AVX2 inline __m256i block_faults(__m256i input, __m256i prev) const {
+    const __m256i prev1 = earlier<1>(input, prev);
+    const __m256i pair = _mm256_and_si256(
+        _mm256_and_si256(_mm256_shuffle_epi8(table(first_high_table), high_nibbles(prev1)),
+                         _mm256_shuffle_epi8(table(first_low_table),
+                                             _mm256_and_si256(prev1, _mm256_set1_epi8(0x0F)))),
+        _mm256_shuffle_epi8(table(second_high_table), high_nibbles(input)));
+    // A third byte is due two bytes after E0..FF, a fourth three bytes after F0..FF.
+    const __m256i third =
+        _mm256_subs_epu8(earlier<2>(input, prev), _mm256_set1_epi8(static_cast<char>(0xE0 - 1)));
+    const __m256i fourth =
+        _mm256_subs_epu8(earlier<3>(input, prev), _mm256_set1_epi8(static_cast<char>(0xF0 - 1)));
+    const __m256i due =
+        _mm256_and_si256(_mm256_cmpgt_epi8(_mm256_or_si256(third, fourth), _mm256_setzero_si256()),
+                         _mm256_set1_epi8(static_cast<char>(two_continuations)));
+    return _mm256_xor_si256(pair, due);
+  }
+
+  MARLET_AVX2 inline void check(const uint8_t *p) {
+    const __m256i low = simd::load(p);
+    const __m256i high = simd::load(p + 32);
+    if (simd::non_ascii(_mm256_or_si256(low, high)) == 0) {
+      // ASCII: only a sequence left open by the last block can be broken.
+      faults = _mm256_or_si256(faults, open);
+      open = _mm256_setzero_si256();
+    } else {
+      faults = _mm256_or_si256(faults, block_faults(low, previous));
+      faults = _mm256_or_si256(faults, block_faults(high, low));
+      open = _mm256_subs_epu8(
+          high, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(open_at_end.data())));
+    }
+    previous = high;
+  }
+};
 
 }  // namespace
 
 MARLET_AVX2 bool utf8_valid_avx2(const unsigned char *in, size_t length) {
-  utf8_block_carry carry;
+  checker c{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
   size_t i = 0;
-  while (length - i >= block_bytes) {
-    if (carry.expected == 0) {
-      while (length - i >= 2 * block_bytes && ascii_128(in + i)) i += 2 * block_bytes;
-      if (length - i < block_bytes) break;
-    }
-    if (faults_of(in + i, carry) != 0) return false;
-    i += block_bytes;
-  }
+  for (; length - i >= block_bytes; i += block_bytes) c.check(in + i);
   // The last bytes padded with zeros, which are ASCII: a sequence cut short by the end of the
-  // text shows as a missing continuation byte.
+  // text shows as a lead without its continuation bytes.
   uint8_t last[block_bytes] = {};
   std::memcpy(last, in + i, length - i);
-  return faults_of(last, carry) == 0 && carry.expected == 0;
+  c.check(last);
+  c.faults = _mm256_or_si256(c.faults, c.open);
+  return _mm256_testz_si256(c.faults, c.faults) != 0;
 }
 
 }  // namespace vorel_text

@@ -1,0 +1,45 @@
+// utftolatin: every kernel this processor can run against the plain one and against the
+// tests' model of the rules, and the exported function against the model.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <latin_reference.h>
+#include <marlet/marlet.h>
+#include <utf8_to_latin_kernel.h>
+#include <vorel/heap.h>
+
+#include "fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  fuzz_support::fuzz_input input = fuzz_support::split(data, size);
+  input.text = input.text.substr(0, input.text.find('\0'));  // a C string's contents
+  const std::string &text = input.text;
+  const std::optional<std::string> model = reference::utf8_to_latin(text);
+
+  const fuzz_support::placed_text in(text, input.offset, false);
+  std::optional<std::string> plain;
+  for (const marlet::named_utf8_to_latin_kernel &kernel :
+       marlet::available_utf8_to_latin_kernels()) {
+    // Exactly the input's length: writing past it is a fault under AddressSanitizer.
+    std::unique_ptr<uint8_t[]> out(new uint8_t[text.size() + 1]);
+    const size_t written = kernel.run(in.data(), text.size(), out.get());
+    std::optional<std::string> result;
+    if (written != marlet::copy_whole_input) {
+      if (written > text.size()) fuzz_support::disagreement("more output than input", text);
+      result.emplace(reinterpret_cast<const char *>(out.get()), written);
+    }
+    if (result != model) fuzz_support::disagreement(kernel.name, text);
+  }
+
+  char *converted = utftolatin(text.c_str());
+  if (converted == nullptr) fuzz_support::disagreement("utftolatin gave null", text);
+  const std::string want = model ? *model : text;
+  if (std::memcmp(converted, want.data(), want.size()) != 0 || converted[want.size()] != 0) {
+    fuzz_support::disagreement("utftolatin", text);
+  }
+  VOREL_FREE(converted);
+  return 0;
+}

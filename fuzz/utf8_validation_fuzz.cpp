@@ -1,0 +1,35 @@
+// UTF-8 validation: every kernel this processor can run against the plain one and against the
+// tests' model of Unicode's rules, on the bytes as they are and read as a C string in pieces.
+
+#include <cstdint>
+#include <string>
+
+#include <latin_reference.h>
+#include <utf8_validation.h>
+#include <vorel/localization.h>
+
+#include "fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  const fuzz_support::fuzz_input input = fuzz_support::split(data, size);
+  const std::string &text = input.text;
+  const bool model = reference::valid_utf8(text);
+  const std::string c_text = text.substr(0, text.find('\0'));
+  const bool c_model = reference::valid_utf8(c_text);
+  // Pieces of 4 to 67 bytes, so that short inputs are cut too.
+  const size_t piece_bytes = 4 + input.choice / 4;
+
+  const fuzz_support::placed_text in(text, input.offset, false);
+  const fuzz_support::placed_text c_in(c_text, input.offset, true);
+  for (const vorel_text::named_utf8_validation_kernel &kernel :
+       vorel_text::available_utf8_validation_kernels()) {
+    if (kernel.run(in.data(), text.size()) != model) fuzz_support::disagreement(kernel.name, text);
+    if (vorel_text::utf8_valid_c_string(c_in.data(), kernel.run, piece_bytes) != c_model) {
+      fuzz_support::disagreement(kernel.name, c_text);
+    }
+  }
+  if ((IsValidUTF8(reinterpret_cast<const char *>(c_in.data())) != 0) != c_model) {
+    fuzz_support::disagreement("IsValidUTF8", c_text);
+  }
+  return 0;
+}
