@@ -1,13 +1,91 @@
 #include <emmintrin.h>
 
+#include <cstdint>
+#include <cstring>
+
 #include "conversion_kernels.h"
-#include "utf16_to_utf8_sse2_steps.h"
 #include "utf16_to_utf8_step.h"
 
 namespace wincompat {
 namespace {
 
+// Bit 15 of each lane is set where the unit is at least 0x80: a saturating add.
+inline __m128i flag_units_from_0x80(__m128i units) {
+  return _mm_adds_epu16(units, _mm_set1_epi16(0x7F80));
+}
+
+// Bit 15 of each lane is set where the unit is at least 0x800.
+inline __m128i flag_units_from_0x800(__m128i units) {
+  return _mm_adds_epu16(units, _mm_set1_epi16(0x7800));
+}
+
+// Whether any lane of flags has bit 15 set (movemask sees every byte's sign: keep the high ones).
+inline bool any_lane_flagged(__m128i flags) {
+  return (_mm_movemask_epi8(flags) & 0xAAAA) != 0;
+}
+
+// All ones in the lanes of surrogates.
+inline __m128i surrogate_lanes(__m128i units) {
+  return _mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xF800))),
+                         _mm_set1_epi16(static_cast<short>(0xD800)));
+}
+
+// Each unit below 0x800 as the bytes that encode it, in memory order: an ASCII unit as itself,
+// any other as its lead byte then its continuation byte.
+inline __m128i utf8_words_below_0x800(__m128i units) {
+  const __m128i lead = _mm_or_si128(_mm_srli_epi16(units, 6), _mm_set1_epi16(0xC0));
+  const __m128i continuation =
+      _mm_or_si128(_mm_slli_epi16(_mm_and_si128(units, _mm_set1_epi16(0x3F)), 8),
+                   _mm_set1_epi16(static_cast<short>(0x8000)));
+  const __m128i two_bytes = _mm_or_si128(lead, continuation);
+  const __m128i ascii = _mm_cmplt_epi16(units, _mm_set1_epi16(0x80));  // signed: all below 0x800
+  return _mm_or_si128(_mm_and_si128(ascii, units), _mm_andnot_si128(ascii, two_bytes));
+}
+
+// Writes 8 units, all below 0x800, without a branch per unit: both bytes of each word are stored
+// and out moves by the unit's length, so the byte after their encoding may be written over (the
+// caller leaves room for it).
+inline unsigned char *encode_units_below_0x800(__m128i units, unsigned char *out) {
+  alignas(16) uint16_t words[8];
+  _mm_store_si128(reinterpret_cast<__m128i *>(words), utf8_words_below_0x800(units));
+  for (const uint16_t word : words) {
+    std::memcpy(out, &word, sizeof word);
+    out += word > 0x7F ? 2 : 1;
+  }
+  return out;
+}
+
 constexpr size_t block = 8;  // units per register
+
+// Writes 8 units, none a surrogate, like encode_units_below_0x800 but in 4-byte words, up to
+// three bytes past their encoding written over.
+inline unsigned char *encode_units_without_surrogates(__m128i units, unsigned char *out) {
+  const __m128i zero = _mm_setzero_si128();
+  alignas(16) uint32_t words[8];
+  for (int half = 0; half < 2; ++half) {
+    const __m128i wide =
+        half == 0 ? _mm_unpacklo_epi16(units, zero) : _mm_unpackhi_epi16(units, zero);
+    const __m128i low6 = _mm_and_si128(wide, _mm_set1_epi32(0x3F));
+    const __m128i middle6 = _mm_and_si128(_mm_srli_epi32(wide, 6), _mm_set1_epi32(0x3F));
+    const __m128i two_bytes = _mm_or_si128(
+        _mm_or_si128(_mm_srli_epi32(wide, 6), _mm_slli_epi32(low6, 8)), _mm_set1_epi32(0x80C0));
+    const __m128i three_bytes =
+        _mm_or_si128(_mm_or_si128(_mm_srli_epi32(wide, 12), _mm_slli_epi32(middle6, 8)),
+                     _mm_or_si128(_mm_slli_epi32(low6, 16), _mm_set1_epi32(0x8080E0)));
+    const __m128i from_0x80 = _mm_cmpgt_epi32(wide, _mm_set1_epi32(0x7F));
+    const __m128i from_0x800 = _mm_cmpgt_epi32(wide, _mm_set1_epi32(0x7FF));
+    __m128i slots =
+        _mm_or_si128(_mm_and_si128(from_0x80, two_bytes), _mm_andnot_si128(from_0x80, wide));
+    slots =
+        _mm_or_si128(_mm_and_si128(from_0x800, three_bytes), _mm_andnot_si128(from_0x800, slots));
+    _mm_store_si128(reinterpret_cast<__m128i *>(words + 4 * half), slots);
+  }
+  for (const uint32_t word : words) {
+    std::memcpy(out, &word, sizeof word);
+    out += 1 + (word > 0xFF) + (word > 0xFFFF);
+  }
+  return out;
+}
 
 __m128i load_units(const WCHAR *in) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
@@ -54,21 +132,34 @@ size_t utf16_to_utf8_size_sse2(const WCHAR *in, size_t length) {
   return size;
 }
 
-// ASCII blocks are packed to bytes, blocks below 0x800 written a unit at a time without
-// branches, and any other block takes the plain steps. The writer may store one byte past the
-// encoding of its block: the block after it, which every pass of the loop leaves, fills that.
+// Blocks below 0x800 are written a unit at a time without branches, in 2-byte words, and other
+// blocks without a surrogate in 4-byte words; a block with a surrogate takes the plain steps.
+// Runs of 32 ASCII units are packed to bytes. The writers may store three bytes past the
+// encoding of their block: the block after it, which every pass of the loop leaves, fills them.
 size_t utf16_to_utf8_encode_sse2(const WCHAR *in, size_t length, char *out_chars) {
   auto *const start = reinterpret_cast<unsigned char *>(out_chars);
   unsigned char *out = start;
   size_t i = 0;
   while (i + 2 * block <= length) {
+    // Seldom true of Latin text, so this costs it little, and always of ASCII.
+    while (i + 5 * block <= length) {
+      const __m128i first = load_units(in + i), second = load_units(in + i + block);
+      const __m128i third = load_units(in + i + 2 * block), fourth = load_units(in + i + 3 * block);
+      const __m128i any = _mm_or_si128(_mm_or_si128(first, second), _mm_or_si128(third, fourth));
+      if (any_lane_flagged(flag_units_from_0x80(any))) break;
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(first, second));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 2 * block),
+                       _mm_packus_epi16(third, fourth));
+      out += 4 * block;
+      i += 4 * block;
+    }
+    if (i + 2 * block > length) break;
     const __m128i units = load_units(in + i);
-    if (!any_lane_flagged(flag_units_from_0x80(units))) {
-      _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(units, units));
-      out += block;
-      i += block;
-    } else if (!any_lane_flagged(flag_units_from_0x800(units))) {
+    if (!any_lane_flagged(flag_units_from_0x800(units))) {
       out = encode_units_below_0x800(units, out);
+      i += block;
+    } else if (_mm_movemask_epi8(surrogate_lanes(units)) == 0) {
+      out = encode_units_without_surrogates(units, out);
       i += block;
     } else {
       for (const size_t end = i + block; i < end;) out = utf8_encode_step(in, length, i, out);
