@@ -17,11 +17,11 @@ __attribute__((target("avx2"))) unsigned zero_units(uintptr_t address) {
 __attribute__((target("avx2"))) bool any_zero_in_four(uintptr_t address) {
   const auto *blocks = reinterpret_cast<const __m256i *>(address);
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i found = _mm256_or_si256(
-      _mm256_or_si256(_mm256_cmpeq_epi16(_mm256_load_si256(blocks), zero),
-                      _mm256_cmpeq_epi16(_mm256_load_si256(blocks + 1), zero)),
-      _mm256_or_si256(_mm256_cmpeq_epi16(_mm256_load_si256(blocks + 2), zero),
-                      _mm256_cmpeq_epi16(_mm256_load_si256(blocks + 3), zero)));
+  const __m256i found =
+      _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi16(_mm256_load_si256(blocks), zero),
+                                      _mm256_cmpeq_epi16(_mm256_load_si256(blocks + 1), zero)),
+                      _mm256_or_si256(_mm256_cmpeq_epi16(_mm256_load_si256(blocks + 2), zero),
+                                      _mm256_cmpeq_epi16(_mm256_load_si256(blocks + 3), zero)));
   return !_mm256_testz_si256(found, found);
 }
 
