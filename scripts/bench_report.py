@@ -117,27 +117,35 @@ def load_results(path):
     return data.get("context", {}), corpus_runs, matrix_runs
 
 
+SIZE_TITLES = {"64B": "64 B", "4KiB": "4 KiB", "1MiB": "1 MiB", "64MiB": "64 MiB"}
+
+
 class Report:
-    def __init__(self, context, corpus_runs, matrix_runs):
+    def __init__(self, context, corpus_runs, matrix_runs, size="1MiB"):
+        self.size = size  # where the throughput tables, ratios, targets and chart are read
+        self.size_title = SIZE_TITLES.get(size, size)
         self.context = context
         self.runs = corpus_runs
         self.matrix = matrix_runs
+        # The large matrices when they ran, else the small ones of the short pass.
+        self.elements = "1e6" if any(n == "1e6" for (_, _, n) in matrix_runs) else "1e3"
+        self.elements_title = "10^6" if self.elements == "1e6" else "10^3"
 
-    def gbps(self, converter, corpus, size="1MiB"):
-        r = self.runs.get((converter, corpus, size))
+    def gbps(self, converter, corpus, size=None):
+        r = self.runs.get((converter, corpus, size or self.size))
         if not r or r.get("bytes_per_second") is None:
             return None
         return r["bytes_per_second"] / 1e9
 
-    def error(self, converter, corpus, size="1MiB"):
-        r = self.runs.get((converter, corpus, size))
+    def error(self, converter, corpus, size=None):
+        r = self.runs.get((converter, corpus, size or self.size))
         return r.get("error") if r else None
 
     def page_faults(self, converter, corpus, size):
         r = self.runs.get((converter, corpus, size))
         return r.get("page_faults") if r else None
 
-    def ratio(self, ours, peer, corpus, size="1MiB"):
+    def ratio(self, ours, peer, corpus, size=None):
         a = self.gbps(ours, corpus, size)
         b = self.gbps(peer, corpus, size)
         return a / b if a and b else None
@@ -148,14 +156,14 @@ class Report:
         large = self.gbps(converter, corpus, "64MiB")
         return small / large if small and large else None
 
-    def ns_per_element(self, label, corpus, count="1e6"):
-        r = self.matrix.get((label, corpus, count))
+    def ns_per_element(self, label, corpus):
+        r = self.matrix.get((label, corpus, self.elements))
         if not r or not r.get("items_per_second"):
             return None
         return 1e9 / r["items_per_second"]
 
-    def matrix_bytes_per_element(self, label, corpus, count="1e6"):
-        r = self.matrix.get((label, corpus, count))
+    def matrix_bytes_per_element(self, label, corpus):
+        r = self.matrix.get((label, corpus, self.elements))
         if not r or not r.get("items_per_second") or not r.get("bytes_per_second"):
             return None
         return r["bytes_per_second"] / r["items_per_second"]
@@ -191,7 +199,7 @@ class Report:
         for command, corpus in MATRIX_COMMANDS:
             ours = self.ns_per_element(command, corpus)
             host = self.ns_per_element("host_in_out", corpus)
-            add(f"`{command}` on 10^6 strings vs host in-and-out, per element",
+            add(f"`{command}` on {self.elements_title} strings vs host in-and-out, per element",
                 ours / host if ours and host else None, 2, False,
                 f"{fmt(ours, 1)} vs {fmt(host, 1)} ns/element")
         for converter in ["utftolatin", "IsValidUTF8", "latintoutf"]:
@@ -218,7 +226,7 @@ def fmt(value, digits=2, suffix=""):
     return f"{value:.{digits}f}{suffix}"
 
 
-def cell(report, converter, corpus, size="1MiB"):
+def cell(report, converter, corpus, size=None):
     if report.error(converter, corpus, size):
         return "error"
     return fmt(report.gbps(converter, corpus, size))
@@ -254,6 +262,9 @@ def markdown(report, source_name):
 
     out("## Targets")
     out("")
+    out(f"Ratios at {report.size_title}, commands on {report.elements_title} strings; the targets "
+        "are set for 1 MiB and 10^6 strings on an AVX2 machine.")
+    out("")
     out("| target | measured | required | result | figures (growth: the floor's own) |")
     out("|---|---:|---:|---|---|")
     for what, value, target, passed, context in report.targets():
@@ -262,7 +273,7 @@ def markdown(report, source_name):
     out("")
 
     present = report.converters_present()
-    out("## Throughput at 1 MiB (GB/s)")
+    out(f"## Throughput at {report.size_title} (GB/s)")
     out("")
     out("| converter | " + " | ".join(CORPUS_TITLES[c] for c in CORPORA) + " |")
     out("|---|" + "---:|" * len(CORPORA))
@@ -270,7 +281,7 @@ def markdown(report, source_name):
         out(f"| `{converter}` | " + " | ".join(cell(report, converter, c) for c in CORPORA) + " |")
     out("")
 
-    out("## Ratios at 1 MiB (ours ÷ peer)")
+    out(f"## Ratios at {report.size_title} (ours ÷ peer)")
     out("")
     peers = ["iconv", "ICU", "memcpy", "strlen", "strdup_windows", "plain kernel"]
     out("| ours | corpus | GB/s | " + " | ".join(f"vs {p}" for p in peers) + " |")
@@ -322,7 +333,8 @@ def markdown(report, source_name):
                 f"{'—' if faults is None else f'{faults:.0f}'} |")
     out("")
 
-    out("## String-matrix commands on 10^6 short strings (1000 × 1000)")
+    shape = "1000 × 1000" if report.elements == "1e6" else "10 × 100"
+    out(f"## String-matrix commands on {report.elements_title} short strings ({shape})")
     out("")
     out("`host_in_out` makes the same host calls as a command (the three phases of "
         "`getMatrixOfString` into fresh blocks, `createMatrixOfString` from them, "
@@ -351,7 +363,7 @@ def markdown(report, source_name):
 
 
 # ---------------------------------------------------------------------------------------------
-# The chart: throughput at 1 MiB, one panel per corpus, logarithmic GB/s.
+# The chart: throughput at the report's size, one panel per corpus, logarithmic GB/s.
 
 def chart_rows(report):
     """[(corpus title, [(converter, GB/s, is ours)])]"""
@@ -383,7 +395,7 @@ def chart_with_matplotlib(report, path):
         ax.barh(names, values, color=colours)
         ax.set_xscale("log")
         ax.set_xlim(bottom / 2, top * 3)
-        ax.set_title(title + " (1 MiB)", fontsize=10, loc="left")
+        ax.set_title(f"{title} ({report.size_title})", fontsize=10, loc="left")
         ax.tick_params(axis="y", labelsize=8)
         for y, v in enumerate(values):
             ax.text(v * 1.05, y, f"{v:.2f}", va="center", fontsize=7)
@@ -473,7 +485,7 @@ def chart_plain(report, path):
     def x_of(v):
         return label_width + (math.log10(v) - lo) / span * bar_area
 
-    canvas.text(8, 8, "THROUGHPUT AT 1 MIB, GB/S (LOG SCALE)")
+    canvas.text(8, 8, f"THROUGHPUT AT {report.size_title}, GB/S (LOG SCALE)")
     y = 30
     for title, bars in panels:
         canvas.text(8, y + 4, title)
@@ -511,11 +523,14 @@ def main():
     parser.add_argument("json", help="marlet_bench output (--benchmark_out, JSON format)")
     parser.add_argument("--markdown", help="where to write the Markdown report")
     parser.add_argument("--png", help="where to write the chart")
+    parser.add_argument("--size", default="1MiB", choices=SIZES,
+                        help="the size that the throughput tables, ratios, targets and chart "
+                             "read (default 1MiB)")
     parser.add_argument("--plain-chart", action="store_true",
                         help="draw the chart without matplotlib even when it is there")
     args = parser.parse_args()
 
-    report = Report(*load_results(args.json))
+    report = Report(*load_results(args.json), size=args.size)
     if not report.runs and not report.matrix:
         sys.exit(f"{args.json}: no benchmark results")
     text = markdown(report, os.path.basename(args.json))

@@ -34,12 +34,14 @@ if ((short)); then
   markdown=$build_dir/RESULTS_short.md
   png=$build_dir/results_short.png
   run_args=("--benchmark_filter=/(4KiB|1e3)$" --benchmark_min_time=0.01)
+  report_args=(--size 4KiB)
 else
   json=$build_dir/marlet_bench.json
   markdown=$root/bench/RESULTS.md
   png=$root/bench/results.png
   # The machine is shared: medians of five repetitions ride out most of the noise.
   run_args=(--benchmark_repetitions=5 --benchmark_report_aggregates_only=true)
+  report_args=()
 fi
 
 "$build_dir/bin/marlet_bench" "${run_args[@]}" --benchmark_out="$json" \
@@ -53,5 +55,6 @@ for candidate in python3 /usr/bin/python3; do
     break
   fi
 done
-"$python" "$root/scripts/bench_report.py" "$json" --markdown "$markdown" --png "$png"
+"$python" "$root/scripts/bench_report.py" "$json" --markdown "$markdown" --png "$png" \
+  ${report_args[@]+"${report_args[@]}"}
 echo "report: $markdown, chart: $png"
