@@ -7,8 +7,9 @@
 namespace wincompat {
 namespace {
 
-// Two mask bits for each zero unit of the aligned block at address.
-unsigned zero_units(uintptr_t address) {
+// Two mask bits for each zero unit of the aligned block at address (which may reach past the
+// string: see below).
+__attribute__((no_sanitize_address)) unsigned zero_units(uintptr_t address) {
   const __m128i units = _mm_load_si128(reinterpret_cast<const __m128i *>(address));
   return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, _mm_setzero_si128())));
 }
@@ -16,10 +17,11 @@ unsigned zero_units(uintptr_t address) {
 }  // namespace
 
 // Reads whole aligned blocks, from the one that holds in[0] to the one that holds the zero unit
-// or in[limit - 1]: an aligned block never crosses into another page, so it cannot fault even
-// where it reaches past the string. The sanitizer, which would see those bytes outside the
-// string, is kept out of the one function that reads them (as it is out of the C library's
-// strlen).
+// or in[limit - 1], and none after it: an aligned block never crosses into another page, so it
+// cannot fault even where it reaches past the string, and a block that holds at least one byte
+// of the string is a partial read that valgrind accepts. AddressSanitizer, which would see the
+// bytes outside the string, is kept out of the functions that read them (as it is out of the C
+// library's strlen).
 __attribute__((no_sanitize_address)) size_t utf16_length_sse2(const WCHAR *in, size_t limit) {
   const auto address = reinterpret_cast<uintptr_t>(in);
   if (limit == 0) return 0;
