@@ -199,7 +199,9 @@ void append_utf8_character(corpus &c, char32_t ch) {
 std::unique_ptr<corpus> make_text_corpus(corpus_kind kind, size_t bytes) {
   auto c = std::make_unique<corpus>();
   c->text.reserve(bytes + 1);
-  random_source random(kSeed + static_cast<uint64_t>(kind));
+  // The Windows-1252 corpus holds the same French text as the UTF-8 one.
+  const corpus_kind text_kind = kind == corpus_kind::french_cp1252 ? corpus_kind::french : kind;
+  random_source random(kSeed + static_cast<uint64_t>(text_kind));
   prose source(kind, random);
   std::u32string piece;
   size_t multibyte = 0;
