@@ -1,5 +1,5 @@
 // The code-page layer's kernels: every vector kernel this processor can run against the plain
-// one, for single-byte decoding, the UTF-16 length, and the UTF-8 size and encoding.
+// one, for single-byte decoding and for the UTF-8 size, measure (through the zero) and encoding.
 //
 // The text is read twice: as bytes to decode, through a table whose high half the first byte
 // chooses, and as UTF-16 units, two bytes each, where the first byte's top bits pick a kind of
@@ -102,15 +102,15 @@ void check_utf16(const std::string &text, unsigned offset, const conversion_kern
     fuzz_support::disagreement("encode", text);
   }
 
-  // The same units with a zero unit after them: the length stops at the first zero.
+  // The same units with a zero unit after them: measured through the first zero.
   std::string terminated = as_bytes;
   terminated.append(2, '\0');
   const fuzz_support::placed_text with_zero(terminated, offset & ~1u, false);
   const auto *zero_terminated = reinterpret_cast<const WCHAR *>(with_zero.data());
-  // A limit short of the zero, at it, and past it.
-  const size_t limit = offset % 8 == 0 ? SIZE_MAX : count * (offset % 8) / 4;
-  if (kernels.utf16_length(zero_terminated, limit) != plain.utf16_length(zero_terminated, limit)) {
-    fuzz_support::disagreement("length", text);
+  const wincompat::utf16_measure want = plain.utf16_to_utf8_measure(zero_terminated);
+  const wincompat::utf16_measure got = kernels.utf16_to_utf8_measure(zero_terminated);
+  if (got.units != want.units || got.bytes != want.bytes) {
+    fuzz_support::disagreement("measure", text);
   }
 }
 

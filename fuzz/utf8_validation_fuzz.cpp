@@ -1,5 +1,6 @@
 // UTF-8 validation: every kernel this processor can run against the plain one and against the
-// tests' model of Unicode's rules, on the bytes as they are and read as a C string in pieces.
+// tests' model of Unicode's rules, on the bytes as they are and read as a C string, both by the
+// kernel's own reading and in pieces.
 
 #include <cstdint>
 #include <string>
@@ -20,11 +21,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const size_t piece_bytes = 4 + input.choice / 4;
 
   const fuzz_support::placed_text in(text, input.offset, false);
-  const fuzz_support::placed_text c_in(c_text, input.offset, true);
+  // Whatever follows the first zero stays in place: bytes after the terminator that the
+  // C-string reading must not take in.
+  const fuzz_support::placed_text c_in(text + '\0', input.offset, false);
   for (const vorel_text::named_utf8_validation_kernel &kernel :
        vorel_text::available_utf8_validation_kernels()) {
     if (kernel.run(in.data(), text.size()) != model) fuzz_support::disagreement(kernel.name, text);
-    if (vorel_text::utf8_valid_c_string(c_in.data(), kernel.run, piece_bytes) != c_model) {
+    if (kernel.run_c_string(c_in.data()) != c_model) {
+      fuzz_support::disagreement(kernel.name, c_text);
+    }
+    if (vorel_text::utf8_valid_in_pieces(c_in.data(), kernel.run, piece_bytes) != c_model) {
       fuzz_support::disagreement(kernel.name, c_text);
     }
   }

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <conversion_inputs.h>
 #include <latin_reference.h>
@@ -40,12 +44,24 @@ class Utf8ValidationKernel
     return false;
   }
 
-  // The same text read as a C string, in pieces of piece_bytes.
+  // The same text read as a C string with the kernel's own reading, at offset and with bytes
+  // around it that must not count.
+  bool agrees_as_c_string(const std::string &text, size_t offset) {
+    const bool want = reference::valid_utf8(text);
+    const kernel_inputs::placed_input in(text, offset, true, true);
+    const bool got = GetParam().run_c_string(in.data());
+    if (got == want) return true;
+    ADD_FAILURE() << GetParam().name << " as a C string says " << (got ? "valid" : "invalid")
+                  << " for " << hex(text) << " at offset " << offset;
+    return false;
+  }
+
+  // The same text read as a C string through the length kernel, in pieces of piece_bytes.
   bool agrees_in_pieces(const std::string &text, size_t piece_bytes) {
     const std::string c_text = text.substr(0, text.find('\0'));
     const bool want = reference::valid_utf8(c_text);
     const kernel_inputs::placed_input in(c_text, 0, true);
-    const bool got = vorel_text::utf8_valid_c_string(in.data(), GetParam().run, piece_bytes);
+    const bool got = vorel_text::utf8_valid_in_pieces(in.data(), GetParam().run, piece_bytes);
     if (got == want) return true;
     ADD_FAILURE() << GetParam().name << " in pieces of " << piece_bytes << " says "
                   << (got ? "valid" : "invalid") << " for " << hex(c_text);
@@ -99,6 +115,7 @@ TEST_P(Utf8ValidationKernel, EachFormAtEachPlaceOfEachRun) {
         while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80) --cut;
         if (!agrees(base.substr(0, cut) + event + base.substr(cut))) return;
         if (!agrees(base.substr(0, cut) + event)) return;
+        if (!agrees_as_c_string(base.substr(0, cut) + event, at % 64)) return;
         // And cut into the run itself, anywhere.
         if (!agrees(base.substr(0, at))) return;
       }
@@ -135,9 +152,12 @@ TEST_P(Utf8ValidationKernel, EveryAlignmentAndLength) {
   for (size_t offset = 0; offset < 64; ++offset) {
     for (size_t length = 0; length <= 300; length += 1 + length / 40) {
       for (run_kind kind : kernel_inputs::all_run_kinds()) {
-        if (!agrees(kernel_inputs::run_of(kind, length, rng()), offset)) return;
+        const std::string text = kernel_inputs::run_of(kind, length, rng());
+        if (!agrees(text, offset) || !agrees_as_c_string(text, offset)) return;
       }
-      if (!agrees(kernel_inputs::random_text(rng, length), offset)) return;
+      const std::string text = kernel_inputs::random_text(rng, length);
+      if (!agrees(text, offset)) return;
+      if (!agrees_as_c_string(text.substr(0, text.find('\0')), offset)) return;
     }
   }
 }
@@ -153,6 +173,30 @@ TEST_P(Utf8ValidationKernel, RandomText) {
   for (const std::string &line : stress_test_lines()) {
     if (!agrees(line)) return;
   }
+}
+
+// Text that starts where a readable page starts, or ends (its terminator included) where one
+// ends, with pages that cannot be read on both sides: reading a byte outside the page faults.
+TEST_P(Utf8ValidationKernel, CStringNextToUnreadablePages) {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  void *map = mmap(nullptr, 3 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(map, MAP_FAILED);
+  auto *pages = static_cast<uint8_t *>(map);
+  ASSERT_EQ(mprotect(pages, page, PROT_NONE), 0);
+  ASSERT_EQ(mprotect(pages + 2 * page, page, PROT_NONE), 0);
+  uint8_t *readable = pages + page;
+  std::mt19937 rng(3);
+  for (size_t length = 0; length < 300; ++length) {
+    const std::string text = kernel_inputs::random_text(rng, length).substr(0, length);
+    const std::string c_text = text.substr(0, text.find('\0'));
+    const bool want = reference::valid_utf8(c_text);
+    std::memcpy(readable, c_text.c_str(), c_text.size() + 1);
+    EXPECT_EQ(GetParam().run_c_string(readable), want) << "at the page start: " << hex(c_text);
+    uint8_t *at_end = readable + page - (c_text.size() + 1);
+    std::memcpy(at_end, c_text.c_str(), c_text.size() + 1);
+    EXPECT_EQ(GetParam().run_c_string(at_end), want) << "at the page end: " << hex(c_text);
+  }
+  munmap(map, 3 * page);
 }
 
 TEST_P(Utf8ValidationKernel, PiecesCutNeverChangeTheAnswer) {
@@ -192,8 +236,8 @@ TEST(Utf8ValidationKernels, VectorKernelsAreListedUnlessForcedOff) {
 #endif
 }
 
-// The exported function on text longer than one piece, with a fault on each side of the first
-// cut, and in the piece where the terminator is.
+// The exported function on long text, with a fault on each side of the first cut between pieces,
+// and in the piece where the terminator is.
 TEST(IsValidUtf8, LongTextAcrossPieces) {
   const std::string base =
       kernel_inputs::whole_run_of(run_kind::french, 3 * vorel_text::default_piece_bytes, 9);

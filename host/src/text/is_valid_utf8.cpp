@@ -4,8 +4,5 @@
 
 int IsValidUTF8(const char *text) {
   if (text == nullptr) return 0;
-  return vorel_text::utf8_valid_c_string(reinterpret_cast<const unsigned char *>(text),
-                                         vorel_text::utf8_valid)
-             ? 1
-             : 0;
+  return vorel_text::utf8_valid_c_string(reinterpret_cast<const unsigned char *>(text)) ? 1 : 0;
 }

@@ -104,16 +104,23 @@ MARLET_AVX2 inline __m256i high_nibbles(__m256i v) {
 }
 
 struct checker {
-  __m256i faults, previous, open;
+  __m256i faults;
+  __m256i previous;  // the 32 bytes before the next block
+  __m256i open;      // nonzero where the last block left a lead open
 
-  // The faults of the 32 bytes of input, which follow previous.
-  MARLET_AVX2 inline __m256i block_faults(__m256i input, __m256i prev) const {
+  MARLET_AVX2 checker()
+      : faults(_mm256_setzero_si256()),
+        previous(_mm256_setzero_si256()),
+        open(_mm256_setzero_si256()) {}
+
+  // The faults of the 32 bytes of input, which follow prev.
+  MARLET_AVX2 inline __m256i faults_of(__m256i input, __m256i prev) const {
     const __m256i prev1 = earlier<1>(input, prev);
-    const __m256i pair = _mm256_and_si256(
-        _mm256_and_si256(_mm256_shuffle_epi8(table(first_high_table), high_nibbles(prev1)),
-                         _mm256_shuffle_epi8(table(first_low_table),
-                                             _mm256_and_si256(prev1, _mm256_set1_epi8(0x0F)))),
-        _mm256_shuffle_epi8(table(second_high_table), high_nibbles(input)));
+    const __m256i first_high = _mm256_shuffle_epi8(table(first_high_table), high_nibbles(prev1));
+    const __m256i first_low = _mm256_shuffle_epi8(table(first_low_table),
+                                                  _mm256_and_si256(prev1, _mm256_set1_epi8(0x0F)));
+    const __m256i second_high = _mm256_shuffle_epi8(table(second_high_table), high_nibbles(input));
+    const __m256i pair = _mm256_and_si256(_mm256_and_si256(first_high, first_low), second_high);
     // A third byte is due two bytes after E0..FF, a fourth three bytes after F0..FF.
     const __m256i third =
         _mm256_subs_epu8(earlier<2>(input, prev), _mm256_set1_epi8(static_cast<char>(0xE0 - 1)));
@@ -125,36 +132,109 @@ struct checker {
     return _mm256_xor_si256(pair, due);
   }
 
-  MARLET_AVX2 inline void check(const uint8_t *p) {
-    const __m256i low = simd::load(p);
-    const __m256i high = simd::load(p + 32);
+  // Takes the next 64 bytes.
+  MARLET_AVX2 inline void check(__m256i low, __m256i high) {
     if (simd::non_ascii(_mm256_or_si256(low, high)) == 0) {
       // ASCII: only a sequence left open by the last block can be broken.
       faults = _mm256_or_si256(faults, open);
       open = _mm256_setzero_si256();
     } else {
-      faults = _mm256_or_si256(faults, block_faults(low, previous));
-      faults = _mm256_or_si256(faults, block_faults(high, low));
+      faults = _mm256_or_si256(faults, faults_of(low, previous));
+      faults = _mm256_or_si256(faults, faults_of(high, low));
       open = _mm256_subs_epu8(
           high, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(open_at_end.data())));
     }
     previous = high;
   }
+
+  MARLET_AVX2 inline void check(const uint8_t *p) { check(simd::load(p), simd::load(p + 32)); }
+
+  // After the last block: a sequence still open is cut short.
+  MARLET_AVX2 inline bool valid() {
+    faults = _mm256_or_si256(faults, open);
+    return _mm256_testz_si256(faults, faults) != 0;
+  }
 };
+
+// 128 bytes that are all ASCII.
+MARLET_AVX2 inline bool ascii_128(const uint8_t *p) {
+  const __m256i all = _mm256_or_si256(_mm256_or_si256(simd::load(p), simd::load(p + 32)),
+                                      _mm256_or_si256(simd::load(p + 64), simd::load(p + 96)));
+  return simd::non_ascii(all) == 0;
+}
+
+// Bit i set when byte i of the aligned 64-byte block at p is zero.
+MARLET_AVX2 inline uint64_t zero_bytes(__m256i low, __m256i high) {
+  const __m256i zero = _mm256_setzero_si256();
+  return uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, zero)))} |
+         uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, zero)))} << 32;
+}
 
 }  // namespace
 
 MARLET_AVX2 bool utf8_valid_avx2(const unsigned char *in, size_t length) {
-  checker c{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
+  checker c;
   size_t i = 0;
-  for (; length - i >= block_bytes; i += block_bytes) c.check(in + i);
+  while (length - i >= block_bytes) {
+    if (_mm256_testz_si256(c.open, c.open)) {
+      while (length - i >= 2 * block_bytes && ascii_128(in + i)) i += 2 * block_bytes;
+      if (length - i < block_bytes) break;
+    }
+    c.check(in + i);
+    i += block_bytes;
+  }
   // The last bytes padded with zeros, which are ASCII: a sequence cut short by the end of the
   // text shows as a lead without its continuation bytes.
-  uint8_t last[block_bytes] = {};
+  alignas(32) uint8_t last[block_bytes] = {};
   std::memcpy(last, in + i, length - i);
   c.check(last);
-  c.faults = _mm256_or_si256(c.faults, c.open);
-  return _mm256_testz_si256(c.faults, c.faults) != 0;
+  return c.valid();
+}
+
+// Reads the bytes before the text and after its terminator that share an aligned 64-byte block
+// with it, and ignores them: such a block never reaches into another page, but it may reach
+// beyond the text's allocation, which AddressSanitizer would report.
+__attribute__((no_sanitize_address)) MARLET_AVX2 bool utf8_valid_c_string_avx2(
+    const unsigned char *text) {
+  checker c;
+  const auto *block =
+      reinterpret_cast<const uint8_t *>(reinterpret_cast<uintptr_t>(text) & ~uintptr_t{63});
+  size_t from = static_cast<size_t>(text - block);
+  for (;;) {
+    const __m256i low = _mm256_load_si256(reinterpret_cast<const __m256i *>(block));
+    const __m256i high = _mm256_load_si256(reinterpret_cast<const __m256i *>(block + 32));
+    const uint64_t zeros = zero_bytes(low, high) >> from << from;
+    if (zeros == 0 && from == 0) {
+      c.check(low, high);
+    } else {
+      // The first block or the last: its bytes of the text in place, zeros around them. A
+      // zero before the text's first byte is ASCII and breaks nothing; one after its last shows
+      // a sequence cut short by the terminator.
+      const size_t end = zeros != 0 ? static_cast<size_t>(__builtin_ctzll(zeros)) : block_bytes;
+      alignas(32) uint8_t part[block_bytes] = {};
+      std::memcpy(part + from, block + from, end - from);
+      c.check(part);
+      if (zeros != 0) return c.valid();
+      from = 0;
+    }
+    block += block_bytes;
+    // Long ASCII stretches, while no sequence is open: each aligned block is read only after
+    // the one before it showed no terminator, so no read starts in a page the text never
+    // reaches.
+    if (_mm256_testz_si256(c.open, c.open)) {
+      for (;;) {
+        const __m256i a = _mm256_load_si256(reinterpret_cast<const __m256i *>(block));
+        const __m256i b = _mm256_load_si256(reinterpret_cast<const __m256i *>(block + 32));
+        // A zero byte has no high bit either: look for it among the smaller of each place.
+        const __m256i stop =
+            _mm256_or_si256(_mm256_or_si256(a, b),
+                            _mm256_cmpeq_epi8(_mm256_min_epu8(a, b), _mm256_setzero_si256()));
+        if (simd::non_ascii(stop) != 0) break;
+        c.previous = b;
+        block += block_bytes;
+      }
+    }
+  }
 }
 
 }  // namespace vorel_text

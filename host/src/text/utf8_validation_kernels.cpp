@@ -9,9 +9,9 @@ namespace {
 
 // In the order of marlet_common::simd_level, each needing the processor to have the last.
 constexpr named_utf8_validation_kernel all_kernels[] = {
-    {"scalar", utf8_valid_scalar},
-    {"sse2", utf8_valid_sse2},
-    {"avx2", utf8_valid_avx2},
+    {"scalar", utf8_valid_scalar, utf8_valid_c_string_scalar},
+    {"sse2", utf8_valid_sse2, utf8_valid_c_string_sse2},
+    {"avx2", utf8_valid_avx2, utf8_valid_c_string_avx2},
 };
 
 bool is_continuation(unsigned char b) {
@@ -25,8 +25,8 @@ std::span<const named_utf8_validation_kernel> available_utf8_validation_kernels(
   return std::span<const named_utf8_validation_kernel>(all_kernels).first(level + 1);
 }
 
-bool utf8_valid_c_string(const unsigned char *text, utf8_validation_kernel kernel,
-                         size_t piece_bytes) {
+bool utf8_valid_in_pieces(const unsigned char *text, utf8_validation_kernel kernel,
+                          size_t piece_bytes) {
   for (;;) {
     const void *end = std::memchr(text, 0, piece_bytes);
     if (end != nullptr) return kernel(text, static_cast<const unsigned char *>(end) - text);

@@ -44,4 +44,8 @@ bool utf8_valid_scalar(const unsigned char *in, size_t length) {
   return true;
 }
 
+bool utf8_valid_c_string_scalar(const unsigned char *text) {
+  return utf8_valid_in_pieces(text, utf8_valid_scalar);
+}
+
 }  // namespace vorel_text

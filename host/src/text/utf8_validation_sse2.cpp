@@ -141,4 +141,8 @@ bool utf8_valid_sse2(const unsigned char *in, size_t length) {
   return faults_of(last, carry) == 0 && carry.expected == 0;
 }
 
+bool utf8_valid_c_string_sse2(const unsigned char *text) {
+  return utf8_valid_in_pieces(text, utf8_valid_sse2);
+}
+
 }  // namespace vorel_text
