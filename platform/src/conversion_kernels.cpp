@@ -10,24 +10,24 @@ namespace {
 constexpr conversion_kernels scalar_kernels = {
     "scalar",
     decode_single_byte_scalar,
-    utf16_length_scalar,
     utf16_to_utf8_size_scalar,
+    utf16_to_utf8_measure_scalar,
     utf16_to_utf8_encode_scalar,
 };
 
 constexpr conversion_kernels sse2_kernels = {
     "sse2",
     decode_single_byte_sse2,
-    utf16_length_sse2,
     utf16_to_utf8_size_sse2,
+    utf16_to_utf8_measure_sse2,
     utf16_to_utf8_encode_sse2,
 };
 
 constexpr conversion_kernels avx2_kernels = {
     "avx2",
     decode_single_byte_avx2,
-    utf16_length_avx2,
     utf16_to_utf8_size_avx2,
+    utf16_to_utf8_measure_avx2,
     utf16_to_utf8_encode_avx2,
 };
 

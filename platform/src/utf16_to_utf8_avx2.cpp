@@ -218,6 +218,46 @@ AVX2 size_t utf16_to_utf8_size_avx2(const WCHAR *in, size_t length) {
   return size;
 }
 
+// As the SSE2 version, a register of 16 units at a time.
+__attribute__((target("avx2"), no_sanitize_address)) utf16_measure utf16_to_utf8_measure_avx2(
+    const WCHAR *in) {
+  if (reinterpret_cast<uintptr_t>(in) % sizeof(WCHAR) != 0) {
+    return utf16_to_utf8_measure_scalar(in);
+  }
+  const constants k = make_constants();
+  size_t i = 0;
+  size_t bytes = 0;
+  __m256i extra = _mm256_setzero_si256();
+  int pending = 0;
+  // Plain steps up to the first aligned block, and again after a block that had to take them.
+  if (utf8_size_steps_to_alignment(in, 32, i, bytes)) return {i, bytes};
+  for (;;) {
+    const __m256i units = _mm256_load_si256(reinterpret_cast<const __m256i *>(in + i));
+    const __m256i special = _mm256_or_si256(_mm256_cmpeq_epi16(units, _mm256_setzero_si256()),
+                                            surrogate_lanes(units, k));
+    if (any_lane_set(special)) {
+      // A pair may end one unit past the block, and the next block then begins unaligned.
+      if (utf8_size_steps_to_zero(in, i + block, i, bytes) ||
+          utf8_size_steps_to_alignment(in, 32, i, bytes)) {
+        break;
+      }
+      continue;
+    }
+    extra =
+        _mm256_add_epi16(extra, _mm256_srli_epi16(_mm256_adds_epu16(units, k.bias_from_0x80), 15));
+    extra =
+        _mm256_add_epi16(extra, _mm256_srli_epi16(_mm256_adds_epu16(units, k.bias_from_0x800), 15));
+    bytes += block;
+    i += block;
+    if (++pending == 8192) {
+      bytes += sum_lanes(extra);
+      extra = _mm256_setzero_si256();
+      pending = 0;
+    }
+  }
+  return {i, bytes + sum_lanes(extra)};
+}
+
 // A block below 0x800 is laid out in 2-byte slots and packed by a shuffle, any other block
 // without a surrogate in 4-byte slots, 4 units to a lane; a block with a surrogate takes the
 // plain steps. Each lane stores 16 bytes of which at least 8 (4) are its own, so up to 12 bytes

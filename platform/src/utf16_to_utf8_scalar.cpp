@@ -9,6 +9,13 @@ size_t utf16_to_utf8_size_scalar(const WCHAR *in, size_t length) {
   return size;
 }
 
+utf16_measure utf16_to_utf8_measure_scalar(const WCHAR *in) {
+  size_t units = 0;
+  while (in[units] != 0) ++units;
+  ++units;  // the zero unit
+  return {units, utf16_to_utf8_size_scalar(in, units)};
+}
+
 size_t utf16_to_utf8_encode_scalar(const WCHAR *in, size_t length, char *out) {
   auto *const start = reinterpret_cast<unsigned char *>(out);
   unsigned char *next = start;

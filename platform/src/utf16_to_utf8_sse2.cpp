@@ -132,6 +132,46 @@ size_t utf16_to_utf8_size_sse2(const WCHAR *in, size_t length) {
   return size;
 }
 
+// The size as above, one aligned block at a time so that the zero unit is searched for in the
+// same pass. An aligned block never crosses into another page, so one that reaches past the
+// zero cannot fault, and none is read wholly past it: such partial reads are what valgrind
+// accepts. AddressSanitizer would see the bytes past the string, so it is kept out of this
+// function (as it is out of the C library's strlen).
+__attribute__((no_sanitize_address)) utf16_measure utf16_to_utf8_measure_sse2(const WCHAR *in) {
+  if (reinterpret_cast<uintptr_t>(in) % sizeof(WCHAR) != 0) {
+    return utf16_to_utf8_measure_scalar(in);  // units off their lanes
+  }
+  size_t i = 0;
+  size_t bytes = 0;
+  __m128i extra = _mm_setzero_si128();
+  int pending = 0;  // passes added to extra: at most 2 a lane each
+  // Plain steps up to the first aligned block, and again after a block that had to take them.
+  if (utf8_size_steps_to_alignment(in, 16, i, bytes)) return {i, bytes};
+  for (;;) {
+    const __m128i units = _mm_load_si128(reinterpret_cast<const __m128i *>(in + i));
+    const __m128i special =
+        _mm_or_si128(_mm_cmpeq_epi16(units, _mm_setzero_si128()), surrogate_lanes(units));
+    if (_mm_movemask_epi8(special) != 0) {
+      // A pair may end one unit past the block, and the next block then begins unaligned.
+      if (utf8_size_steps_to_zero(in, i + block, i, bytes) ||
+          utf8_size_steps_to_alignment(in, 16, i, bytes)) {
+        break;
+      }
+      continue;
+    }
+    extra = _mm_add_epi16(extra, _mm_srli_epi16(flag_units_from_0x80(units), 15));
+    extra = _mm_add_epi16(extra, _mm_srli_epi16(flag_units_from_0x800(units), 15));
+    bytes += block;
+    i += block;
+    if (++pending == 8192) {
+      bytes += sum_lanes(extra);
+      extra = _mm_setzero_si128();
+      pending = 0;
+    }
+  }
+  return {i, bytes + sum_lanes(extra)};
+}
+
 // Blocks below 0x800 are written a unit at a time without branches, in 2-byte words, and other
 // blocks without a surrogate in 4-byte words; a block with a surrogate takes the plain steps.
 // Runs of 32 ASCII units are packed to bytes. The writers may store three bytes past the

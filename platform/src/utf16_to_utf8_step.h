@@ -4,6 +4,7 @@
 // are these steps in a loop; the vector kernels take them at surrogates and at the end.
 
 #include <cstddef>
+#include <cstdint>
 
 #include <wincompat/win_types.h>
 
@@ -26,6 +27,38 @@ inline size_t utf8_size_step(const WCHAR *in, size_t length, size_t &i) {
     return 4;
   }
   return 3;  // an unpaired surrogate is written as U+FFFD, three bytes like any other unit
+}
+
+// Steps from in[i] to end (or one past it, for a pair) while sizing, unless the zero unit comes
+// first: then moves i past it, adds its byte and returns true. A high surrogate's next unit is
+// read only because it exists: at worst it is the zero.
+inline bool utf8_size_steps_to_zero(const WCHAR *in, size_t end, size_t &i, size_t &bytes) {
+  while (i < end) {
+    if (in[i] == 0) {
+      ++i;
+      ++bytes;
+      return true;
+    }
+    bytes += utf8_size_step(in, SIZE_MAX, i);
+  }
+  return false;
+}
+
+// Units from in[i] to the next multiple of alignment bytes.
+inline size_t units_to_alignment(const WCHAR *in, size_t i, size_t alignment) {
+  const auto address = reinterpret_cast<uintptr_t>(in + i);
+  return (alignment - address % alignment) % alignment / sizeof(WCHAR);
+}
+
+// Steps on to the next multiple of alignment bytes (a pair may carry them one unit past it, and
+// then on to the one after), as utf8_size_steps_to_zero does.
+inline bool utf8_size_steps_to_alignment(const WCHAR *in, size_t alignment, size_t &i,
+                                         size_t &bytes) {
+  for (size_t left = units_to_alignment(in, i, alignment); left != 0;
+       left = units_to_alignment(in, i, alignment)) {
+    if (utf8_size_steps_to_zero(in, i + left, i, bytes)) return true;
+  }
+  return false;
 }
 
 // Writes the step at in[i] to out; moves i past the units it took and returns the end of what

@@ -336,30 +336,61 @@ TEST_F(ConversionKernels, SizeOfALongTextMatchesAcrossTheCounterFlush) {
   }
 }
 
-TEST_F(ConversionKernels, LengthFindsTheFirstZeroWithinTheLimitAtEveryAlignment) {
+// Measures text with a zero unit after it, and more after that, placed at offset; checks the
+// kernel against the plain one.
+void expect_measure_agrees(const units &text, size_t offset, const std::string &what) {
+  units terminated = text;
+  terminated.insert(terminated.end(), {0, 0xD800, 'z', 0});  // nothing after the zero counts
+  std::vector<WCHAR> placed(offset + terminated.size());
+  std::copy(terminated.begin(), terminated.end(), placed.begin() + offset);
+  const wincompat::utf16_measure expected = plain().utf16_to_utf8_measure(terminated.data());
+  ASSERT_EQ(expected.units, text.size() + 1);
+  for (const conversion_kernels *kernels : vector_kernels()) {
+    const wincompat::utf16_measure actual = kernels->utf16_to_utf8_measure(placed.data() + offset);
+    ASSERT_EQ(actual.units, expected.units) << kernels->name << " " << what << " offset " << offset;
+    ASSERT_EQ(actual.bytes, expected.bytes) << kernels->name << " " << what << " offset " << offset;
+  }
+}
+
+TEST_F(ConversionKernels, MeasureFindsTheZeroAndSizesAtEveryLengthAndAlignment) {
   std::mt19937 random(0);
-  for (size_t length = 0; length <= span; ++length) {
-    units text = random_units(random, length, {1, 1, 1, 1, 1, 1});
-    text.push_back(0);
-    text.push_back('z');  // nothing after the first zero counts
-    text.push_back(0);
-    for (size_t offset = 0; offset < alignments; ++offset) {
-      std::vector<WCHAR> placed(offset + text.size());
-      std::copy(text.begin(), text.end(), placed.begin() + offset);
-      for (const size_t limit : {size_t{0}, size_t{1}, length / 2, length, length + 1, SIZE_MAX}) {
-        const size_t expected = std::min(length, limit);
-        for (const conversion_kernels *kernels : vector_kernels()) {
-          ASSERT_EQ(kernels->utf16_length(placed.data() + offset, limit), expected)
-              << kernels->name << " offset " << offset << " limit " << limit;
-        }
+  const std::vector<std::vector<int>> mixes = {
+      {1, 0, 0, 0, 0, 0}, {93, 7, 0, 0, 0, 0}, {10, 0, 90, 0, 0, 0}, {1, 1, 1, 1, 1, 1}};
+  for (const std::vector<int> &weights : mixes) {
+    for (size_t length = 0; length <= span; ++length) {
+      const units text = random_units(random, length, weights);
+      for (size_t offset = 0; offset < alignments; ++offset) {
+        expect_measure_agrees(text, offset, "random");
       }
     }
   }
 }
 
+// A pair split by each aligned block's end, and a high surrogate right before the zero, at every
+// position.
+TEST_F(ConversionKernels, MeasurePairsAcrossBlocksAndStopsAfterAHighSurrogate) {
+  for (size_t position = 0; position + 1 < span; ++position) {
+    units pair(span, 0xE9);
+    pair[position] = 0xD83D;
+    pair[position + 1] = 0xDE00;
+    units high_last(position + 1, 'a');
+    high_last[position] = 0xDBFF;
+    for (size_t offset = 0; offset < 16; ++offset) {
+      expect_measure_agrees(pair, offset, "pair");
+      expect_measure_agrees(high_last, offset, "high surrogate before the zero");
+    }
+  }
+}
+
+TEST_F(ConversionKernels, MeasureOfALongTextMatchesAcrossTheCounterFlush) {
+  std::mt19937 random(5);
+  expect_measure_agrees(random_units(random, 600000, {0, 0, 1, 0, 0, 0}), 1, "three-byte units");
+  expect_measure_agrees(random_units(random, 600000, {80, 10, 5, 1, 1, 3}), 3, "mixed");
+}
+
 // The vector searches read whole aligned blocks, beyond the zero unit; a block never reaches
 // into the next page, so a string that ends right before an unmapped page is read safely.
-TEST_F(ConversionKernels, LengthNeverReadsIntoThePageAfterTheString) {
+TEST_F(ConversionKernels, MeasureNeverReadsIntoThePageAfterTheString) {
   const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
   void *mapping =
       mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -367,12 +398,17 @@ TEST_F(ConversionKernels, LengthNeverReadsIntoThePageAfterTheString) {
   auto *first_page = static_cast<unsigned char *>(mapping);
   ASSERT_EQ(mprotect(first_page + page, page, PROT_NONE), 0);
   auto *units_end = reinterpret_cast<WCHAR *>(first_page + page);
+  std::mt19937 random(9);
   for (size_t length = 0; length < 100; ++length) {
-    WCHAR *text = units_end - length - 1;
-    for (size_t i = 0; i < length; ++i) text[i] = static_cast<WCHAR>('a' + i % 26);
-    text[length] = 0;
+    const units text = random_units(random, length, {1, 1, 1, 1, 1, 1});
+    WCHAR *placed = units_end - length - 1;
+    std::copy(text.begin(), text.end(), placed);
+    placed[length] = 0;
+    const wincompat::utf16_measure expected = plain().utf16_to_utf8_measure(placed);
     for (const conversion_kernels *kernels : vector_kernels()) {
-      EXPECT_EQ(kernels->utf16_length(text, SIZE_MAX), length) << kernels->name;
+      const wincompat::utf16_measure actual = kernels->utf16_to_utf8_measure(placed);
+      EXPECT_EQ(actual.units, expected.units) << kernels->name;
+      EXPECT_EQ(actual.bytes, expected.bytes) << kernels->name;
     }
   }
   munmap(mapping, 2 * page);
