@@ -135,8 +135,28 @@ MARLET_AVX2 size_t decode_runs(const uint8_t *in, size_t length, size_t start, u
     if (at.after_lead == 0 && simd::non_ascii(_mm256_or_si256(a, b)) == 0) {
       _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + at.w), a);
       _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + at.w + block_bytes), b);
-      at.i += 2 * block_bytes;
-      at.w += 2 * block_bytes;
+      // Moving on by a little less the first time aligns the output for the stores that
+      // follow: stores that straddle cache lines would halve the speed of a copy.
+      const size_t step =
+          2 * block_bytes - (reinterpret_cast<uintptr_t>(out + at.w) & (block_bytes - 1));
+      at.i += step;
+      at.w += step;
+      // The text has turned to ASCII: 128 bytes at a time while it lasts.
+      while (length - at.i >= 4 * block_bytes) {
+        const uint8_t *p = in + at.i;
+        const __m256i c = simd::load(p), d = simd::load(p + 32), e = simd::load(p + 64),
+                      f = simd::load(p + 96);
+        if (simd::non_ascii(_mm256_or_si256(_mm256_or_si256(c, d), _mm256_or_si256(e, f))) != 0) {
+          break;
+        }
+        uint8_t *o = out + at.w;
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(o), c);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(o + 32), d);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(o + 64), e);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(o + 96), f);
+        at.i += 4 * block_bytes;
+        at.w += 4 * block_bytes;
+      }
       continue;
     }
     if (!take_block(in, a, out, at) || !take_block(in, b, out, at)) return *written = at.w, at.i;

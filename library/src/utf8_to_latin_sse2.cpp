@@ -111,8 +111,11 @@ size_t decode_runs(const uint8_t *in, size_t length, size_t start, uint8_t *out,
       _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 16), b);
       _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 32), c);
       _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 48), d);
-      at.i += 4 * block_bytes;
-      at.w += 4 * block_bytes;
+      // Moving on by a little less the first time aligns the output for the stores that
+      // follow: stores that straddle cache lines would halve the speed of a copy.
+      const size_t step = 4 * block_bytes - (reinterpret_cast<uintptr_t>(o) & (block_bytes - 1));
+      at.i += step;
+      at.w += step;
       continue;
     }
     if (!take_block(in, a, out, at) || !take_block(in, b, out, at) || !take_block(in, c, out, at) ||
