@@ -82,12 +82,15 @@ struct constants {
   __m256i two_byte_marks;  // lead 110xxxxx, continuation 10xxxxxx
   // In 32-bit lanes: the same two, and the marks of three bytes (1110xxxx, 10xxxxxx twice).
   __m256i low6_32, two_byte_marks_32, three_byte_marks_32;
+  // For comparisons as unsigned: the top bit, and 0x7F and 0x7FF with it flipped.
+  __m256i top_bit, flipped_0x7f, flipped_0x7ff;
 };
 
 AVX2_HELPER constants make_constants() {
   return {opaque_splat16(0x7F80), opaque_splat16(0x7800), opaque_splat16(0xF800),
           opaque_splat16(0xD800), opaque_splat16(0x3F),   opaque_splat16(0x80C0),
-          opaque_splat32(0x3F),   opaque_splat32(0x80C0), opaque_splat32(0x8080E0)};
+          opaque_splat32(0x3F),   opaque_splat32(0x80C0), opaque_splat32(0x8080E0),
+          opaque_splat16(0x8000), opaque_splat16(0x807F), opaque_splat16(0x87FF)};
 }
 
 AVX2_HELPER __m256i load_units(const WCHAR *in) {
@@ -106,6 +109,15 @@ AVX2_HELPER __m256i surrogate_lanes(__m256i units, const constants &k) {
 
 AVX2_HELPER bool any_lane_set(__m256i lanes) {
   return !_mm256_testz_si256(lanes, lanes);
+}
+
+// extra plus the bytes past each unit's first, one from 0x80 and one more from 0x800: each
+// comparison gives -1 in those lanes, in unsigned order, which the signed comparison follows
+// once the top bit is flipped.
+AVX2_HELPER __m256i add_extra_bytes(__m256i extra, __m256i units, const constants &k) {
+  const __m256i flipped = _mm256_xor_si256(units, k.top_bit);
+  extra = _mm256_sub_epi16(extra, _mm256_cmpgt_epi16(flipped, k.flipped_0x7f));
+  return _mm256_sub_epi16(extra, _mm256_cmpgt_epi16(flipped, k.flipped_0x7ff));
 }
 
 // The sum of the 16-bit lanes of counts, each below 2^15.
@@ -197,14 +209,7 @@ AVX2 size_t utf16_to_utf8_size_avx2(const WCHAR *in, size_t length) {
       for (const size_t end = i + 2 * block; i < end;) size += utf8_size_step(in, length, i);
       continue;
     }
-    extra =
-        _mm256_add_epi16(extra, _mm256_srli_epi16(_mm256_adds_epu16(first, k.bias_from_0x80), 15));
-    extra =
-        _mm256_add_epi16(extra, _mm256_srli_epi16(_mm256_adds_epu16(first, k.bias_from_0x800), 15));
-    extra =
-        _mm256_add_epi16(extra, _mm256_srli_epi16(_mm256_adds_epu16(second, k.bias_from_0x80), 15));
-    extra = _mm256_add_epi16(extra,
-                             _mm256_srli_epi16(_mm256_adds_epu16(second, k.bias_from_0x800), 15));
+    extra = add_extra_bytes(add_extra_bytes(extra, first, k), second, k);
     size += 2 * block;
     i += 2 * block;
     if (++pending == 4096) {
@@ -243,10 +248,7 @@ __attribute__((target("avx2"), no_sanitize_address)) utf16_measure utf16_to_utf8
       }
       continue;
     }
-    extra =
-        _mm256_add_epi16(extra, _mm256_srli_epi16(_mm256_adds_epu16(units, k.bias_from_0x80), 15));
-    extra =
-        _mm256_add_epi16(extra, _mm256_srli_epi16(_mm256_adds_epu16(units, k.bias_from_0x800), 15));
+    extra = add_extra_bytes(extra, units, k);
     bytes += block;
     i += block;
     if (++pending == 8192) {

@@ -91,6 +91,16 @@ __m128i load_units(const WCHAR *in) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
 }
 
+// extra plus the bytes past each unit's first, one from 0x80 and one more from 0x800: each
+// comparison gives -1 in those lanes, in unsigned order, which the signed comparison follows
+// once the top bit is flipped.
+__m128i add_extra_bytes(__m128i extra, __m128i units) {
+  const __m128i flipped = _mm_xor_si128(units, _mm_set1_epi16(static_cast<short>(0x8000)));
+  extra =
+      _mm_sub_epi16(extra, _mm_cmpgt_epi16(flipped, _mm_set1_epi16(static_cast<short>(0x807F))));
+  return _mm_sub_epi16(extra, _mm_cmpgt_epi16(flipped, _mm_set1_epi16(static_cast<short>(0x87FF))));
+}
+
 // The sum of the 16-bit lanes of counts, each below 2^15.
 size_t sum_lanes(__m128i counts) {
   alignas(16) uint32_t sums[4];
@@ -115,10 +125,7 @@ size_t utf16_to_utf8_size_sse2(const WCHAR *in, size_t length) {
       for (const size_t end = i + 2 * block; i < end;) size += utf8_size_step(in, length, i);
       continue;
     }
-    extra = _mm_add_epi16(extra, _mm_srli_epi16(flag_units_from_0x80(first), 15));
-    extra = _mm_add_epi16(extra, _mm_srli_epi16(flag_units_from_0x800(first), 15));
-    extra = _mm_add_epi16(extra, _mm_srli_epi16(flag_units_from_0x80(second), 15));
-    extra = _mm_add_epi16(extra, _mm_srli_epi16(flag_units_from_0x800(second), 15));
+    extra = add_extra_bytes(add_extra_bytes(extra, first), second);
     size += 2 * block;
     i += 2 * block;
     if (++pending == 4096) {  // lanes below 2^15, which the signed sum needs
@@ -159,8 +166,7 @@ __attribute__((no_sanitize_address)) utf16_measure utf16_to_utf8_measure_sse2(co
       }
       continue;
     }
-    extra = _mm_add_epi16(extra, _mm_srli_epi16(flag_units_from_0x80(units), 15));
-    extra = _mm_add_epi16(extra, _mm_srli_epi16(flag_units_from_0x800(units), 15));
+    extra = add_extra_bytes(extra, units);
     bytes += block;
     i += block;
     if (++pending == 8192) {
