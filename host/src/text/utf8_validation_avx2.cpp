@@ -89,6 +89,22 @@ constexpr std::array<uint8_t, 32> open_at_end = [] {
   return limits;
 }();
 
+// How much of a lead the last block may leave open for the next to take the two-byte check:
+// nothing in the two bytes before its last, at most a two-byte lead (C0..DF, at most 0x20
+// above BF) in the last.
+constexpr std::array<uint8_t, 32> two_byte_open = [] {
+  std::array<uint8_t, 32> limits{};
+  for (uint8_t &limit : limits) limit = 0xFF;
+  limits[29] = 0;
+  limits[30] = 0;
+  limits[31] = 0xDF - 0xBF;
+  return limits;
+}();
+
+MARLET_AVX2 inline __m256i load_table(const std::array<uint8_t, 32> &t) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(t.data()));
+}
+
 MARLET_AVX2 inline __m256i table(const std::array<uint8_t, 16> &t) {
   return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(t.data())));
 }
@@ -121,30 +137,54 @@ struct checker {
                                                   _mm256_and_si256(prev1, _mm256_set1_epi8(0x0F)));
     const __m256i second_high = _mm256_shuffle_epi8(table(second_high_table), high_nibbles(input));
     const __m256i pair = _mm256_and_si256(_mm256_and_si256(first_high, first_low), second_high);
-    // A third byte is due two bytes after E0..FF, a fourth three bytes after F0..FF.
-    const __m256i third =
-        _mm256_subs_epu8(earlier<2>(input, prev), _mm256_set1_epi8(static_cast<char>(0xE0 - 1)));
-    const __m256i fourth =
-        _mm256_subs_epu8(earlier<3>(input, prev), _mm256_set1_epi8(static_cast<char>(0xF0 - 1)));
-    const __m256i due =
-        _mm256_and_si256(_mm256_cmpgt_epi8(_mm256_or_si256(third, fourth), _mm256_setzero_si256()),
-                         _mm256_set1_epi8(static_cast<char>(two_continuations)));
+    // A third byte is due two bytes after E0..FF, a fourth three bytes after F0..FF: taking
+    // 60 and 70 off leaves the high bit set exactly there.
+    const __m256i third = _mm256_subs_epu8(earlier<2>(input, prev), _mm256_set1_epi8(0x60));
+    const __m256i fourth = _mm256_subs_epu8(earlier<3>(input, prev), _mm256_set1_epi8(0x70));
+    const __m256i due = _mm256_and_si256(_mm256_or_si256(third, fourth),
+                                         _mm256_set1_epi8(static_cast<char>(two_continuations)));
     return _mm256_xor_si256(pair, due);
   }
 
-  // Takes the next 64 bytes.
-  MARLET_AVX2 inline void check(__m256i low, __m256i high) {
+  // The same for 32 bytes without a byte from E0 up, after bytes that leave at most a two-byte
+  // lead open: a continuation byte must follow a lead C2..DF and nothing else, such a lead must
+  // be followed by one, and C0 and C1 never stand anywhere.
+  MARLET_AVX2 inline __m256i two_byte_faults_of(__m256i input, __m256i prev) const {
+    const __m256i prev1 = earlier<1>(input, prev);
+    // Signed compares: 80..BF lie below C0; C2..DF, moved by BE, become 80..9D, below 9E.
+    const __m256i cont = _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0xC0)), input);
+    const __m256i after_lead =
+        _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0x9E)),
+                          _mm256_add_epi8(prev1, _mm256_set1_epi8(static_cast<char>(0xBE))));
+    const __m256i c0_c1 =
+        _mm256_cmpeq_epi8(_mm256_and_si256(input, _mm256_set1_epi8(static_cast<char>(0xFE))),
+                          _mm256_set1_epi8(static_cast<char>(0xC0)));
+    return _mm256_or_si256(_mm256_xor_si256(cont, after_lead), c0_c1);
+  }
+
+  // Takes the next 64 bytes; true if they are ASCII.
+  MARLET_AVX2 inline bool check(__m256i low, __m256i high) {
     if (simd::non_ascii(_mm256_or_si256(low, high)) == 0) {
-      // ASCII: only a sequence left open by the last block can be broken.
+      // Only a sequence left open by the last block can be broken.
       faults = _mm256_or_si256(faults, open);
       open = _mm256_setzero_si256();
+      previous = high;
+      return true;
+    }
+    const __m256i long_bytes =
+        _mm256_subs_epu8(_mm256_max_epu8(low, high), _mm256_set1_epi8(static_cast<char>(0xDF)));
+    const __m256i long_open = _mm256_subs_epu8(open, load_table(two_byte_open));
+    const __m256i need_all = _mm256_or_si256(long_bytes, long_open);
+    if (_mm256_testz_si256(need_all, need_all)) {
+      faults = _mm256_or_si256(faults, two_byte_faults_of(low, previous));
+      faults = _mm256_or_si256(faults, two_byte_faults_of(high, low));
     } else {
       faults = _mm256_or_si256(faults, faults_of(low, previous));
       faults = _mm256_or_si256(faults, faults_of(high, low));
-      open = _mm256_subs_epu8(
-          high, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(open_at_end.data())));
     }
+    open = _mm256_subs_epu8(high, load_table(open_at_end));
     previous = high;
+    return false;
   }
 
   MARLET_AVX2 inline void check(const uint8_t *p) { check(simd::load(p), simd::load(p + 32)); }
@@ -163,11 +203,26 @@ MARLET_AVX2 inline bool ascii_128(const uint8_t *p) {
   return simd::non_ascii(all) == 0;
 }
 
-// Bit i set when byte i of the aligned 64-byte block at p is zero.
-MARLET_AVX2 inline uint64_t zero_bytes(__m256i low, __m256i high) {
-  const __m256i zero = _mm256_setzero_si256();
-  return uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, zero)))} |
-         uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, zero)))} << 32;
+// Bit i set when byte i of v is zero.
+MARLET_AVX2 inline uint32_t zero_bytes(__m256i v) {
+  return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_setzero_si256())));
+}
+
+// Nonzero when v holds a byte that is not ASCII or is zero (which has no high bit either).
+MARLET_AVX2 inline uint32_t not_plain_ascii(__m256i v) {
+  return simd::non_ascii(_mm256_or_si256(v, _mm256_cmpeq_epi8(v, _mm256_setzero_si256())));
+}
+
+MARLET_AVX2 inline __m256i load_aligned(const uint8_t *p) {
+  return _mm256_load_si256(reinterpret_cast<const __m256i *>(p));
+}
+
+// Checks the bytes from..end of the 64 at p as one block, with zeros around them (before the
+// text a zero is ASCII and breaks nothing; after it, it shows a sequence cut short).
+MARLET_AVX2 inline void check_part(checker &c, const uint8_t *p, size_t from, size_t end) {
+  alignas(32) uint8_t part[block_bytes] = {};
+  std::memcpy(part + from, p + from, end - from);
+  c.check(part);
 }
 
 }  // namespace
@@ -191,47 +246,50 @@ MARLET_AVX2 bool utf8_valid_avx2(const unsigned char *in, size_t length) {
   return c.valid();
 }
 
-// Reads the bytes before the text and after its terminator that share an aligned 64-byte block
-// with it, and ignores them: such a block never reaches into another page, but it may reach
-// beyond the text's allocation, which AddressSanitizer would report.
+// Reads whole aligned 32-byte pieces, each only when the one before it held no terminator, so
+// each holds a byte of the text or its terminator: none reaches into a page, or a block of
+// memory, that the text does not. Bytes before the text and after its terminator in the same
+// pieces are ignored; AddressSanitizer would still report reading them.
 __attribute__((no_sanitize_address)) MARLET_AVX2 bool utf8_valid_c_string_avx2(
     const unsigned char *text) {
   checker c;
-  const auto *block =
-      reinterpret_cast<const uint8_t *>(reinterpret_cast<uintptr_t>(text) & ~uintptr_t{63});
-  size_t from = static_cast<size_t>(text - block);
+  const auto *p =
+      reinterpret_cast<const uint8_t *>(reinterpret_cast<uintptr_t>(text) & ~uintptr_t{31});
+  size_t from = static_cast<size_t>(text - p);  // bytes at p before the text
   for (;;) {
-    const __m256i low = _mm256_load_si256(reinterpret_cast<const __m256i *>(block));
-    const __m256i high = _mm256_load_si256(reinterpret_cast<const __m256i *>(block + 32));
-    const uint64_t zeros = zero_bytes(low, high) >> from << from;
-    if (zeros == 0 && from == 0) {
-      c.check(low, high);
-    } else {
-      // The first block or the last: its bytes of the text in place, zeros around them. A
-      // zero before the text's first byte is ASCII and breaks nothing; one after its last shows
-      // a sequence cut short by the terminator.
-      const size_t end = zeros != 0 ? static_cast<size_t>(__builtin_ctzll(zeros)) : block_bytes;
-      alignas(32) uint8_t part[block_bytes] = {};
-      std::memcpy(part + from, block + from, end - from);
-      c.check(part);
-      if (zeros != 0) return c.valid();
-      from = 0;
+    const __m256i low = load_aligned(p);
+    const uint32_t low_zeros = zero_bytes(low) >> from << from;
+    if (low_zeros != 0) {
+      check_part(c, p, from, static_cast<size_t>(__builtin_ctz(low_zeros)));
+      return c.valid();
     }
-    block += block_bytes;
-    // Long ASCII stretches, while no sequence is open: each aligned block is read only after
-    // the one before it showed no terminator, so no read starts in a page the text never
-    // reaches.
-    if (_mm256_testz_si256(c.open, c.open)) {
+    const __m256i high = load_aligned(p + 32);
+    const uint32_t high_zeros = zero_bytes(high);
+    if (high_zeros != 0) {
+      check_part(c, p, from, 32 + static_cast<size_t>(__builtin_ctz(high_zeros)));
+      return c.valid();
+    }
+    if (from != 0) {
+      check_part(c, p, from, block_bytes);
+      from = 0;
+      p += block_bytes;
+      continue;
+    }
+    const bool ascii = c.check(low, high);
+    p += block_bytes;
+    // The text has turned to ASCII: on through it, with fewer tests, while it lasts.
+    if (ascii) {
       for (;;) {
-        const __m256i a = _mm256_load_si256(reinterpret_cast<const __m256i *>(block));
-        const __m256i b = _mm256_load_si256(reinterpret_cast<const __m256i *>(block + 32));
-        // A zero byte has no high bit either: look for it among the smaller of each place.
-        const __m256i stop =
-            _mm256_or_si256(_mm256_or_si256(a, b),
-                            _mm256_cmpeq_epi8(_mm256_min_epu8(a, b), _mm256_setzero_si256()));
-        if (simd::non_ascii(stop) != 0) break;
+        const __m256i a = load_aligned(p);
+        if (not_plain_ascii(a) != 0) break;
+        const __m256i b = load_aligned(p + 32);
+        if (not_plain_ascii(b) != 0) {
+          c.previous = a;
+          p += 32;
+          break;
+        }
         c.previous = b;
-        block += block_bytes;
+        p += block_bytes;
       }
     }
   }
