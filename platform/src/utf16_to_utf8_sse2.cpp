@@ -187,7 +187,8 @@ size_t utf16_to_utf8_encode_sse2(const WCHAR *in, size_t length, char *out_chars
   unsigned char *out = start;
   size_t i = 0;
   while (i + 2 * block <= length) {
-    // Seldom true of Latin text, so this costs it little, and always of ASCII.
+    // Runs of 32 ASCII units: a test that Latin text seldom passes and ASCII always does, so its
+    // branch is well guessed either way.
     while (i + 5 * block <= length) {
       const __m128i first = load_units(in + i), second = load_units(in + i + block);
       const __m128i third = load_units(in + i + 2 * block), fourth = load_units(in + i + 3 * block);
