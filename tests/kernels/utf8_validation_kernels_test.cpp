@@ -44,16 +44,21 @@ class Utf8ValidationKernel
     return false;
   }
 
-  // The same text read as a C string with the kernel's own reading, at offset and with bytes
-  // around it that must not count.
+  // The same text read as a C string with the kernel's own reading, at offset: with bytes around
+  // it that must not count, and with the terminator ending its heap block, so that
+  // AddressSanitizer shows any read past it that is not meant to be one.
   bool agrees_as_c_string(const std::string &text, size_t offset) {
     const bool want = reference::valid_utf8(text);
-    const kernel_inputs::placed_input in(text, offset, true, true);
-    const bool got = GetParam().run_c_string(in.data());
-    if (got == want) return true;
-    ADD_FAILURE() << GetParam().name << " as a C string says " << (got ? "valid" : "invalid")
-                  << " for " << hex(text) << " at offset " << offset;
-    return false;
+    for (bool garbage : {true, false}) {
+      const kernel_inputs::placed_input in(text, offset, true, garbage);
+      const bool got = GetParam().run_c_string(in.data());
+      if (got == want) continue;
+      ADD_FAILURE() << GetParam().name << " as a C string says " << (got ? "valid" : "invalid")
+                    << " for " << hex(text) << " at offset " << offset
+                    << (garbage ? ", bytes around it" : "");
+      return false;
+    }
+    return true;
   }
 
   // The same text read as a C string through the length kernel, in pieces of piece_bytes.
@@ -173,6 +178,13 @@ TEST_P(Utf8ValidationKernel, RandomText) {
   for (const std::string &line : stress_test_lines()) {
     if (!agrees(line)) return;
   }
+}
+
+// Found by fuzzing: the empty text alone in a one-byte heap block, read past on purpose by the
+// AVX2 reading, whose load helper AddressSanitizer still instrumented.
+TEST_P(Utf8ValidationKernel, EmptyTextAloneInItsHeapBlock) {
+  const kernel_inputs::placed_input in("", 0, true);
+  EXPECT_TRUE(GetParam().run_c_string(in.data()));
 }
 
 // Text that starts where a readable page starts, or ends (its terminator included) where one
