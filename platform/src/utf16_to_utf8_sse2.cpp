@@ -44,13 +44,19 @@ inline __m128i utf8_words_below_0x800(__m128i units) {
 
 // Writes 8 units, all below 0x800, without a branch per unit: both bytes of each word are stored
 // and out moves by the unit's length, so the byte after their encoding may be written over (the
-// caller leaves room for it).
+// caller leaves room for it). The words go through general registers, not memory, whose store
+// the narrower loads could not take from the store buffer.
 inline unsigned char *encode_units_below_0x800(__m128i units, unsigned char *out) {
-  alignas(16) uint16_t words[8];
-  _mm_store_si128(reinterpret_cast<__m128i *>(words), utf8_words_below_0x800(units));
-  for (const uint16_t word : words) {
-    std::memcpy(out, &word, sizeof word);
-    out += word > 0x7F ? 2 : 1;
+  const __m128i words = utf8_words_below_0x800(units);
+  const uint64_t halves[2] = {
+      static_cast<uint64_t>(_mm_cvtsi128_si64(words)),
+      static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(words, words)))};
+  for (uint64_t half : halves) {
+    for (int unit = 0; unit < 4; ++unit, half >>= 16) {
+      const auto word = static_cast<uint16_t>(half);
+      std::memcpy(out, &word, sizeof word);
+      out += word > 0x7F ? 2 : 1;
+    }
   }
   return out;
 }
