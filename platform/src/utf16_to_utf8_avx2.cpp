@@ -237,26 +237,29 @@ __attribute__((target("avx2"), no_sanitize_address)) utf16_measure utf16_to_utf8
   // Plain steps up to the first aligned block, and again after a block that had to take them.
   if (utf8_size_steps_to_alignment(in, 32, i, bytes)) return {i, bytes};
   for (;;) {
-    const __m256i units = _mm256_load_si256(reinterpret_cast<const __m256i *>(in + i));
-    const __m256i special = _mm256_or_si256(_mm256_cmpeq_epi16(units, _mm256_setzero_si256()),
-                                            surrogate_lanes(units, k));
-    // A mask, not a vector test: valgrind follows the definedness of each lane through it, and
-    // the block with the zero unit has undefined lanes after the string.
-    if (_mm256_movemask_epi8(special) != 0) {
-      // A pair may end one unit past the block, and the next block then begins unaligned.
-      if (utf8_size_steps_to_zero(in, i + block, i, bytes) ||
-          utf8_size_steps_to_alignment(in, 32, i, bytes)) {
-        break;
+    // Blocks without a zero unit or a surrogate: one byte a unit, and the extra ones counted in
+    // the lanes of extra.
+    const size_t first_block = i;
+    for (;;) {
+      const __m256i units = _mm256_load_si256(reinterpret_cast<const __m256i *>(in + i));
+      const __m256i special = _mm256_or_si256(_mm256_cmpeq_epi16(units, _mm256_setzero_si256()),
+                                              surrogate_lanes(units, k));
+      // A mask, not a vector test: valgrind follows the definedness of each lane through it,
+      // and the block with the zero unit has undefined lanes after the string.
+      if (_mm256_movemask_epi8(special) != 0) break;
+      extra = add_extra_bytes(extra, units, k);
+      i += block;
+      if (++pending == 8192) {
+        bytes += sum_lanes(extra);
+        extra = _mm256_setzero_si256();
+        pending = 0;
       }
-      continue;
     }
-    extra = add_extra_bytes(extra, units, k);
-    bytes += block;
-    i += block;
-    if (++pending == 8192) {
-      bytes += sum_lanes(extra);
-      extra = _mm256_setzero_si256();
-      pending = 0;
+    bytes += i - first_block;
+    // A pair may end one unit past the block, and the next block then begins unaligned.
+    if (utf8_size_steps_to_zero(in, i + block, i, bytes) ||
+        utf8_size_steps_to_alignment(in, 32, i, bytes)) {
+      break;
     }
   }
   return {i, bytes + sum_lanes(extra)};

@@ -161,24 +161,27 @@ __attribute__((no_sanitize_address)) utf16_measure utf16_to_utf8_measure_sse2(co
   // Plain steps up to the first aligned block, and again after a block that had to take them.
   if (utf8_size_steps_to_alignment(in, 16, i, bytes)) return {i, bytes};
   for (;;) {
-    const __m128i units = _mm_load_si128(reinterpret_cast<const __m128i *>(in + i));
-    const __m128i special =
-        _mm_or_si128(_mm_cmpeq_epi16(units, _mm_setzero_si128()), surrogate_lanes(units));
-    if (_mm_movemask_epi8(special) != 0) {
-      // A pair may end one unit past the block, and the next block then begins unaligned.
-      if (utf8_size_steps_to_zero(in, i + block, i, bytes) ||
-          utf8_size_steps_to_alignment(in, 16, i, bytes)) {
-        break;
+    // Blocks without a zero unit or a surrogate: one byte a unit, and the extra ones counted in
+    // the lanes of extra.
+    const size_t first_block = i;
+    for (;;) {
+      const __m128i units = _mm_load_si128(reinterpret_cast<const __m128i *>(in + i));
+      const __m128i special =
+          _mm_or_si128(_mm_cmpeq_epi16(units, _mm_setzero_si128()), surrogate_lanes(units));
+      if (_mm_movemask_epi8(special) != 0) break;
+      extra = add_extra_bytes(extra, units);
+      i += block;
+      if (++pending == 8192) {
+        bytes += sum_lanes(extra);
+        extra = _mm_setzero_si128();
+        pending = 0;
       }
-      continue;
     }
-    extra = add_extra_bytes(extra, units);
-    bytes += block;
-    i += block;
-    if (++pending == 8192) {
-      bytes += sum_lanes(extra);
-      extra = _mm_setzero_si128();
-      pending = 0;
+    bytes += i - first_block;
+    // A pair may end one unit past the block, and the next block then begins unaligned.
+    if (utf8_size_steps_to_zero(in, i + block, i, bytes) ||
+        utf8_size_steps_to_alignment(in, 16, i, bytes)) {
+      break;
     }
   }
   return {i, bytes + sum_lanes(extra)};
