@@ -17,6 +17,10 @@ struct latin_case {
   std::string out;
 };
 
+void PrintTo(const latin_case &c, std::ostream *out) {
+  *out << hex(c.in);
+}
+
 class LatinToUtfCase : public TrackedHeap, public ::testing::WithParamInterface<latin_case> {};
 
 TEST_P(LatinToUtfCase, GivesTheDocumentedString) {

@@ -48,6 +48,10 @@ struct platform_failure {
   void (*arm)();
 };
 
+void PrintTo(const platform_failure &f, std::ostream *out) {
+  *out << f.what;
+}
+
 class LatinToUtfFallback : public OutOfMemory,
                            public ::testing::WithParamInterface<platform_failure> {};
 

@@ -63,6 +63,11 @@ const std::vector<conversion_case> &cases() {
   return table;
 }
 
+// Named in test output by its description (the default would print the object's raw bytes).
+void PrintTo(const conversion_case &c, std::ostream *out) {
+  *out << c.what;
+}
+
 class UtfToLatinCase : public TrackedHeap, public ::testing::WithParamInterface<conversion_case> {};
 
 TEST_P(UtfToLatinCase, GivesTheDocumentedBlock) {
