@@ -1,7 +1,5 @@
 // utftolatin's runs of ASCII and two-byte characters, 32 bytes at a time with AVX2.
 
-#include <array>
-
 #include <marlet_common/byte_masks_avx2.h>
 
 #include "utf8_to_latin_kernel.h"
