@@ -120,6 +120,12 @@ AVX2_HELPER __m256i add_extra_bytes(__m256i extra, __m256i units, const constant
   return _mm256_sub_epi16(extra, _mm256_cmpgt_epi16(flipped, k.flipped_0x7ff));
 }
 
+// All ones in the lanes of zero units and surrogates, which the plain steps take.
+AVX2_HELPER __m256i zero_or_surrogate_lanes(__m256i units, const constants &k) {
+  return _mm256_or_si256(_mm256_cmpeq_epi16(units, _mm256_setzero_si256()),
+                         surrogate_lanes(units, k));
+}
+
 // The sum of the 16-bit lanes of counts, each below 2^15.
 AVX2_HELPER size_t sum_lanes(__m256i counts) {
   alignas(32) uint32_t sums[8];
@@ -241,15 +247,18 @@ __attribute__((target("avx2"), no_sanitize_address)) utf16_measure utf16_to_utf8
     // the lanes of extra.
     const size_t first_block = i;
     for (;;) {
-      const __m256i units = _mm256_load_si256(reinterpret_cast<const __m256i *>(in + i));
-      const __m256i special = _mm256_or_si256(_mm256_cmpeq_epi16(units, _mm256_setzero_si256()),
-                                              surrogate_lanes(units, k));
+      const __m256i first = _mm256_load_si256(reinterpret_cast<const __m256i *>(in + i));
       // A mask, not a vector test: valgrind follows the definedness of each lane through it,
       // and the block with the zero unit has undefined lanes after the string.
-      if (_mm256_movemask_epi8(special) != 0) break;
-      extra = add_extra_bytes(extra, units, k);
+      if (_mm256_movemask_epi8(zero_or_surrogate_lanes(first, k)) != 0) break;
+      extra = add_extra_bytes(extra, first, k);
       i += block;
-      if (++pending == 8192) {
+      // The second block is read only once the first has shown no zero unit.
+      const __m256i second = _mm256_load_si256(reinterpret_cast<const __m256i *>(in + i));
+      if (_mm256_movemask_epi8(zero_or_surrogate_lanes(second, k)) != 0) break;
+      extra = add_extra_bytes(extra, second, k);
+      i += block;
+      if (++pending == 4096) {  // at most 4 a lane each pass
         bytes += sum_lanes(extra);
         extra = _mm256_setzero_si256();
         pending = 0;

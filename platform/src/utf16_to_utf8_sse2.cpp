@@ -107,6 +107,11 @@ __m128i add_extra_bytes(__m128i extra, __m128i units) {
   return _mm_sub_epi16(extra, _mm_cmpgt_epi16(flipped, _mm_set1_epi16(static_cast<short>(0x87FF))));
 }
 
+// All ones in the lanes of zero units and surrogates, which the plain steps take.
+__m128i zero_or_surrogate_lanes(__m128i units) {
+  return _mm_or_si128(_mm_cmpeq_epi16(units, _mm_setzero_si128()), surrogate_lanes(units));
+}
+
 // The sum of the 16-bit lanes of counts, each below 2^15.
 size_t sum_lanes(__m128i counts) {
   alignas(16) uint32_t sums[4];
@@ -157,7 +162,7 @@ __attribute__((no_sanitize_address)) utf16_measure utf16_to_utf8_measure_sse2(co
   size_t i = 0;
   size_t bytes = 0;
   __m128i extra = _mm_setzero_si128();
-  int pending = 0;  // passes added to extra: at most 2 a lane each
+  int pending = 0;
   // Plain steps up to the first aligned block, and again after a block that had to take them.
   if (utf8_size_steps_to_alignment(in, 16, i, bytes)) return {i, bytes};
   for (;;) {
@@ -165,13 +170,16 @@ __attribute__((no_sanitize_address)) utf16_measure utf16_to_utf8_measure_sse2(co
     // the lanes of extra.
     const size_t first_block = i;
     for (;;) {
-      const __m128i units = _mm_load_si128(reinterpret_cast<const __m128i *>(in + i));
-      const __m128i special =
-          _mm_or_si128(_mm_cmpeq_epi16(units, _mm_setzero_si128()), surrogate_lanes(units));
-      if (_mm_movemask_epi8(special) != 0) break;
-      extra = add_extra_bytes(extra, units);
+      const __m128i first = _mm_load_si128(reinterpret_cast<const __m128i *>(in + i));
+      if (_mm_movemask_epi8(zero_or_surrogate_lanes(first)) != 0) break;
+      extra = add_extra_bytes(extra, first);
       i += block;
-      if (++pending == 8192) {
+      // The second block is read only once the first has shown no zero unit.
+      const __m128i second = _mm_load_si128(reinterpret_cast<const __m128i *>(in + i));
+      if (_mm_movemask_epi8(zero_or_surrogate_lanes(second)) != 0) break;
+      extra = add_extra_bytes(extra, second);
+      i += block;
+      if (++pending == 4096) {  // at most 4 a lane each pass
         bytes += sum_lanes(extra);
         extra = _mm_setzero_si128();
         pending = 0;
