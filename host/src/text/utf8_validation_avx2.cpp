@@ -189,6 +189,10 @@ struct checker {
 
   MARLET_AVX2 inline void check(const uint8_t *p) { check(simd::load(p), simd::load(p + 32)); }
 
+  // No fault so far. Faults only accumulate, so the first one settles the answer: Latin text
+  // handed in to be tested is refused at its first high byte, not after a scan to its end.
+  MARLET_AVX2 inline bool clean() const { return _mm256_testz_si256(faults, faults) != 0; }
+
   // After the last block: a sequence still open is cut short.
   MARLET_AVX2 inline bool valid() {
     faults = _mm256_or_si256(faults, open);
@@ -241,6 +245,7 @@ MARLET_AVX2 bool utf8_valid_avx2(const unsigned char *in, size_t length) {
       if (length - i < block_bytes) break;
     }
     c.check(in + i);
+    if (!c.clean()) return false;
     i += block_bytes;
   }
   // The last bytes padded with zeros, which are ASCII: a sequence cut short by the end of the
@@ -280,6 +285,7 @@ MARLET_READS_PAST_TEXT MARLET_AVX2 bool utf8_valid_c_string_avx2(const unsigned 
       continue;
     }
     const bool ascii = c.check(low, high);
+    if (!ascii && !c.clean()) return false;
     p += block_bytes;
     // The text has turned to ASCII: on through it, with fewer tests, while it lasts.
     if (ascii) {
