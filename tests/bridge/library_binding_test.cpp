@@ -11,22 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <command_output.h>
+
 #include "bridge_fixture.h"
 
 namespace bridge_test {
 namespace {
-
-std::string run(const std::string &command) {
-  std::string output;
-  FILE *pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[4096];
-  size_t got;
-  while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
-  const int status = pclose(pipe);
-  EXPECT_EQ(status, 0) << command << "\n" << output;
-  return output;
-}
 
 std::string quoted(const std::string &path) {
   return "'" + path + "'";
@@ -47,7 +37,7 @@ std::set<std::string> symbol_names(const std::string &nm_output) {
 // The bracketed values of readelf -d lines of the given tag, e.g. "NEEDED".
 std::vector<std::string> dynamic_entries(const std::string &path, const std::string &tag) {
   std::vector<std::string> values;
-  std::istringstream lines(run(std::string(MARLET_READELF) + " -dW " + quoted(path)));
+  std::istringstream lines(command_output(std::string(MARLET_READELF) + " -dW " + quoted(path)));
   std::string line;
   while (std::getline(lines, line)) {
     if (line.find("(" + tag + ")") == std::string::npos) continue;
@@ -61,8 +51,8 @@ std::vector<std::string> dynamic_entries(const std::string &path, const std::str
 }
 
 TEST(LibraryBindingTest, ExportsExactlyTheEntryAndTheTwoCommands) {
-  const std::set<std::string> exported =
-      symbol_names(run(std::string(MARLET_NM) + " -D --defined-only " + quoted(bridge_path())));
+  const std::set<std::string> exported = symbol_names(
+      command_output(std::string(MARLET_NM) + " -D --defined-only " + quoted(bridge_path())));
   EXPECT_EQ(exported,
             (std::set<std::string>{"marletbridge_", "vorel_latintoutf", "vorel_utftolatin"}));
 }
@@ -80,16 +70,17 @@ TEST(LibraryBindingTest, NeedsMarletByNameAndFindsItBesideItself) {
   ASSERT_FALSE(paths.empty());
   EXPECT_NE((":" + paths[0] + ":").find(":$ORIGIN:"), std::string::npos) << paths[0];
 
-  const std::set<std::string> imported =
-      symbol_names(run(std::string(MARLET_NM) + " -D --undefined-only " + quoted(bridge_path())));
+  const std::set<std::string> imported = symbol_names(
+      command_output(std::string(MARLET_NM) + " -D --undefined-only " + quoted(bridge_path())));
   EXPECT_TRUE(imported.count("utftolatin") == 1 && imported.count("latintoutf") == 1);
 }
 
 TEST(LibraryBindingTest, DoesNoWorkWhenLoaded) {
-  const std::string symbols = run(std::string(MARLET_NM) + " " + quoted(bridge_path()));
+  const std::string symbols = command_output(std::string(MARLET_NM) + " " + quoted(bridge_path()));
   ASSERT_NE(symbols.find("marletbridge_"), std::string::npos) << "no symbol table to check";
   EXPECT_EQ(symbols.find("_GLOBAL__sub_I"), std::string::npos) << "a global constructor";
-  const std::string segments = run(std::string(MARLET_READELF) + " -lW " + quoted(bridge_path()));
+  const std::string segments =
+      command_output(std::string(MARLET_READELF) + " -lW " + quoted(bridge_path()));
   EXPECT_EQ(segments.find(" TLS "), std::string::npos) << "thread-local storage";
 }
 

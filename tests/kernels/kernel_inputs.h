@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <hex_dump.h>
+
 namespace kernel_inputs {
 
 // n bytes of one kind of text, cut wherever n falls (possibly inside a character).
@@ -126,15 +128,6 @@ class placed_input {
   uint8_t *data_ = nullptr;
 };
 
-// Hex dump for failure messages: "c3 a9".
-inline std::string hex(const std::string &bytes) {
-  std::string out;
-  char cell[4];
-  for (unsigned char b : bytes) {
-    std::snprintf(cell, sizeof cell, "%s%02x", out.empty() ? "" : " ", b);
-    out += cell;
-  }
-  return out;
-}
+using ::hex;
 
 }  // namespace kernel_inputs

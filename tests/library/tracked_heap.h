@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include <hex_dump.h>
 #include <vorel/heap.h>
 #include <vorel/heap_diagnostics.h>
 
@@ -39,14 +40,3 @@ class TrackedHeap : public ::testing::Test {
     return report;
   }
 };
-
-// Hex dump for failure messages: "c3 a9".
-inline std::string hex(const std::string &bytes) {
-  std::string out;
-  char cell[4];
-  for (unsigned char b : bytes) {
-    std::snprintf(cell, sizeof cell, "%s%02x", out.empty() ? "" : " ", b);
-    out += cell;
-  }
-  return out;
-}

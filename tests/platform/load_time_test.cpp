@@ -5,33 +5,24 @@
 #include <cstdio>
 #include <string>
 
-namespace {
+#include <command_output.h>
 
-std::string run(const std::string &command) {
-  std::string output;
-  FILE *pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-  pclose(pipe);
-  return output;
-}
+namespace {
 
 TEST(WincompatLibrary, DoesNoWorkAtLoadTime) {
 #ifdef MARLET_SANITIZED
   GTEST_SKIP() << "the sanitizer runtime registers constructors in every instrumented library";
 #endif
   const std::string library = MARLET_LIB_DIR "/libwincompat.so";
-  const std::string dynamic = run("readelf -dW '" + library + "'");
+  const std::string dynamic = command_output("readelf -dW '" + library + "'");
   const size_t at = dynamic.find("(INIT_ARRAYSZ)");
   ASSERT_NE(at, std::string::npos) << dynamic;
   // Only the toolchain's own frame_dummy: one pointer.
   EXPECT_NE(dynamic.find("8 (bytes)", at), std::string::npos)
       << dynamic.substr(at, dynamic.find('\n', at) - at);
-  EXPECT_EQ(run("readelf -rW '" + library + "'").find("IRELATIV"), std::string::npos)
+  EXPECT_EQ(command_output("readelf -rW '" + library + "'").find("IRELATIV"), std::string::npos)
       << "an ifunc resolver";
-  const std::string sections = run("readelf -SW '" + library + "'");
+  const std::string sections = command_output("readelf -SW '" + library + "'");
   ASSERT_FALSE(sections.empty());
   EXPECT_EQ(sections.find(".tbss"), std::string::npos) << "thread-local state";
   EXPECT_EQ(sections.find(".tdata"), std::string::npos) << "thread-local state";
