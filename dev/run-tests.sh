@@ -21,7 +21,8 @@ cmake --build --preset scalar -j "$jobs" --target library_tests
 # The plain kernels alone must pass the same conversion tests.
 build/scalar/bin/library_tests --gtest_brief=1
 
-memcheck=(valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite -q)
+memcheck=(valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite -q
+          --suppressions=tests/valgrind/ld_so.supp)
 "${memcheck[@]}" build/ci/bin/library_tests --gtest_brief=1
 "${memcheck[@]}" build/ci/bin/bridge_tests --gtest_brief=1
 # The program end to end, the plug-in loaded with dlopen, every host block accounted for.
