@@ -15,3 +15,10 @@ function(marlet_shared_library target)
   target_link_options(${target} PRIVATE -Wl,--no-undefined -Wl,-z,defs)
   marlet_warnings(${target})
 endfunction()
+
+# Limits a deliverable's dynamic symbols to those the version script names, whatever the compiler
+# emits out of line.
+function(marlet_export_only target version_script)
+  target_link_options(${target} PRIVATE "-Wl,--version-script=${version_script}")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${version_script})
+endfunction()
