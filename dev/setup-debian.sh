@@ -2,7 +2,7 @@
 # Installs what building and testing the project needs on Debian, skipping what is there.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config binutils python3
+packages=(cmake ninja-build g++ clang pkg-config binutils python3
           libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
           clang-format valgrind)
 missing=()
