@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and passes every test: a release build with warnings as errors (benchmarks and
-# fuzz replays built, one short benchmark pass), the same suite under AddressSanitizer and UBSan
-# and built by clang,
-# the library suite on the plain kernels alone, the library and bridge suites and the example
-# program under valgrind, and the formatting check.
+# fuzz replays built, one short benchmark pass), the same suite under AddressSanitizer and UBSan,
+# and built by clang; the library suite on the plain kernels alone; the library and bridge suites
+# and the example program under valgrind; and the formatting check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dev/setup-debian.sh
