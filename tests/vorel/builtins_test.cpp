@@ -13,30 +13,11 @@
 #include "error.h"
 #include "lines_io.h"
 #include "run_language.h"
+#include "temporary_folder.h"
 
 namespace {
 
-class VorelLinesFiles : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/vorel-lines-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  std::string path(const std::string &name) const { return dir_ + "/" + name; }
-  std::string write(const std::string &name, const std::string &content) const {
-    std::ofstream(path(name), std::ios::binary) << content;
-    return path(name);
-  }
-  std::string read(const std::string &name) const {
-    std::ifstream input(path(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
-  }
-
-  std::string dir_;
-};
+using VorelLinesFiles = TemporaryFolder;
 
 TEST_F(VorelLinesFiles, ReadlinesSplitsOnLfAlone) {
   const struct {

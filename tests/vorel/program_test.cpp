@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "temporary_folder.h"
+
 namespace {
 
 const std::string vorel_binary = std::string(MARLET_BIN_DIR) + "/vorel";
@@ -44,21 +46,8 @@ std::string read_file(const std::string &path) {
   return {std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
 }
 
-class VorelProgram : public ::testing::Test {
+class VorelProgram : public TemporaryFolder {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/vorel-program-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  std::string path(const std::string &name) const { return dir_ + "/" + name; }
-  std::string write(const std::string &name, const std::string &content) const {
-    std::ofstream(path(name), std::ios::binary) << content;
-    return path(name);
-  }
-
   // Runs vorel with arguments, input on its standard input, from the folder cwd (the temporary
   // one by default); the two output streams are captured in files.
   Ran run(const std::vector<std::string> &arguments, const std::string &input = "",
@@ -93,8 +82,6 @@ class VorelProgram : public ::testing::Test {
   }
 
   Ran run_code(const std::string &code) const { return run({"-e", code}); }
-
-  std::string dir_;
 };
 
 // The Latin form of UTF-8 text that holds only characters up to U+00FF.
@@ -343,7 +330,7 @@ TEST_F(VorelProgram, PromptAtATerminalGoesOnAfterErrors) {
   std::string seen;
   char buffer[4096];
   while (true) {
-    const ssize_t got = read(terminal, buffer, sizeof buffer);
+    const ssize_t got = ::read(terminal, buffer, sizeof buffer);
     if (got > 0)
       seen.append(buffer, static_cast<std::size_t>(got));
     else if (got < 0 && errno == EINTR)
