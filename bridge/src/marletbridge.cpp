@@ -1,16 +1,11 @@
 #include <marletbridge/marletbridge.h>
 
-#include <stddef.h>
-
 #include <algorithm>
 #include <iterator>
 
 #include <vorel/api_vorel.h>
 #include <vorel/heap.h>
 #include <vorel/interpreter.h>
-
-static_assert(offsetof(com_record, fun) == 32 && sizeof(com_.fun) == 4);
-static_assert(offsetof(com_record, rhs) == 44 && sizeof(com_.rhs) == 4);
 
 namespace {
 

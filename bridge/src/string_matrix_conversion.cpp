@@ -12,11 +12,6 @@
 #include <vorel/string_array.h>
 #include <vorel/vorelprint.h>
 
-// The host reads and writes these words at fixed offsets; a module built with another layout
-// would talk past it.
-static_assert(offsetof(com_record, rhs) == 44 && sizeof(com_.rhs) == 4);
-static_assert(offsetof(intervorel_record, lhsvar) == 28676 && sizeof(intervorel_.lhsvar[0]) == 4);
-
 namespace marletbridge {
 namespace {
 

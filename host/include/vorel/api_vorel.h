@@ -22,6 +22,7 @@ struct api_error {
   int32_t position;  // argument position concerned, or 0
   int32_t reserved[5];
 };
+VOREL_LAYOUT_CHECK(sizeof(struct api_error) == 7 * 4, "api_error is seven 32-bit words");
 
 // An interpreter variable, opaque to modules.
 typedef struct vorel_variable vorel_variable;

@@ -31,6 +31,13 @@ struct intervorel_record {
 };
 VOREL_HOST_API extern struct intervorel_record intervorel_;
 
+// Modules read these words at fixed byte offsets: a build with another layout would talk past
+// the host, so every file that includes the records checks them.
+VOREL_LAYOUT_CHECK(offsetof(struct com_record, fun) == 32, "com_ function index at byte 32");
+VOREL_LAYOUT_CHECK(offsetof(struct com_record, rhs) == 44, "com_ input count at byte 44");
+VOREL_LAYOUT_CHECK(offsetof(struct intervorel_record, lhsvar) == 28676,
+                   "intervorel_ output slot at byte 28676");
+
 // Checks the input (checkrhs_) or output (checklhs_) count of the call in com_ against
 // [*min, *max]. Nonzero when it lies within; otherwise the host reports, naming the function and
 // the count it expected, marks the call failed and returns 0.

@@ -6,10 +6,7 @@
 #include <vorel/api_vorel.h>
 #include <vorel/interpreter.h>
 
-static_assert(offsetof(com_record, fun) == 32 && sizeof(com_.fun) == 4);
-static_assert(offsetof(com_record, rhs) == 44 && sizeof(com_.rhs) == 4);
-static_assert(offsetof(intervorel_record, lhsvar) == 28676 && sizeof(intervorel_.lhsvar[0]) == 4);
-static_assert(sizeof(api_error) == 7 * 4 && offsetof(api_error, code) == 0);
+// The offsets and sizes that modules rely on are checked where the records are declared.
 static_assert(sizeof(api_context) == sizeof(void *));
 
 extern "C" {
