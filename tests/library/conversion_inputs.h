@@ -25,7 +25,7 @@ inline std::vector<std::string> exhaustive_short_inputs() {
 
 // The stress-test file's lines (split on LF, bytes kept as they are); empty when it is missing.
 inline std::vector<std::string> stress_test_lines() {
-  std::ifstream file(MARLET_SHARED_TESTDATA "/UTF-8-test.txt", std::ios::binary);
+  std::ifstream file(MARLET_TESTDATA "/UTF-8-test.txt", std::ios::binary);
   const std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   std::vector<std::string> lines;
   size_t start = 0;

@@ -74,7 +74,7 @@ TEST_F(ReferenceAgreement, EveryShortString) {
 
 TEST_F(ReferenceAgreement, StressTestFileLineByLine) {
   const auto lines = stress_test_lines();
-  ASSERT_GT(lines.size(), 200u) << "stress-test file missing from the shared test data";
+  ASSERT_GT(lines.size(), 200u) << "stress-test file missing from tests/data";
   sweep(lines, utftolatin_agrees);
   sweep(lines, latintoutf_agrees);
   sweep(lines, validity_agrees);
