@@ -5,9 +5,9 @@
 # and the example program under valgrind; and the formatting check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-dev/setup-debian.sh
+dev/setup-debian.sh tests
 
-jobs=$(nproc)
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$jobs"
 ctest --preset ci -j "$jobs"

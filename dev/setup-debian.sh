@@ -1,19 +1,49 @@
 #!/usr/bin/env bash
-# Installs what building and testing the project needs on Debian, skipping what is there.
+# Installs on Debian what one of the project's commands needs, skipping what is there:
+#
+#   dev/setup-debian.sh example   a C++ compiler, CMake and Ninja (dev/run-example.sh)
+#   dev/setup-debian.sh tests     those, and everything the whole test run uses (dev/run-tests.sh)
+#
+# It installs with apt-get as root, or through sudo. When something is missing and it can do
+# neither, it prints the one line to run as root and exits with status 2. When everything is
+# there it does nothing, and needs no privilege.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ clang pkg-config binutils python3
-          libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
-          clang-format valgrind)
+example_packages=(g++ cmake ninja-build)
+# nm and readelf (binutils) check the libraries' exports; pkg-config and CMake build the
+# consumers of the installed tree; git lists the sources for the formatting check.
+test_packages=(clang binutils pkg-config git libgtest-dev libgmock-dev libbenchmark-dev
+               libicu-dev clang-format valgrind)
+
+case "${1:-}" in
+  example) packages=("${example_packages[@]}") ;;
+  tests) packages=("${example_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: $0 example|tests" >&2
+    exit 1
+    ;;
+esac
+
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
     missing+=("$package")
 done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "installing: ${missing[*]}"
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+  # sudo counts when it needs no password, or can ask for one at a terminal, and is granted.
+  if command -v sudo >/dev/null &&
+      { sudo -n true 2>/dev/null || { [ -t 0 ] && sudo true; }; }; then
+    as_root=(sudo)
+  else
+    echo "$(basename "$0"): missing: ${missing[*]}" >&2
+    echo "run this as root, then try again:" >&2
+    echo "apt-get update && apt-get install -y ${missing[*]}"
+    exit 2
+  fi
 fi
+echo "installing: ${missing[*]}"
+"${as_root[@]}" apt-get update -qq
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
