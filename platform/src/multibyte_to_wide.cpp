@@ -5,7 +5,6 @@
 
 #include "code_page_tables.h"
 #include "conversion_kernels.h"
-#include "fault_injection.h"
 #include "utf8_to_utf16.h"
 
 namespace {
@@ -22,7 +21,6 @@ int finish(size_t units, int wide_size) {
 extern "C" int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR text, int length,
                                    LPWSTR wide, int wide_size) {
   using namespace wincompat;
-  if (take_injected_fault(fault_point::multibyte_to_wide)) return 0;
   if (flags != 0 || text == nullptr || length == 0 || length < -1 || wide_size < 0 ||
       (wide_size > 0 && wide == nullptr)) {
     return 0;

@@ -1,22 +1,16 @@
 // BSTR strings: a header holding the byte length just before the units, the units, a zero unit.
 
-#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include <wincompat/oleauto.h>
-#include <wincompat/test_hooks.h>
-
-#include "fault_injection.h"
 
 namespace {
 
 // The header is 16 bytes so that the units keep malloc's alignment for vector loads; the byte
 // length sits in its last 4 bytes, right before the units, as on Windows.
 constexpr size_t header_size = 16;
-
-constinit std::atomic<unsigned long> live_strings{0};
 
 char *block_of(BSTR text) {
   return reinterpret_cast<char *>(text) - header_size;
@@ -27,7 +21,6 @@ char *block_of(BSTR text) {
 extern "C" {
 
 BSTR SysAllocStringLen(const WCHAR *source, UINT length) {
-  if (wincompat::take_injected_fault(wincompat::fault_point::string_alloc)) return nullptr;
   // The byte length must fit its 32-bit field.
   if (length > UINT32_MAX / sizeof(WCHAR)) return nullptr;
   const size_t unit_bytes = static_cast<size_t>(length) * sizeof(WCHAR);
@@ -38,13 +31,11 @@ BSTR SysAllocStringLen(const WCHAR *source, UINT length) {
   std::memcpy(block + header_size - sizeof byte_length, &byte_length, sizeof byte_length);
   if (source != nullptr) std::memcpy(text, source, unit_bytes);
   text[length] = 0;
-  live_strings.fetch_add(1, std::memory_order_relaxed);
   return text;
 }
 
 void SysFreeString(BSTR text) {
   if (text == nullptr) return;
-  live_strings.fetch_sub(1, std::memory_order_relaxed);
   std::free(block_of(text));
 }
 
@@ -53,10 +44,6 @@ UINT SysStringLen(BSTR text) {
   uint32_t byte_length = 0;
   std::memcpy(&byte_length, block_of(text) + header_size - sizeof byte_length, sizeof byte_length);
   return byte_length / sizeof(WCHAR);
-}
-
-unsigned long wincompat_live_string_count(void) {
-  return live_strings.load(std::memory_order_relaxed);
 }
 
 }  // extern "C"

@@ -3,12 +3,10 @@
 #include <wincompat/codepage.h>
 
 #include "conversion_kernels.h"
-#include "fault_injection.h"
 
 extern "C" int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, int length,
                                    LPSTR text, int size, LPCSTR default_char, LPBOOL used_default) {
   using namespace wincompat;
-  if (take_injected_fault(fault_point::wide_to_multibyte)) return 0;
   // UTF-8 is the only target; like Windows, it takes no default character.
   if (code_page != CP_UTF8 || flags != 0 || default_char != nullptr || used_default != nullptr ||
       wide == nullptr || length == 0 || length < -1 || size < 0 || (size > 0 && text == nullptr)) {

@@ -8,6 +8,8 @@
 #include <vorel/heap_diagnostics.h>
 #include <vorel/variable_stack.h>
 
+#include "heap_faults.h"
+
 namespace bridge_test {
 namespace {
 

@@ -8,6 +8,8 @@
 #include <vorel/variable_stack.h>
 
 #include "bridge_fixture.h"
+#include "heap_faults.h"
+#include "stack_faults.h"
 
 namespace bridge_test {
 namespace {

@@ -11,6 +11,7 @@
 #include <vorel/variable_stack.h>
 
 #include "bridge_fixture.h"
+#include "heap_faults.h"
 
 namespace bridge_test {
 namespace {

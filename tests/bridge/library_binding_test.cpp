@@ -22,14 +22,16 @@ std::string quoted(const std::string &path) {
   return "'" + path + "'";
 }
 
-// The last word of each line of nm's output: the symbol names.
+// The last word of each line of nm's output: the symbol names. The absolute symbols that stand
+// for version nodes (which GNU and LLVM nm name differently) are left out.
 std::set<std::string> symbol_names(const std::string &nm_output) {
   std::set<std::string> names;
   std::istringstream lines(nm_output);
   std::string line;
   while (std::getline(lines, line)) {
     const size_t space = line.find_last_of(' ');
-    if (!line.empty()) names.insert(line.substr(space + 1));
+    if (line.empty() || line.find(" A ") != std::string::npos) continue;
+    names.insert(line.substr(space + 1));
   }
   return names;
 }
@@ -53,8 +55,9 @@ std::vector<std::string> dynamic_entries(const std::string &path, const std::str
 TEST(LibraryBindingTest, ExportsExactlyTheEntryAndTheTwoCommands) {
   const std::set<std::string> exported = symbol_names(
       command_output(std::string(MARLET_NM) + " -D --defined-only " + quoted(bridge_path())));
-  EXPECT_EQ(exported,
-            (std::set<std::string>{"marletbridge_", "vorel_latintoutf", "vorel_utftolatin"}));
+  EXPECT_EQ(exported, (std::set<std::string>{"marletbridge_@@MARLETBRIDGE_1",
+                                             "vorel_latintoutf@@MARLETBRIDGE_1",
+                                             "vorel_utftolatin@@MARLETBRIDGE_1"}));
 }
 
 TEST(LibraryBindingTest, NeedsMarletByNameAndFindsItBesideItself) {
@@ -72,7 +75,10 @@ TEST(LibraryBindingTest, NeedsMarletByNameAndFindsItBesideItself) {
 
   const std::set<std::string> imported = symbol_names(
       command_output(std::string(MARLET_NM) + " -D --undefined-only " + quoted(bridge_path())));
-  EXPECT_TRUE(imported.count("utftolatin") == 1 && imported.count("latintoutf") == 1);
+  // Bound to the version node as well as the name.
+  EXPECT_TRUE(imported.count("utftolatin@MARLET_1") == 1 &&
+              imported.count("latintoutf@MARLET_1") == 1)
+      << testing::PrintToString(imported);
 }
 
 TEST(LibraryBindingTest, DoesNoWorkWhenLoaded) {

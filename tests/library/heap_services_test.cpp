@@ -51,38 +51,6 @@ TEST_F(TrackedHeap, LeakReportKeepsItsOwnCopyOfTheFileName) {
   VOREL_FREE(block);
 }
 
-TEST_F(TrackedHeap, NthRequestFailsOnceAndOnlyIt) {
-  vorel_heap_fail_nth(2, nullptr);
-  void *first = VOREL_ALLOC(8);
-  void *second = VOREL_ALLOC(8);
-  void *third = VOREL_ALLOC(8);
-  EXPECT_NE(first, nullptr);
-  EXPECT_EQ(second, nullptr);
-  EXPECT_NE(third, nullptr);
-  VOREL_FREE(first);
-  VOREL_FREE(third);
-}
-
-TEST_F(TrackedHeap, FileFilterCountsOnlyMatchingRequests) {
-  // Requests from this file do not count towards a filter naming another file.
-  vorel_heap_fail_nth(1, "strdup_windows");
-  void *mine = VOREL_ALLOC(8);
-  EXPECT_NE(mine, nullptr);
-  EXPECT_EQ(strdup_windows("x"), nullptr);
-  char *copy = strdup_windows("x");
-  EXPECT_NE(copy, nullptr);
-  VOREL_FREE(copy);
-  VOREL_FREE(mine);
-
-  vorel_heap_fail_file("heap_services_test");
-  EXPECT_EQ(VOREL_ALLOC(1), nullptr);
-  EXPECT_EQ(VOREL_ALLOC(1), nullptr);
-  vorel_heap_fail_file(nullptr);
-  void *again = VOREL_ALLOC(1);
-  EXPECT_NE(again, nullptr);
-  VOREL_FREE(again);
-}
-
 TEST_F(TrackedHeap, StrdupCopiesIntoAHostBlock) {
   char *copy = strdup_windows("caf\xE9");
   ASSERT_NE(copy, nullptr);

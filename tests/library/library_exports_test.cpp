@@ -1,5 +1,5 @@
-// What libmarlet.so shows the dynamic linker: exactly its two functions, and nothing that runs
-// when it is loaded.
+// What libmarlet.so shows the dynamic linker: exactly its two functions under its version node,
+// and nothing that runs when it is loaded.
 
 #include <gtest/gtest.h>
 
@@ -18,12 +18,10 @@ TEST(MarletLibrary, ExportsExactlyTheTwoConversions) {
   std::istringstream symbols(command_output("nm -D --defined-only '" + library + "'"));
   std::set<std::string> exported;
   std::string address, kind, name;
-  while (symbols >> address >> kind >> name) {
-    if (kind == "T" || kind == "D" || kind == "B" || kind == "W" || kind == "R" || kind == "i") {
-      exported.insert(name);
-    }
-  }
-  EXPECT_EQ(exported, (std::set<std::string>{"latintoutf", "utftolatin"}));
+  while (symbols >> address >> kind >> name) exported.insert(kind + " " + name);
+  // The version node itself shows as an absolute symbol.
+  EXPECT_EQ(exported, (std::set<std::string>{"A MARLET_1", "T latintoutf@@MARLET_1",
+                                             "T utftolatin@@MARLET_1"}));
 }
 
 TEST(MarletLibrary, DoesNoWorkAtLoadTime) {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <marlet/marlet.h>
-#include <wincompat/test_hooks.h>
 
+#include "platform_faults.h"
 #include "tracked_heap.h"
 
 namespace {

@@ -13,6 +13,8 @@
 #include <vorel/heap.h>
 #include <vorel/heap_diagnostics.h>
 
+#include "heap_faults.h"
+
 struct host_block_release {
   void operator()(char *block) const { VOREL_FREE(block); }
 };

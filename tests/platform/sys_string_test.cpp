@@ -6,7 +6,8 @@
 #include <vector>
 
 #include <wincompat/oleauto.h>
-#include <wincompat/test_hooks.h>
+
+#include "platform_faults.h"
 
 namespace {
 

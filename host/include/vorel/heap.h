@@ -2,7 +2,7 @@
 
 // The host allocator. Every block that passes between the host and a module, or between two
 // modules, comes from here; each request and release names the source file and line that made
-// it, which the host uses for its leak report and for fault injection (heap_diagnostics.h).
+// it, which the host uses for its leak report (heap_diagnostics.h).
 
 #include <stddef.h>
 

@@ -1,9 +1,8 @@
 #pragma once
 
-// Diagnostics of the host allocator, for the host program and for tests: a record of every live
-// block with the file and line that asked for it, and failures injected on purpose so that every
-// out-of-memory path can be reached. With tracking and injection off, MyHeapAlloc costs about
-// what malloc does.
+// Diagnostics of the host allocator, for the host program (vorel --leak-report) and for tests: a
+// record of every live block with the file and line that asked for it. With tracking off,
+// MyHeapAlloc costs about what malloc does.
 
 #include <stddef.h>
 #include <stdio.h>
@@ -23,21 +22,5 @@ VOREL_HOST_API size_t vorel_heap_live_bytes(void);
 
 // Writes one line per live block ("file:line: N bytes") to out; returns the number of blocks.
 VOREL_HOST_API size_t vorel_heap_report_leaks(FILE *out);
-
-// Makes the nth request from now fail (1 = the next one), counting only requests whose file
-// matches file_filter when that is not null. Only that one request fails. n = 0 disarms.
-// A filter matches the base name of the request's file without its extension, or the whole
-// name: "utftolatin" matches ".../library/src/utftolatin.cpp".
-VOREL_HOST_API void vorel_heap_fail_nth(unsigned long n, const char *file_filter);
-
-// Makes every request whose file matches the filter fail until disarmed (null disarms).
-VOREL_HOST_API void vorel_heap_fail_file(const char *file_filter);
-
-// Disarms every injected failure.
-VOREL_HOST_API void vorel_heap_fail_none(void);
-
-// Requests made since the process started, and those that failed by injection.
-VOREL_HOST_API unsigned long vorel_heap_requests(void);
-VOREL_HOST_API unsigned long vorel_heap_injected_failures(void);
 
 MARLET_EXTERN_C_END

@@ -33,12 +33,6 @@ VOREL_HOST_API int vorel_stack_shape(int position, int *rows, int *cols);
 VOREL_HOST_API const char *vorel_stack_string(int position, int index);
 VOREL_HOST_API double vorel_stack_real(int position, int index);
 
-// For tests of a module's guards: makes getMatrixOfString report rows x cols (any values) for the
-// string matrix at position, as a faulty host might. Its later phases then fail with an API error
-// instead of touching the caller's buffers. Returns 0 when position holds no string matrix.
-// Cleared by the next reset.
-VOREL_HOST_API int vorel_stack_misreport_shape(int position, int rows, int cols);
-
 // Nonzero when a report (Vorelerror, printError, a failed count check) happened since the reset.
 VOREL_HOST_API int vorel_call_failed(void);
 

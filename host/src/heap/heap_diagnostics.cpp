@@ -1,4 +1,3 @@
-#include <cstring>
 #include <vector>
 
 #include <vorel/heap_diagnostics.h>
@@ -13,7 +12,7 @@ void vorel_heap_set_tracking(int on) {
   std::lock_guard<std::mutex> lock(s.mutex);
   s.tracking = on != 0;
   s.live.clear();
-  s.refresh_diagnostics();
+  s.tracking_on.store(s.tracking, std::memory_order_release);
 }
 
 size_t vorel_heap_live_blocks(void) {
@@ -44,38 +43,4 @@ size_t vorel_heap_report_leaks(FILE *out) {
     }
   }
   return blocks.size();
-}
-
-void vorel_heap_fail_nth(unsigned long n, const char *file_filter) {
-  heap_state &s = state();
-  std::lock_guard<std::mutex> lock(s.mutex);
-  s.fail_countdown = n;
-  s.nth_filtered = file_filter != nullptr;
-  s.nth_filter = file_filter != nullptr ? file_filter : "";
-  s.refresh_diagnostics();
-}
-
-void vorel_heap_fail_file(const char *file_filter) {
-  heap_state &s = state();
-  std::lock_guard<std::mutex> lock(s.mutex);
-  s.file_failing = file_filter != nullptr;
-  s.file_filter = file_filter != nullptr ? file_filter : "";
-  s.refresh_diagnostics();
-}
-
-void vorel_heap_fail_none(void) {
-  heap_state &s = state();
-  std::lock_guard<std::mutex> lock(s.mutex);
-  s.fail_countdown = 0;
-  s.nth_filtered = false;
-  s.file_failing = false;
-  s.refresh_diagnostics();
-}
-
-unsigned long vorel_heap_requests(void) {
-  return state().requests.load(std::memory_order_relaxed);
-}
-
-unsigned long vorel_heap_injected_failures(void) {
-  return state().injected.load(std::memory_order_relaxed);
 }

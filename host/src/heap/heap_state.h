@@ -1,7 +1,7 @@
 #pragma once
 
-// The allocator's shared state: counters that every request touches, and the diagnostics
-// (live-block records, injected failures) behind one lock that only diagnostic runs take.
+// The allocator's shared state: the record of live blocks behind one lock, which only runs with
+// tracking on take.
 
 #include <atomic>
 #include <cstddef>
@@ -19,32 +19,17 @@ struct block_record {
 };
 
 struct heap_state {
-  // Set while tracking or any injected failure is armed: the only flag a plain request reads.
-  std::atomic<bool> diagnostics{false};
-  std::atomic<unsigned long> requests{0};
-  std::atomic<unsigned long> injected{0};
+  // Mirrors tracking: the only flag a plain request reads.
+  std::atomic<bool> tracking_on{false};
 
   std::mutex mutex;  // guards everything below
   bool tracking = false;
   std::map<void *, block_record> live;
   std::set<std::string> file_names;  // every file named by a recorded block, kept for reports
-  unsigned long fail_countdown = 0;  // 0: no nth-request failure armed
-  bool nth_filtered = false;
-  std::string nth_filter;
-  bool file_failing = false;
-  std::string file_filter;
-
-  // Recomputes the fast-path flag; the mutex is held.
-  void refresh_diagnostics() {
-    diagnostics.store(tracking || fail_countdown != 0 || file_failing, std::memory_order_release);
-  }
 };
 
 // The one state of the process. Made on first use and never destroyed, since modules may still
 // release blocks while the process exits.
 heap_state &state();
-
-// True when filter names file: its whole name, or its base name without the extension.
-bool file_matches(const char *file, const std::string &filter);
 
 }  // namespace vorel_heap

@@ -10,23 +10,11 @@ namespace {
 
 constexpr unsigned char uninitialised_pattern = 0xA5;
 
-// Decides whether this request fails by injection; the mutex is held.
-bool inject_failure(heap_state &s, const char *file) {
-  bool fail = false;
-  if (s.file_failing && file_matches(file, s.file_filter)) fail = true;
-  if (s.fail_countdown != 0 && (!s.nth_filtered || file_matches(file, s.nth_filter))) {
-    if (--s.fail_countdown == 0) fail = true;
-  }
-  if (fail) s.injected.fetch_add(1, std::memory_order_relaxed);
-  s.refresh_diagnostics();
-  return fail;
-}
-
-void *allocate_with_diagnostics(heap_state &s, size_t size, const char *file, int line) {
-  std::lock_guard<std::mutex> lock(s.mutex);
-  if (inject_failure(s, file)) return nullptr;
+void *allocate_tracked(heap_state &s, size_t size, const char *file, int line) {
   void *block = std::malloc(size != 0 ? size : 1);
-  if (block != nullptr && s.tracking) {
+  if (block == nullptr) return nullptr;
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (s.tracking) {
     const char *name = s.file_names.insert(file != nullptr ? file : "?").first->c_str();
     s.live[block] = block_record{size, name, line};
     // A fixed pattern instead of whatever malloc left, so that a caller relying on the
@@ -41,9 +29,8 @@ void *allocate_with_diagnostics(heap_state &s, size_t size, const char *file, in
 
 void *MyHeapAlloc(size_t size, const char *file, int line) {
   vorel_heap::heap_state &s = vorel_heap::state();
-  s.requests.fetch_add(1, std::memory_order_relaxed);
-  if (s.diagnostics.load(std::memory_order_acquire)) {
-    return vorel_heap::allocate_with_diagnostics(s, size, file, line);
+  if (s.tracking_on.load(std::memory_order_acquire)) {
+    return vorel_heap::allocate_tracked(s, size, file, line);
   }
   // A zero-byte request still gets a block of its own, distinct from every other.
   return std::malloc(size != 0 ? size : 1);
@@ -52,7 +39,7 @@ void *MyHeapAlloc(size_t size, const char *file, int line) {
 void MyHeapFree(void *block, const char *, int) {
   if (block == nullptr) return;
   vorel_heap::heap_state &s = vorel_heap::state();
-  if (s.diagnostics.load(std::memory_order_acquire)) {
+  if (s.tracking_on.load(std::memory_order_acquire)) {
     std::lock_guard<std::mutex> lock(s.mutex);
     if (s.tracking) s.live.erase(block);
   }

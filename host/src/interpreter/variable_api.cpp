@@ -21,7 +21,6 @@ enum api_error_code {
   kNotStrings = 6,
   kInvalidShape = 7,
   kBufferTooSmall = 8,
-  kUnreadable = 9,
   kNoMemory = 10,
 };
 
@@ -63,13 +62,6 @@ api_error getMatrixOfString(api_context *ctx, vorel_variable *variable, int *row
   if (position == 0) return make_error(kUnknownVariable, 0);
   if (variable->kind != VOREL_VALUE_STRINGS) return make_error(kNotStrings, position);
   if (rows == nullptr || cols == nullptr) return make_error(kInvalidPointer, position);
-  if (variable->misreported) {
-    // The claimed shape is not what is stored, so nothing may be read by it.
-    *rows = variable->claimed_rows;
-    *cols = variable->claimed_cols;
-    if (lengths != nullptr || strings != nullptr) return make_error(kUnreadable, position);
-    return kSuccess;
-  }
   *rows = variable->rows;
   *cols = variable->cols;
   if (lengths == nullptr) {
@@ -147,9 +139,6 @@ int printError(api_error *error, int /*message_index*/) {
     case kBufferTooSmall:
       vorel_host::report_errorf(number, "%s: Element %d of argument #%d does not fit its buffer.\n",
                                 name, detail + 1, position);
-      break;
-    case kUnreadable:
-      vorel_host::report_errorf(number, "%s: Argument #%d cannot be read.\n", name, position);
       break;
     case kNoMemory:
       vorel_host::report_errorf(number, "%s: No more memory for argument #%d.\n", name, position);

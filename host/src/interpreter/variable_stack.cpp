@@ -47,15 +47,6 @@ int vorel_stack_set_reals(int position, int rows, int cols, const double *values
   return vorel_host::store_variable(position, std::move(variable)) ? 1 : 0;
 }
 
-int vorel_stack_misreport_shape(int position, int rows, int cols) {
-  vorel_variable *variable = variable_at(position);
-  if (variable == nullptr || variable->kind != VOREL_VALUE_STRINGS) return 0;
-  variable->misreported = true;
-  variable->claimed_rows = rows;
-  variable->claimed_cols = cols;
-  return 1;
-}
-
 enum vorel_value_kind vorel_stack_kind(int position) {
   const vorel_variable *variable = variable_at(position);
   return variable != nullptr ? variable->kind : VOREL_VALUE_NONE;

@@ -14,10 +14,6 @@ struct vorel_variable {
   int cols = 0;
   std::vector<std::string> strings;  // column-major, for VOREL_VALUE_STRINGS
   std::vector<double> reals;         // column-major, for VOREL_VALUE_REALS
-  // A shape that getMatrixOfString reports instead of the real one (vorel_stack_misreport_shape).
-  bool misreported = false;
-  int claimed_rows = 0;
-  int claimed_cols = 0;
 };
 
 namespace vorel_host {

@@ -1,4 +1,5 @@
-// Failures injected on purpose: the nth call fails once, 0 disarms, and threads share the count.
+// Failures injected into the platform services: the nth call fails once, 0 disarms, and threads
+// share the count.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,8 @@
 
 #include <wincompat/codepage.h>
 #include <wincompat/oleauto.h>
-#include <wincompat/test_hooks.h>
+
+#include "platform_faults.h"
 
 namespace {
 
