@@ -3,24 +3,34 @@
 // marletbridge: the interpreter plug-in behind "utf8tolatin" and "latintoutf8". The host loads
 // the library, finds marletbridge_ by name and calls it; the two commands are exported as well so
 // that a host may run them through its own table.
+//
+// The header compiles on its own, as C (C99 and later) and as C++.
 
-#include <marlet_common/export.h>
+#if defined(__GNUC__)
+#define MARLETBRIDGE_API __attribute__((visibility("default")))
+#else
+#define MARLETBRIDGE_API
+#endif
 
-MARLET_EXTERN_C_BEGIN
+#ifdef __cplusplus
+extern "C" {
+#endif
 
 // The host's entry for both functions: runs the function whose 1-based index the host stored in
 // com_ (1 "utf8tolatin", 2 "latintoutf8"), after clamping the input count in com_ at 0 and naming
 // the function in the API context (created when pvApiCtx is null, then left to the host). Does
 // nothing for any other index, and does not run the command when the API context cannot be
 // made. Always returns 0.
-MARLET_EXPORT int marletbridge_(void);
+MARLETBRIDGE_API int marletbridge_(void);
 
 // The commands: each converts its one string-matrix argument element by element (utftolatin or
 // latintoutf of marlet) into a new string matrix of the same shape at the position after the
 // inputs, and publishes it as output 1. On any error it reports through the host and returns
 // without output, having released every block it obtained. name is the interpreter function's
 // name, used in the reports. Always return 0.
-MARLET_EXPORT int vorel_utftolatin(const char *name);
-MARLET_EXPORT int vorel_latintoutf(const char *name);
+MARLETBRIDGE_API int vorel_utftolatin(const char *name);
+MARLETBRIDGE_API int vorel_latintoutf(const char *name);
 
-MARLET_EXTERN_C_END
+#ifdef __cplusplus
+}
+#endif

@@ -6,7 +6,7 @@
 
 #include <vorel/host_export.h>
 
-MARLET_EXTERN_C_BEGIN
+VOREL_EXTERN_C_BEGIN
 
 // The API context; the host keeps a pointer to it in pvApiCtx. A plug-in entry creates it (one
 // pointer, a host block) when pvApiCtx is null; it belongs to the host from then on.
@@ -51,4 +51,4 @@ VOREL_HOST_API struct api_error createMatrixOfString(struct api_context *ctx, in
 // Prints a variable-API error through the host's error output and marks the call failed.
 VOREL_HOST_API int printError(struct api_error *error, int message_index);
 
-MARLET_EXTERN_C_END
+VOREL_EXTERN_C_END

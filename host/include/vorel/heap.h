@@ -8,7 +8,7 @@
 
 #include <vorel/host_export.h>
 
-MARLET_EXTERN_C_BEGIN
+VOREL_EXTERN_C_BEGIN
 
 // Returns a block of at least size bytes (uninitialised), or null when memory is exhausted.
 // A request of 0 bytes still returns a distinct block. Safe from any thread.
@@ -17,7 +17,7 @@ VOREL_HOST_API void *MyHeapAlloc(size_t size, const char *file, int line);
 // Releases a block from MyHeapAlloc or strdup_windows. Null is ignored.
 VOREL_HOST_API void MyHeapFree(void *block, const char *file, int line);
 
-MARLET_EXTERN_C_END
+VOREL_EXTERN_C_END
 
 // Callers name themselves through these so that the file and line are always the call's own.
 #define VOREL_ALLOC(size) MyHeapAlloc((size), __FILE__, __LINE__)

@@ -9,7 +9,7 @@
 
 #include <vorel/host_export.h>
 
-MARLET_EXTERN_C_BEGIN
+VOREL_EXTERN_C_BEGIN
 
 // Starts or stops recording live blocks (new blocks are then filled with the byte 0xA5). Turning it
 // on forgets earlier records; blocks made while it was off are not known to it, and releasing them
@@ -23,4 +23,4 @@ VOREL_HOST_API size_t vorel_heap_live_bytes(void);
 // Writes one line per live block ("file:line: N bytes") to out; returns the number of blocks.
 VOREL_HOST_API size_t vorel_heap_report_leaks(FILE *out);
 
-MARLET_EXTERN_C_END
+VOREL_EXTERN_C_END

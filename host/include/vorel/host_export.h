@@ -1,13 +1,32 @@
 #pragma once
 
-#include <marlet_common/export.h>
+// What every header of the host shares, so that each compiles on its own, as C (C99 and later)
+// and as C++: the mark on the host library's interface, C linkage for C++ includers, and a
+// compile-time check of the records' layout.
 
-// Everything the host library offers to modules and to the vorel program.
-#define VOREL_HOST_API MARLET_EXPORT
-
-// A compile-time check that C and C++ includers of the host's headers both make.
-#ifdef __cplusplus
-#define VOREL_LAYOUT_CHECK static_assert
+#if defined(__GNUC__)
+#define VOREL_HOST_API __attribute__((visibility("default")))
 #else
-#define VOREL_LAYOUT_CHECK _Static_assert
+#define VOREL_HOST_API
+#endif
+
+#ifdef __cplusplus
+#define VOREL_EXTERN_C_BEGIN extern "C" {
+#define VOREL_EXTERN_C_END }
+#else
+#define VOREL_EXTERN_C_BEGIN
+#define VOREL_EXTERN_C_END
+#endif
+
+// Every includer checks the layout, C99 included, which has no static assertion of its own: there
+// a failed check is an array of negative size.
+#if defined(__cplusplus)
+#define VOREL_LAYOUT_CHECK(condition, message) static_assert(condition, message)
+#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
+#define VOREL_LAYOUT_CHECK(condition, message) _Static_assert(condition, message)
+#else
+#define VOREL_LAYOUT_CHECK(condition, message) VOREL_LAYOUT_CHECK_NAMED(condition, __COUNTER__)
+#define VOREL_LAYOUT_CHECK_NAMED(condition, counter) VOREL_LAYOUT_CHECK_TYPE(condition, counter)
+#define VOREL_LAYOUT_CHECK_TYPE(condition, counter) \
+  typedef char vorel_layout_check_##counter[(condition) ? 1 : -1]
 #endif

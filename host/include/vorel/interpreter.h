@@ -9,7 +9,7 @@
 
 #include <vorel/host_export.h>
 
-MARLET_EXTERN_C_BEGIN
+VOREL_EXTERN_C_BEGIN
 
 // The interpreter's call record, filled by the host before it calls a plug-in's entry.
 struct com_record {
@@ -54,4 +54,4 @@ typedef int (*vorel_command)(const char *name);
 // Runs command for the named function; the command publishes its own outputs with putlhsvar_.
 VOREL_HOST_API int vorel_gateway_without_putlhsvar(const char *name, vorel_command command);
 
-MARLET_EXTERN_C_END
+VOREL_EXTERN_C_END

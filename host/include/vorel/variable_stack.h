@@ -7,7 +7,7 @@
 
 #include <vorel/host_export.h>
 
-MARLET_EXTERN_C_BEGIN
+VOREL_EXTERN_C_BEGIN
 
 enum vorel_value_kind { VOREL_VALUE_NONE = 0, VOREL_VALUE_STRINGS = 1, VOREL_VALUE_REALS = 2 };
 
@@ -46,4 +46,4 @@ VOREL_HOST_API int vorel_outputs_published(void);
 typedef void (*vorel_error_sink)(const char *message, void *user);
 VOREL_HOST_API void vorel_set_error_sink(vorel_error_sink sink, void *user);
 
-MARLET_EXTERN_C_END
+VOREL_EXTERN_C_END

@@ -2,7 +2,7 @@
 
 #include <vorel/host_export.h>
 
-MARLET_EXTERN_C_BEGIN
+VOREL_EXTERN_C_BEGIN
 
 // Reports a formatted error under the given error number through the host's error output
 // (standard error unless vorel_set_error_sink says otherwise) and marks the current call as
@@ -10,4 +10,4 @@ MARLET_EXTERN_C_BEGIN
 VOREL_HOST_API int Vorelerror(int number, const char *format, ...)
     __attribute__((format(printf, 2, 3)));
 
-MARLET_EXTERN_C_END
+VOREL_EXTERN_C_END

@@ -78,7 +78,8 @@ std::string usage_text() {
          "\n"
          "  -e CODE          run CODE\n"
          "  --codepage N     active ANSI code page: 874 or 1250 to 1258 (default 1252)\n"
-         "  --plugin PATH    load the plug-in from PATH (default: ../lib/libmarletbridge.so\n"
+         "  --plugin PATH    load the plug-in from PATH (default: " VOREL_DEFAULT_PLUGIN
+         "\n"
          "                   beside the program)\n"
          "  --leak-report    at exit, list the host blocks still allocated; status 1 if any\n"
          "  -h, --help       show this help\n"

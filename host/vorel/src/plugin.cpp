@@ -149,7 +149,7 @@ std::string default_plugin_path() {
   std::string path(self, static_cast<std::size_t>(length));
   const std::size_t slash = path.rfind('/');
   path = slash == std::string::npos ? "." : path.substr(0, slash);
-  return path + "/../lib/libmarletbridge.so";
+  return path + "/" VOREL_DEFAULT_PLUGIN;
 }
 
 void define_plugin_functions(Interpreter &interpreter, Plugin &plugin) {

@@ -37,7 +37,8 @@ class Plugin {
   bool called_ = false;
 };
 
-// ../lib/libmarletbridge.so beside the running program, found through /proc/self/exe. Throws
+// VOREL_DEFAULT_PLUGIN (../lib/libmarletbridge.so.1, the file that the plug-in's SONAME names)
+// beside the running program, found through /proc/self/exe. Throws
 // Error when the program's own path cannot be read.
 std::string default_plugin_path();
 

@@ -4,12 +4,21 @@
 //
 // Both functions take a NUL-terminated string and return a new NUL-terminated string in a block
 // of the host allocator. The caller owns the result and releases it with MyHeapFree (or with
-// freeArrayOfString when it sits in an array of such strings). Neither function writes any
-// message, keeps any state or takes any lock; both may run on several threads at once.
+// freeArrayOfString when it sits in an array of such strings), both declared in the host's
+// headers (<vorel/heap.h>, <vorel/string_array.h>). Neither function writes any message, keeps any
+// state or takes any lock; both may run on several threads at once.
+//
+// The header compiles on its own, as C (C99 and later) and as C++.
 
-#include <marlet_common/export.h>
+#if defined(__GNUC__)
+#define MARLET_API __attribute__((visibility("default")))
+#else
+#define MARLET_API
+#endif
 
-MARLET_EXTERN_C_BEGIN
+#ifdef __cplusplus
+extern "C" {
+#endif
 
 // Converts UTF-8 text to Latin: each character that UTF-8 writes in one or two bytes becomes one
 // byte, the low 8 bits of its code point (ISO-8859-1 for U+0000 to U+00FF; U+0100 to U+07FF keep
@@ -20,13 +29,16 @@ MARLET_EXTERN_C_BEGIN
 //
 // The result block is strlen(text) + 1 bytes long.
 // @return the new string, or null when text is null or memory is exhausted.
-MARLET_EXPORT char *utftolatin(const char *text);
+MARLET_API char *utftolatin(const char *text);
 
-// Converts text in the active ANSI code page (Windows-1252 unless the host chose another) to
-// UTF-8. Text that is already valid UTF-8, ASCII included, comes back as an unchanged copy, so
-// applying it twice does no harm. If the conversion cannot be made, the result is an unchanged
-// copy of the text, never a partial conversion.
+// Converts text in the active ANSI code page (Windows-1252 unless the host chose another, with
+// wincompat_set_active_code_page of <wincompat/codepage.h>) to UTF-8. Text that is already valid
+// UTF-8, ASCII included, comes back as an unchanged copy, so applying it twice does no harm. If the
+// conversion cannot be made, the result is an unchanged copy of the text, never a partial
+// conversion.
 // @return the new string, or null when text is null or the copy cannot be made.
-MARLET_EXPORT char *latintoutf(const char *text);
+MARLET_API char *latintoutf(const char *text);
 
-MARLET_EXTERN_C_END
+#ifdef __cplusplus
+}
+#endif

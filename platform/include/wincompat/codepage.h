@@ -6,7 +6,7 @@
 #include <wincompat/win_types.h>
 #include <wincompat/wincompat_export.h>
 
-MARLET_EXTERN_C_BEGIN
+WINCOMPAT_EXTERN_C_BEGIN
 
 enum {
   CP_ACP = 0,  // the active ANSI code page
@@ -43,4 +43,4 @@ WINCOMPAT_API UINT GetACP(void);
 // library cannot decode, leaves the active one unchanged and returns 0.
 WINCOMPAT_API int wincompat_set_active_code_page(UINT code_page);
 
-MARLET_EXTERN_C_END
+WINCOMPAT_EXTERN_C_END

@@ -6,7 +6,7 @@
 #include <wincompat/win_types.h>
 #include <wincompat/wincompat_export.h>
 
-MARLET_EXTERN_C_BEGIN
+WINCOMPAT_EXTERN_C_BEGIN
 
 typedef WCHAR *BSTR;
 
@@ -21,4 +21,4 @@ WINCOMPAT_API void SysFreeString(BSTR text);
 // Number of units in the string, without its zero unit; 0 for null.
 WINCOMPAT_API UINT SysStringLen(BSTR text);
 
-MARLET_EXTERN_C_END
+WINCOMPAT_EXTERN_C_END

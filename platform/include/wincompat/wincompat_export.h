@@ -1,5 +1,18 @@
 #pragma once
 
-#include <marlet_common/export.h>
+// What every header of the platform layer shares, so that each compiles on its own, as C (C99 and
+// later) and as C++: the mark on the library's interface and C linkage for C++ includers.
 
-#define WINCOMPAT_API MARLET_EXPORT
+#if defined(__GNUC__)
+#define WINCOMPAT_API __attribute__((visibility("default")))
+#else
+#define WINCOMPAT_API
+#endif
+
+#ifdef __cplusplus
+#define WINCOMPAT_EXTERN_C_BEGIN extern "C" {
+#define WINCOMPAT_EXTERN_C_END }
+#else
+#define WINCOMPAT_EXTERN_C_BEGIN
+#define WINCOMPAT_EXTERN_C_END
+#endif
