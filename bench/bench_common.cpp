@@ -3,25 +3,50 @@
 #include <sys/resource.h>
 
 #include <string>
+#include <utility>
+
+#include "allocator_tuning.h"
 
 namespace marlet_bench {
 
-void register_on_corpora(const char *converter, std::span<const corpus_kind> corpora,
-                         corpus_benchmark run) {
-  for (const text_size &size : all_sizes) {
+namespace {
+
+bool failed = false;
+bool allocator_tuned = false;
+
+constexpr text_size large_sizes[] = {{1 << 20, "1MiB"}, {64 << 20, "64MiB"}};
+
+void register_rows(const char *converter, std::span<const corpus_kind> corpora,
+                   std::span<const text_size> sizes, corpus_benchmark run, bool tuned) {
+  for (const text_size &size : sizes) {
     for (corpus_kind kind : corpora) {
       const std::string name = std::string(converter) + "/" + corpus_name(kind) + "/" + size.label;
-      benchmark::RegisterBenchmark(name.c_str(),
-                                   [run, kind, bytes = size.bytes](benchmark::State &state) {
-                                     run(state, get_corpus(kind, bytes));
-                                   });
+      benchmark::RegisterBenchmark(
+          name.c_str(), [run, kind, bytes = size.bytes, tuned](benchmark::State &state) {
+            if (tuned && !allocator_tuned) {
+              vorel::keep_released_memory();
+              allocator_tuned = true;
+            } else if (!tuned && allocator_tuned) {
+              fail(state, "ran after the tuned rows, without glibc's allocator defaults");
+              return;
+            }
+            run(state, get_corpus(kind, bytes));
+          });
     }
   }
 }
 
-namespace {
-bool failed = false;
 }  // namespace
+
+void register_on_corpora(const char *converter, std::span<const corpus_kind> corpora,
+                         corpus_benchmark run) {
+  register_rows(converter, corpora, all_sizes, std::move(run), false);
+}
+
+void register_tuned_on_corpora(const char *converter, std::span<const corpus_kind> corpora,
+                               corpus_benchmark run) {
+  register_rows(converter, corpora, large_sizes, std::move(run), true);
+}
 
 void fail(benchmark::State &state, const std::string &message) {
   failed = true;

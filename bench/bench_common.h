@@ -29,9 +29,16 @@ inline constexpr corpus_kind utf8_corpora[] = {corpus_kind::ascii, corpus_kind::
 using corpus_benchmark = std::function<void(benchmark::State &, const corpus &)>;
 
 // Registers "converter/corpus/size" for every size and each of the corpora. The report script
-// parses these names: keep the three parts.
+// parses these names: keep the three parts. These rows run under glibc's allocator defaults; one
+// that finds the tuning below already applied fails instead of passing off tuned figures.
 void register_on_corpora(const char *converter, std::span<const corpus_kind> corpora,
                          corpus_benchmark run);
+
+// The same for the large sizes (1 MiB, 64 MiB), under the vorel program's allocator tuning
+// (vorel::keep_released_memory), which the first of these rows applies. The tuning is
+// process-wide and cannot be undone: register these rows after every other.
+void register_tuned_on_corpora(const char *converter, std::span<const corpus_kind> corpora,
+                               corpus_benchmark run);
 
 // Minor page faults of the process so far. Fresh blocks of tens of MiB come straight from the
 // kernel and fault in page by page on every call, which shows as cost per byte growing with size.
@@ -58,5 +65,7 @@ void register_library_benchmarks();
 void register_kernel_benchmarks();
 void register_validation_kernel_benchmarks();
 void register_command_benchmarks();
+void register_tuned_floor_benchmarks();
+void register_tuned_library_benchmarks();
 
 }  // namespace marlet_bench

@@ -54,4 +54,8 @@ void register_floor_benchmarks() {
   register_on_corpora("strdup_windows", all_corpora, copy_into_new_block);
 }
 
+void register_tuned_floor_benchmarks() {
+  register_tuned_on_corpora("strdup_windows_tuned", all_corpora, copy_into_new_block);
+}
+
 }  // namespace marlet_bench

@@ -57,4 +57,15 @@ void register_library_benchmarks() {
   register_on_corpora("IsValidUTF8", utf8_corpora, run_validation);
 }
 
+void register_tuned_library_benchmarks() {
+  register_tuned_on_corpora("utftolatin_tuned", utf8_corpora,
+                            [](benchmark::State &state, const corpus &c) {
+                              run_conversion(state, c, utftolatin, c.latin);
+                            });
+  register_tuned_on_corpora("latintoutf_tuned", all_corpora,
+                            [](benchmark::State &state, const corpus &c) {
+                              run_conversion(state, c, latintoutf, c.utf8);
+                            });
+}
+
 }  // namespace marlet_bench

@@ -57,6 +57,12 @@ PLAIN_KERNEL = {
 UTF8_PEERS = {"iconv": "iconv_utf8_to_latin1", "ICU": "icu_utf8_to_latin1"}
 CP1252_PEERS = {"iconv": "iconv_cp1252_to_utf8", "ICU": "icu_cp1252_to_utf8"}
 MATRIX_COMMANDS = [("utf8tolatin", "french"), ("latintoutf8", "french_cp1252")]
+# Rows run again on large blocks under the vorel program's allocator tuning ("NAME_tuned"), shown
+# in a section of their own beside the same rows under glibc's defaults.
+TUNED_SUFFIX = "_tuned"
+TUNED_ROWS = [("strdup_windows", "french"), ("utftolatin", "french"),
+              ("latintoutf", "french_cp1252")]
+TUNED_SIZES = ["1MiB", "64MiB"]
 GROWTH_LIMIT = 2.0
 
 
@@ -169,7 +175,7 @@ class Report:
         return r["bytes_per_second"] / r["items_per_second"]
 
     def converters_present(self):
-        seen = {c for (c, _, _) in self.runs}
+        seen = {c for (c, _, _) in self.runs if not c.endswith(TUNED_SUFFIX)}
         return [c for c in CONVERTERS if c in seen] + sorted(seen - set(CONVERTERS))
 
     def targets(self):
@@ -332,6 +338,30 @@ def markdown(report, source_name):
                 f" | {fmt(report.growth(converter, corpus), 2, 'x')} | "
                 f"{'—' if faults is None else f'{faults:.0f}'} |")
     out("")
+
+    tuned = [(c, corpus, s) for c, corpus in TUNED_ROWS for s in TUNED_SIZES
+             if (c + TUNED_SUFFIX, corpus, s) in report.runs]
+    if tuned:
+        out("## Large blocks: glibc's allocator defaults and the vorel program's tuning")
+        out("")
+        out("The libraries leave the allocator as the program set it. The vorel program keeps up "
+            "to 1 GiB of released memory and maps no block below 1 GiB afresh "
+            "(`mallopt` in its `main`); the `_tuned` rows run with that setting, after every other "
+            "row.")
+        out("")
+        out("| converter | corpus | size | defaults GB/s | tuned GB/s | tuned ÷ defaults "
+            "| page faults per call, defaults | tuned |")
+        out("|---|---|---|---:|---:|---:|---:|---:|")
+        for converter, corpus, s in tuned:
+            plain = report.gbps(converter, corpus, s)
+            with_tuning = report.gbps(converter + TUNED_SUFFIX, corpus, s)
+            faults = [report.page_faults(c, corpus, s) for c in
+                      (converter, converter + TUNED_SUFFIX)]
+            out(f"| `{converter}` | {corpus} | {SIZE_TITLES[s]} | {fmt(plain)} | "
+                f"{fmt(with_tuning)} | "
+                f"{fmt(with_tuning / plain if plain and with_tuning else None, 2, 'x')} | " +
+                " | ".join("—" if f is None else f"{f:.0f}" for f in faults) + " |")
+        out("")
 
     shape = "1000 × 1000" if report.elements == "1e6" else "10 × 100"
     out(f"## String-matrix commands on {report.elements_title} short strings ({shape})")

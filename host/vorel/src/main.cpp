@@ -14,6 +14,7 @@
 #include <vorel/heap_diagnostics.h>
 #include <wincompat/codepage.h>
 
+#include "allocator_tuning.h"
 #include "builtins.h"
 #include "error.h"
 #include "interpreter.h"
@@ -86,6 +87,7 @@ bool report_leaks() {
 }  // namespace
 
 int main(int argc, char **argv) {
+  vorel::keep_released_memory();
   vorel::Options options;
   try {
     options = vorel::parse_options(std::vector<std::string>(argv + 1, argv + argc));
