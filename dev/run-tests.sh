@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Sets up, builds and passes every test: a release build with warnings as errors (benchmarks and
-# fuzz replays built, one short benchmark pass), the same suite under AddressSanitizer and UBSan,
-# and built by clang; the library suite on the plain kernels alone; the library and bridge suites
-# and the example program under valgrind; and the formatting check.
+# fuzz replays built, one short benchmark pass, and the checks of the tree it installs: exports,
+# headers, C consumers through CMake and pkg-config, the README's example, vorel from the runtime
+# files), the same suite under AddressSanitizer and UBSan, and built by clang; the library suite on
+# the plain kernels alone; the library and bridge suites and the example program under valgrind;
+# and the formatting check. Reads nothing outside the repository.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dev/setup-debian.sh tests
