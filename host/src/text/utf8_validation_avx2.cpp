@@ -91,7 +91,7 @@ constexpr std::array<uint8_t, 32> open_at_end = [] {
 
 // How much of a lead the last block may leave open for the next to take the two-byte check:
 // nothing in the two bytes before its last, at most a two-byte lead (C0..DF, at most 0x20
-// above BF) in the last.
+// above BF) in the last. An open C0 or C1 goes to the two-byte check too, which refuses it.
 constexpr std::array<uint8_t, 32> two_byte_open = [] {
   std::array<uint8_t, 32> limits{};
   for (uint8_t &limit : limits) limit = 0xFF;
@@ -148,7 +148,9 @@ struct checker {
 
   // The same for 32 bytes without a byte from E0 up, after bytes that leave at most a two-byte
   // lead open: a continuation byte must follow a lead C2..DF and nothing else, such a lead must
-  // be followed by one, and C0 and C1 never stand anywhere.
+  // be followed by one, and C0 and C1 never stand anywhere. C0 and C1 are looked for among the
+  // bytes before each byte of input, so that one left open by the last block is seen: the last
+  // byte of input is seen in turn by the next block, or as a lead left open.
   MARLET_AVX2 inline __m256i two_byte_faults_of(__m256i input, __m256i prev) const {
     const __m256i prev1 = earlier<1>(input, prev);
     // Signed compares: 80..BF lie below C0; C2..DF, moved by BE, become 80..9D, below 9E.
@@ -157,7 +159,7 @@ struct checker {
         _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0x9E)),
                           _mm256_add_epi8(prev1, _mm256_set1_epi8(static_cast<char>(0xBE))));
     const __m256i c0_c1 =
-        _mm256_cmpeq_epi8(_mm256_and_si256(input, _mm256_set1_epi8(static_cast<char>(0xFE))),
+        _mm256_cmpeq_epi8(_mm256_and_si256(prev1, _mm256_set1_epi8(static_cast<char>(0xFE))),
                           _mm256_set1_epi8(static_cast<char>(0xC0)));
     return _mm256_or_si256(_mm256_xor_si256(cont, after_lead), c0_c1);
   }
