@@ -123,10 +123,8 @@ TEST_P(Utf8ToLatinKernel, OneFaultAtEveryPlaceAndAlignment) {
                                {"lead as a failed continuation", "\xC3\xC3\xA9", false},
                                {"FE as a failed continuation", "\xC3\xFE", false},
                                {"ASCII as a failed continuation", "\xC3\x41", false}});
-  one_fault::for_each_one_fault_text(
-      faults, [&](const std::string &text, size_t offset, const auto &) {
-        return agrees(text, offset);
-      });
+  one_fault::for_each_one_fault_text(faults, [&](const std::string &text, size_t offset,
+                                                 const auto &) { return agrees(text, offset); });
 }
 
 TEST_P(Utf8ToLatinKernel, EveryShortStringInsideRuns) {

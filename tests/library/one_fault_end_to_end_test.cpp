@@ -36,8 +36,7 @@ TEST_F(OneFaultEndToEnd, IsValidUtf8AndLatintoutfAtEveryPlaceAndAlignment) {
         host_string result(latintoutf(c_string(in)));
         if (result == nullptr || result.get() != want) {
           ADD_FAILURE() << "latintoutf with " << fault.name << " of " << hex(text) << " at offset "
-                        << offset << " gave "
-                        << (result ? hex(result.get()) : std::string("null"));
+                        << offset << " gave " << (result ? hex(result.get()) : std::string("null"));
           return false;
         }
         return true;

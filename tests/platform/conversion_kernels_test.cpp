@@ -142,7 +142,8 @@ TEST_F(ConversionKernels, DecodeAgreesOnOneFaultTextAtEveryPlaceAndAlignment) {
   std::vector<single_byte_table> tables;
   for (const UINT code_page : {1252u, 1251u, 874u}) tables.push_back(page_table(code_page));
   one_fault::for_each_one_fault_text(
-      one_fault::utf8_faults(), [&](const std::string &text, size_t offset, const auto &fault) {
+      one_fault::utf8_faults(),
+      [&](const std::string &text, size_t offset, const auto &fault) {
         const bytes in(text.begin(), text.end());
         for (const single_byte_table &table : tables) {
           const units expected = decode(plain(), in, 0, 0, table);

@@ -26,8 +26,8 @@ enum class block_kind {
   any,       // one to four bytes, with at least one three- or four-byte character
 };
 
-inline constexpr std::array<block_kind, 3> all_block_kinds = {block_kind::ascii,
-                                                              block_kind::two_byte, block_kind::any};
+inline constexpr std::array<block_kind, 3> all_block_kinds = {
+    block_kind::ascii, block_kind::two_byte, block_kind::any};
 
 inline const char *name_of(block_kind kind) {
   switch (kind) {
@@ -99,13 +99,24 @@ inline const std::vector<fault> &utf8_faults() {
 // The characters each kind of block is made of.
 inline const std::vector<std::string> &characters_of(block_kind kind) {
   static const std::vector<std::string> ascii = {"a", "e", " ", "Z", "\x01", "\x7F", "0", "."};
-  static const std::vector<std::string> two_byte = {
-      "a",        "e",        " ",        "t",        "\xC2\x80", "\xC3\xA9",
-      "\xC3\xA8", "\xC2\xA0", "\xC3\xBF", "\xC5\x92", "\xDF\xBF", "\xC4\x80"};
-  static const std::vector<std::string> any = {
-      "a",        "e",            " ",            "\xC3\xA9",         "\xDF\xBF",
-      "\xC2\x80", "\xE2\x82\xAC", "\xE0\xA0\x80", "\xED\x9F\xBF",     "\xEE\x80\x80",
-      "\xEF\xBF\xBF", "\xE6\x97\xA5", "\xF0\x90\x80\x80", "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF"};
+  static const std::vector<std::string> two_byte = {"a",        "e",        " ",        "t",
+                                                    "\xC2\x80", "\xC3\xA9", "\xC3\xA8", "\xC2\xA0",
+                                                    "\xC3\xBF", "\xC5\x92", "\xDF\xBF", "\xC4\x80"};
+  static const std::vector<std::string> any = {"a",
+                                               "e",
+                                               " ",
+                                               "\xC3\xA9",
+                                               "\xDF\xBF",
+                                               "\xC2\x80",
+                                               "\xE2\x82\xAC",
+                                               "\xE0\xA0\x80",
+                                               "\xED\x9F\xBF",
+                                               "\xEE\x80\x80",
+                                               "\xEF\xBF\xBF",
+                                               "\xE6\x97\xA5",
+                                               "\xF0\x90\x80\x80",
+                                               "\xF0\x9F\x98\x80",
+                                               "\xF4\x8F\xBF\xBF"};
   switch (kind) {
     case block_kind::ascii:
       return ascii;
@@ -166,7 +177,8 @@ void for_each_one_fault_text(const std::vector<fault> &faults, Check check,
       for (size_t fi = 0; fi < faults.size(); ++fi) {
         const size_t pairs = offset == 0 ? kind_count * kind_count : 1;
         for (size_t pair = 0; pair < pairs; ++pair) {
-          const size_t p = offset == 0 ? pair : (offset + position + fi) % (kind_count * kind_count);
+          const size_t p =
+              offset == 0 ? pair : (offset + position + fi) % (kind_count * kind_count);
           const block_kind here = all_block_kinds[p / kind_count];
           const block_kind next = all_block_kinds[p % kind_count];
           // The fault's block is the second (position below 64) or the third.
