@@ -4,14 +4,17 @@
 //
 // The first byte of an input chooses where the text lies against a 64-byte boundary (and, for
 // the C-string reading, the piece size); the rest is the text. Each target also reads the rest
-// a second way, as valid text with at most one fault put in (one_fault_text): in raw bytes the
-// first of many faults decides, and a fault that only a carry between blocks shows is never it.
+// two more ways, as valid text with at most one fault put in (one_fault_text, placed_fault_text):
+// in raw bytes the first of many faults decides, and a fault that only a carry between blocks
+// shows is never it.
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -94,6 +97,25 @@ inline std::string one_fault_text(const std::string &raw) {
     text.erase(at, 1);
   }
   return text;
+}
+
+// Valid text with one fault (or a valid edge form) at an exact place: raw's first byte chooses
+// the kinds of four 64-byte blocks, the second the fault, the third its byte in the second or
+// third block, and the rest seeds the characters. The text lies at offset from a boundary.
+inline std::string placed_fault_text(const std::string &raw, unsigned offset) {
+  if (raw.size() < 3) return {};
+  const auto byte = [&](size_t i) { return static_cast<uint8_t>(raw[i]); };
+  std::array<one_fault::block_kind, 4> kinds;
+  for (size_t k = 0; k < kinds.size(); ++k) {
+    kinds[k] = one_fault::all_block_kinds[(byte(0) >> (2 * k) & 3) % 3];
+  }
+  const std::vector<one_fault::fault> &faults = one_fault::utf8_faults();
+  const one_fault::fault &f = faults[byte(1) % faults.size()];
+  const size_t position = byte(2) % (2 * one_fault::block_bytes);
+  std::seed_seq seed(raw.begin() + 3, raw.end());
+  std::mt19937 rng(seed);
+  return one_fault::text_with_fault(offset % one_fault::block_bytes, position, f, kinds,
+                                    raw.size() % 200, rng);
 }
 
 // A copy at offset past a 64-byte boundary, ending where its heap block ends (with a

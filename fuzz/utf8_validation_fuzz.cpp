@@ -46,5 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const fuzz_support::fuzz_input input = fuzz_support::split(data, size);
   check(input.text, input);
   check(fuzz_support::one_fault_text(input.text), input);
+  check(fuzz_support::placed_fault_text(input.text, input.offset), input);
   return 0;
 }
