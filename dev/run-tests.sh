@@ -28,7 +28,8 @@ build/scalar/bin/library_tests --gtest_brief=1
 
 memcheck=(valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite -q
           --suppressions=tests/valgrind/ld_so.supp)
-"${memcheck[@]}" build/ci/bin/library_tests --gtest_brief=1
+# The one-fault sweeps run under AddressSanitizer above; under valgrind they would take minutes.
+"${memcheck[@]}" build/ci/bin/library_tests --gtest_brief=1 --gtest_filter=-OneFault*
 "${memcheck[@]}" build/ci/bin/bridge_tests --gtest_brief=1
 # The program end to end, the plug-in loaded with dlopen, every host block accounted for.
 mkdir -p build/ci/example
