@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and passes every test: a release build with warnings as errors (benchmarks and
 # fuzz replays built, one short benchmark pass), the same suite under AddressSanitizer and UBSan,
-# and built by clang; the library suite on the plain kernels alone; the library and bridge suites
+# under ThreadSanitizer, and built by clang; the library suite on the plain kernels alone; the library and bridge suites
 # and the example program under valgrind; and the formatting check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,6 +15,10 @@ ctest --preset ci -j "$jobs"
 cmake --preset ci-asan >/dev/null
 cmake --build --preset ci-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 ctest --preset ci-asan -j "$jobs"
+
+cmake --preset ci-tsan >/dev/null
+cmake --build --preset ci-tsan -j "$jobs"
+TSAN_OPTIONS=halt_on_error=1 ctest --preset ci-tsan -j "$jobs"
 
 # The other compiler, unoptimised: what it emits out of line must not leak into the exports.
 cmake --preset ci-clang >/dev/null
