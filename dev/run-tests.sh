@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up, builds and passes every test: a release build with warnings as errors (benchmarks and
 # fuzz replays built, one short benchmark pass), the same suite under AddressSanitizer and UBSan,
-# under ThreadSanitizer, and built by clang; the library suite on the plain kernels alone; the library and bridge suites
-# and the example program under valgrind; and the formatting check.
+# under ThreadSanitizer, and built by clang; the library suite on the plain kernels alone; the
+# library and bridge suites and the example program under valgrind; every fuzz target for a
+# minute; and the formatting check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dev/setup-debian.sh
@@ -39,6 +40,9 @@ memcheck=(valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=
 mkdir -p build/ci/example
 sed 's#"build/#"build/ci/example/#g' examples/convert.vorel >build/ci/example/convert.vorel
 "${memcheck[@]}" build/ci/bin/vorel --leak-report build/ci/example/convert.vorel >/dev/null
+
+# Every fuzz target for a bounded time; a finding fails the run.
+dev/run-fuzzers.sh
 
 dev/check-format.sh
 echo "all tests passed"
