@@ -2,6 +2,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "lexer.h"
 
@@ -15,7 +16,7 @@ std::string position_text(SourcePosition where) {
 
 class Parser {
  public:
-  explicit Parser(std::vector<Token> tokens) : tokens_(std::move(tokens)) {}
+  explicit Parser(TokenStream &tokens) : tokens_(tokens) {}
 
   Program run() {
     Program program;
@@ -27,10 +28,10 @@ class Parser {
   }
 
  private:
-  const Token &peek() const { return tokens_[pos_]; }
-  bool at(TokenKind kind) const { return peek().kind == kind; }
+  const Token &peek() { return tokens_.at(pos_); }
+  bool at(TokenKind kind) { return peek().kind == kind; }
   const Token &next() {
-    const Token &token = tokens_[pos_];
+    const Token &token = tokens_.at(pos_);
     if (token.kind != TokenKind::End) ++pos_;
     return token;
   }
@@ -232,7 +233,7 @@ class Parser {
     open_.pop_back();
   }
 
-  std::vector<Token> tokens_;
+  TokenStream &tokens_;
   std::size_t pos_ = 0;
   int depth_ = 0;
   std::vector<std::pair<char, SourcePosition>> open_;  // brackets open, innermost last
@@ -241,7 +242,12 @@ class Parser {
 }  // namespace
 
 Program parse_program(std::string_view source) {
-  return Parser(tokenize(source)).run();
+  TokenStream tokens(source);
+  return parse_program(tokens);
+}
+
+Program parse_program(TokenStream &tokens) {
+  return Parser(tokens).run();
 }
 
 }  // namespace vorel
