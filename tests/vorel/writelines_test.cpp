@@ -53,8 +53,8 @@ std::string write_under_file_size_limit(const std::vector<std::string> &lines,
     close(channel[0]);
     signal(SIGXFSZ, SIG_IGN);
     const rlimit most{limit, limit};
-    const std::string message = setrlimit(RLIMIT_FSIZE, &most) == 0 ? try_write(lines, path)
-                                                                     : "cannot set the limit";
+    const std::string message =
+        setrlimit(RLIMIT_FSIZE, &most) == 0 ? try_write(lines, path) : "cannot set the limit";
     const bool sent =
         write(channel[1], message.data(), message.size()) == static_cast<ssize_t>(message.size());
     _exit(sent ? 0 : 1);
