@@ -86,10 +86,19 @@ TokenStream::TokenStream(const std::string &buffer, MoreText more)
     : text_(buffer), buffer_(&buffer), more_(std::move(more)) {}
 
 const Token &TokenStream::at(std::size_t index) {
-  while (index >= tokens_.size() && (tokens_.empty() || tokens_.back().kind != TokenKind::End)) {
+  while (index - released_ >= tokens_.size() &&
+         (tokens_.empty() || tokens_.back().kind != TokenKind::End)) {
     lex_next();
   }
-  return index < tokens_.size() ? tokens_[index] : tokens_.back();
+  return index - released_ < tokens_.size() ? tokens_[index - released_] : tokens_.back();
+}
+
+void TokenStream::release_before(std::size_t index) {
+  // The last token stays, so that End can always be given again.
+  while (released_ < index && tokens_.size() > 1) {
+    tokens_.pop_front();
+    ++released_;
+  }
 }
 
 void TokenStream::advance() {

@@ -29,8 +29,12 @@ class TokenStream {
   TokenStream(const std::string &buffer, MoreText more);
 
   // The token at index (0 for the first), lexing up to it; End for every index past the last.
-  // The reference stays valid as long as the stream.
+  // The reference stays valid until the token is released.
   const Token &at(std::size_t index);
+
+  // Drops the tokens before index, which the parser will not look at again (those of the
+  // statements it has parsed), so that a long program's tokens need not all be held at once.
+  void release_before(std::size_t index);
 
   // How many bytes of text have been lexed so far.
   std::uint64_t characters_lexed() const { return pos_; }
@@ -58,6 +62,7 @@ class TokenStream {
   std::string open_;          // the brackets open at this point, innermost last
   bool space_ = false;        // a blank or comment since the last token
   std::deque<Token> tokens_;  // a deque: references to its tokens outlive later ones
+  std::size_t released_ = 0;  // the index of tokens_.front()
 };
 
 }  // namespace vorel

@@ -21,7 +21,12 @@ class Parser {
   Program run() {
     Program program;
     while (true) {
-      while (at(TokenKind::Newline) || at(TokenKind::Semicolon) || at(TokenKind::Comma)) next();
+      // Between statements nothing refers to the tokens already parsed.
+      tokens_.release_before(pos_);
+      if (at(TokenKind::Newline) || at(TokenKind::Semicolon) || at(TokenKind::Comma)) {
+        next();
+        continue;
+      }
       if (at(TokenKind::End)) return program;
       program.push_back(parse_statement());
     }
