@@ -133,6 +133,9 @@ void write_lines(const std::vector<std::string> &lines, const std::string &path)
   const bool exists = stat(path.c_str(), &old) == 0;
   if (exists && !S_ISREG(old.st_mode)) return write_in_place(lines, path);
 
+  if (path.empty()) fail("writelines", "open", path, ENOENT);
+  // A file that we may not write stays as it is, though its folder would let us replace it.
+  if (exists && access(path.c_str(), W_OK) != 0) fail("writelines", "open", path, errno);
   // A link is followed, so that the file it names gets the lines and the link stays a link.
   std::string target = path;
   if (exists) {
