@@ -1,5 +1,6 @@
 // utftolatin: every kernel this processor can run against the plain one and against the
-// tests' model of the rules, and the exported function against the model.
+// tests' model of the rules, and the exported function against the model; the input's bytes as
+// they are, and as valid text with at most one fault.
 
 #include <cstdint>
 #include <optional>
@@ -13,10 +14,9 @@
 
 #include "fuzz_support.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  fuzz_support::fuzz_input input = fuzz_support::split(data, size);
-  input.text = input.text.substr(0, input.text.find('\0'));  // a C string's contents
-  const std::string &text = input.text;
+namespace {
+
+void check(const std::string &text, const fuzz_support::fuzz_input &input) {
   const std::optional<std::string> model = reference::utf8_to_latin(text);
 
   const fuzz_support::placed_text in(text, input.offset, false);
@@ -41,5 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzz_support::disagreement("utftolatin", text);
   }
   VOREL_FREE(converted);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  const fuzz_support::fuzz_input input = fuzz_support::split(data, size);
+  check(input.text.substr(0, input.text.find('\0')), input);  // a C string's contents
+  check(fuzz_support::one_fault_text(input.text), input);
+  check(fuzz_support::placed_fault_text(input.text, input.offset), input);
   return 0;
 }

@@ -1,6 +1,7 @@
 // UTF-8 validation: every kernel this processor can run against the plain one and against the
 // tests' model of Unicode's rules, on the bytes as they are and read as a C string, both by the
-// kernel's own reading and in pieces.
+// kernel's own reading and in pieces; the input's bytes as they are, and as valid text with at
+// most one fault.
 
 #include <cstdint>
 #include <string>
@@ -11,9 +12,9 @@
 
 #include "fuzz_support.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  const fuzz_support::fuzz_input input = fuzz_support::split(data, size);
-  const std::string &text = input.text;
+namespace {
+
+void check(const std::string &text, const fuzz_support::fuzz_input &input) {
   const bool model = reference::valid_utf8(text);
   const std::string c_text = text.substr(0, text.find('\0'));
   const bool c_model = reference::valid_utf8(c_text);
@@ -37,5 +38,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if ((IsValidUTF8(reinterpret_cast<const char *>(c_in.data())) != 0) != c_model) {
     fuzz_support::disagreement("IsValidUTF8", c_text);
   }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  const fuzz_support::fuzz_input input = fuzz_support::split(data, size);
+  check(input.text, input);
+  check(fuzz_support::one_fault_text(input.text), input);
+  check(fuzz_support::placed_fault_text(input.text, input.offset), input);
   return 0;
 }

@@ -1,8 +1,7 @@
 #pragma once
 
-// Texts and buffers for the kernel tests: runs of the kinds the vector kernels take, faults to
-// drop into them, and copies of an input at a chosen alignment with nothing readable or
-// writable past its end.
+// Texts for the kernel tests: runs of the kinds the vector kernels take, and faults to drop into
+// them.
 
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include <hex_dump.h>
+#include <placed_input.h>
 
 namespace kernel_inputs {
 
@@ -94,40 +94,7 @@ inline std::string random_text(std::mt19937 &rng, size_t max_length) {
   return s;
 }
 
-// A copy of an input whose first byte sits offset bytes past a 64-byte boundary and whose last
-// byte (or terminator) ends the heap block, so that a read past the end is a fault under
-// AddressSanitizer. With garbage, the bytes before the text in its 64-byte block, and 64 after
-// it, hold bytes that no UTF-8 reading may take in.
-class placed_input {
- public:
-  placed_input(const std::string &text, size_t offset, bool terminated = false,
-               bool garbage = false)
-      : size_(text.size()) {
-    void *block = nullptr;
-    const size_t after = garbage ? 64 : 0;
-    const size_t bytes = offset + text.size() + (terminated ? 1 : 0) + after;
-    if (posix_memalign(&block, 64, bytes != 0 ? bytes : 1) != 0 || block == nullptr) {
-      std::abort();
-    }
-    block_.reset(static_cast<uint8_t *>(block));
-    static const uint8_t noise[] = {0x80, 0xC3, 0x00, 0xFF, 0xE2, 0x82, 0xF0};
-    for (size_t i = 0; i < bytes; ++i) block_.get()[i] = noise[i % sizeof noise];
-    data_ = block_.get() + offset;
-    std::memcpy(data_, text.data(), text.size());
-    if (terminated) data_[text.size()] = 0;
-  }
-  const uint8_t *data() const { return data_; }
-  size_t size() const { return size_; }
-
- private:
-  struct release {
-    void operator()(uint8_t *p) const { std::free(p); }
-  };
-  size_t size_;
-  std::unique_ptr<uint8_t, release> block_;
-  uint8_t *data_ = nullptr;
-};
-
 using ::hex;
+using ::placed_input;
 
 }  // namespace kernel_inputs

@@ -12,6 +12,8 @@
 #include <latin_reference.h>
 #include <utf8_to_latin_kernel.h>
 
+#include <one_fault_text.h>
+
 #include "kernel_inputs.h"
 
 namespace marlet {
@@ -111,6 +113,18 @@ TEST_P(Utf8ToLatinKernel, EachEventAtEachPlaceOfEachRun) {
       }
     }
   }
+}
+
+// Each fault alone in valid text, at every byte of a block and of the next, at every alignment,
+// with blocks of each kind around it; and the forms whose output the decoder's rules single out.
+TEST_P(Utf8ToLatinKernel, OneFaultAtEveryPlaceAndAlignment) {
+  std::vector<one_fault::fault> faults = one_fault::utf8_faults();
+  faults.insert(faults.end(), {{"U+0100, a zero byte out", "\xC4\x80", true},
+                               {"lead as a failed continuation", "\xC3\xC3\xA9", false},
+                               {"FE as a failed continuation", "\xC3\xFE", false},
+                               {"ASCII as a failed continuation", "\xC3\x41", false}});
+  one_fault::for_each_one_fault_text(faults, [&](const std::string &text, size_t offset,
+                                                 const auto &) { return agrees(text, offset); });
 }
 
 TEST_P(Utf8ToLatinKernel, EveryShortStringInsideRuns) {

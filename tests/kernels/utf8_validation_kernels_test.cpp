@@ -17,6 +17,8 @@
 #include <utf8_validation.h>
 #include <vorel/localization.h>
 
+#include <one_fault_text.h>
+
 #include "kernel_inputs.h"
 
 namespace vorel_text {
@@ -177,6 +179,34 @@ TEST_P(Utf8ValidationKernel, RandomText) {
   }
   for (const std::string &line : stress_test_lines()) {
     if (!agrees(line)) return;
+  }
+}
+
+// Each fault alone in valid text, at every byte of a block and of the next, at every alignment,
+// with the blocks around it of each kind: a fault that only a carry between blocks can show is
+// the one that decides.
+TEST_P(Utf8ValidationKernel, OneFaultAtEveryPlaceAndAlignment) {
+  one_fault::for_each_one_fault_text(
+      one_fault::utf8_faults(), [&](const std::string &text, size_t offset, const auto &fault) {
+        if (reference::valid_utf8(text) != fault.valid) {
+          ADD_FAILURE() << "the model calls " << hex(text) << (fault.valid ? " in" : " ")
+                        << "valid, with " << fault.name;
+          return false;
+        }
+        return agrees(text, offset) && agrees_as_c_string(text, offset);
+      });
+}
+
+// A C0 as the last byte of a block that holds a three-byte character, before a block with
+// two-byte characters and none longer: the lead was carried into the cheaper check of the next
+// block, which flagged C0 and C1 only within its own bytes.
+TEST_P(Utf8ValidationKernel, OverlongLeadEndingABlockBeforeTwoByteText) {
+  for (const char *lead : {"\xC0", "\xC1", "\xC0\xC3\xA9"}) {
+    const std::string text = "\xE2\x82\xAC" + std::string(60, 'a') + lead + "A\xC3\xA9" + "b";
+    EXPECT_FALSE(GetParam().run(reinterpret_cast<const unsigned char *>(text.data()), text.size()))
+        << hex(text);
+    const kernel_inputs::placed_input in(text, 0, true);
+    EXPECT_FALSE(GetParam().run_c_string(in.data())) << hex(text) << " as a C string";
   }
 }
 

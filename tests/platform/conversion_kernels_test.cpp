@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include <one_fault_text.h>
 #include <wincompat/codepage.h>
 
 #include "code_page_tables.h"
@@ -133,6 +134,31 @@ TEST_F(ConversionKernels, DecodeOfALongTextMatchesThePlainLoop) {
       EXPECT_EQ(decode(*kernels, in, 3, 1, table), expected) << kernels->name;
     }
   }
+}
+
+// UTF-8 text with one fault, at every place of a block and of the next and at every alignment,
+// read as bytes of each page: the high bytes fall in every lane after every kind of block.
+TEST_F(ConversionKernels, DecodeAgreesOnOneFaultTextAtEveryPlaceAndAlignment) {
+  std::vector<single_byte_table> tables;
+  for (const UINT code_page : {1252u, 1251u, 874u}) tables.push_back(page_table(code_page));
+  one_fault::for_each_one_fault_text(
+      one_fault::utf8_faults(),
+      [&](const std::string &text, size_t offset, const auto &fault) {
+        const bytes in(text.begin(), text.end());
+        for (const single_byte_table &table : tables) {
+          const units expected = decode(plain(), in, 0, 0, table);
+          for (const conversion_kernels *kernels : vector_kernels()) {
+            const units got = decode(*kernels, in, offset, offset % 16, table);
+            if (got != expected) {
+              ADD_FAILURE() << kernels->name << " with " << fault.name << " at offset " << offset
+                            << " length " << in.size();
+              return false;
+            }
+          }
+        }
+        return true;
+      },
+      3);
 }
 
 // What the kernels rely on: the check that lets a page use them (bytes below 0x80 only) and the
@@ -386,6 +412,76 @@ TEST_F(ConversionKernels, MeasureOfALongTextMatchesAcrossTheCounterFlush) {
   std::mt19937 random(5);
   expect_measure_agrees(random_units(random, 600000, {0, 0, 1, 0, 0, 0}), 1, "three-byte units");
   expect_measure_agrees(random_units(random, 600000, {80, 10, 5, 1, 1, 3}), 3, "mixed");
+}
+
+// Valid UTF-16 with one fault (or a valid unit at the edge of a class), at every unit of a
+// 32-unit block and of the next, at every alignment, with blocks of ASCII, of units below 0x800
+// and of everything (pairs included) around it. Sized, encoded and measured by every kernel.
+TEST_F(ConversionKernels, EncodeAndMeasureAgreeOnOneFaultTextAtEveryPlaceAndAlignment) {
+  constexpr size_t block_units = 32;
+  const std::vector<std::pair<const char *, units>> faults = {
+      {"nothing", {}},
+      {"U+0080", {0x80}},
+      {"U+07FF", {0x7FF}},
+      {"U+0800", {0x800}},
+      {"U+FFFF", {0xFFFF}},
+      {"first pair", {0xD800, 0xDC00}},
+      {"last pair", {0xDBFF, 0xDFFF}},
+      {"lone high", {0xD800}},
+      {"lone high DBFF", {0xDBFF}},
+      {"lone low", {0xDC00}},
+      {"lone low DFFF", {0xDFFF}},
+      {"pair reversed", {0xDC00, 0xD800}},
+      {"two highs", {0xD83D, 0xD83D}},
+  };
+  const std::vector<std::vector<int>> kinds = {
+      {1, 0, 0, 0, 0, 0}, {10, 90, 0, 0, 0, 0}, {20, 20, 30, 0, 0, 30}};
+  std::mt19937 random(16);
+  // Valid units up to end, drawn by 32-unit block of the memory the text lies in.
+  auto fill = [&](units &text, size_t offset, size_t end, const std::array<size_t, 4> &pattern) {
+    while (text.size() < end) {
+      const size_t block = ((offset + text.size()) / block_units) % pattern.size();
+      const units more = random_units(random, 1 + random() % 2, kinds[pattern[block]]);
+      for (const WCHAR unit : more) {
+        // A pair is not cut in two by the end.
+        if (text.size() + (unit >= 0xD800 && unit <= 0xDBFF ? 2 : 1) > end) {
+          text.push_back('a');
+        } else {
+          text.push_back(unit);
+        }
+        if (text.size() == end) break;
+      }
+      if (!text.empty() && text.back() >= 0xD800 && text.back() <= 0xDBFF) {
+        text.push_back(static_cast<WCHAR>(0xDC00 + random() % 0x400));
+      }
+    }
+  };
+  for (size_t offset = 0; offset < block_units; ++offset) {
+    for (size_t position = 0; position < 2 * block_units; ++position) {
+      for (size_t fi = 0; fi < faults.size(); ++fi) {
+        const size_t pair = (offset + position + fi) % 9;
+        std::array<size_t, 4> pattern = {2, 2, 2, 1};
+        const size_t block = 1 + position / block_units;
+        pattern[block] = pair / 3;
+        pattern[block + 1] = pair % 3;
+        units text;
+        fill(text, offset, block_units + position - offset, pattern);
+        text.insert(text.end(), faults[fi].second.begin(), faults[fi].second.end());
+        const size_t cut = text.size();
+        fill(text, offset, text.size() + 3 * block_units - position + 5, pattern);
+        for (const units &in : {text, units(text.begin(), text.begin() + cut)}) {
+          const std::string expected = plain_encoding(in);
+          for (const conversion_kernels *kernels : vector_kernels()) {
+            ASSERT_EQ(encode(*kernels, in, offset), expected)
+                << kernels->name << " " << faults[fi].first << " offset " << offset << " position "
+                << position;
+          }
+          expect_measure_agrees(in, offset, faults[fi].first);
+          if (HasFatalFailure()) return;
+        }
+      }
+    }
+  }
 }
 
 // The vector searches read whole aligned blocks, beyond the zero unit; a block never reaches

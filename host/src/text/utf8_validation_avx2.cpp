@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include <marlet_common/byte_masks_avx2.h>
+#include <marlet_common/reads_past_end.h>
 
 #include "utf8_validation.h"
 
@@ -91,7 +92,7 @@ constexpr std::array<uint8_t, 32> open_at_end = [] {
 
 // How much of a lead the last block may leave open for the next to take the two-byte check:
 // nothing in the two bytes before its last, at most a two-byte lead (C0..DF, at most 0x20
-// above BF) in the last.
+// above BF) in the last. An open C0 or C1 goes to the two-byte check too, which refuses it.
 constexpr std::array<uint8_t, 32> two_byte_open = [] {
   std::array<uint8_t, 32> limits{};
   for (uint8_t &limit : limits) limit = 0xFF;
@@ -148,7 +149,9 @@ struct checker {
 
   // The same for 32 bytes without a byte from E0 up, after bytes that leave at most a two-byte
   // lead open: a continuation byte must follow a lead C2..DF and nothing else, such a lead must
-  // be followed by one, and C0 and C1 never stand anywhere.
+  // be followed by one, and C0 and C1 never stand anywhere. C0 and C1 are looked for among the
+  // bytes before each byte of input, so that one left open by the last block is seen: the last
+  // byte of input is seen in turn by the next block, or as a lead left open.
   MARLET_AVX2 inline __m256i two_byte_faults_of(__m256i input, __m256i prev) const {
     const __m256i prev1 = earlier<1>(input, prev);
     // Signed compares: 80..BF lie below C0; C2..DF, moved by BE, become 80..9D, below 9E.
@@ -157,7 +160,7 @@ struct checker {
         _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0x9E)),
                           _mm256_add_epi8(prev1, _mm256_set1_epi8(static_cast<char>(0xBE))));
     const __m256i c0_c1 =
-        _mm256_cmpeq_epi8(_mm256_and_si256(input, _mm256_set1_epi8(static_cast<char>(0xFE))),
+        _mm256_cmpeq_epi8(_mm256_and_si256(prev1, _mm256_set1_epi8(static_cast<char>(0xFE))),
                           _mm256_set1_epi8(static_cast<char>(0xC0)));
     return _mm256_or_si256(_mm256_xor_si256(cont, after_lead), c0_c1);
   }
@@ -217,12 +220,9 @@ MARLET_AVX2 inline uint32_t not_plain_ascii(__m256i v) {
   return simd::non_ascii(_mm256_or_si256(v, _mm256_cmpeq_epi8(v, _mm256_setzero_si256())));
 }
 
-// The reads of utf8_valid_c_string_avx2, which may run past the text on purpose (see there). The
-// attribute must be on this function too: compilers do not inline a function into one with
-// other sanitizer settings, so it would be instrumented on its own.
-#define MARLET_READS_PAST_TEXT __attribute__((no_sanitize_address))
+// The reads of utf8_valid_c_string_avx2, which may run past the text on purpose (see there).
 
-MARLET_READS_PAST_TEXT MARLET_AVX2 inline __m256i load_aligned(const uint8_t *p) {
+MARLET_READS_PAST_END MARLET_AVX2 inline __m256i load_aligned(const uint8_t *p) {
   return _mm256_load_si256(reinterpret_cast<const __m256i *>(p));
 }
 
@@ -259,8 +259,8 @@ MARLET_AVX2 bool utf8_valid_avx2(const unsigned char *in, size_t length) {
 // Reads whole aligned 32-byte pieces, each only when the one before it held no terminator, so
 // each holds a byte of the text or its terminator: none reaches into a page, or a block of
 // memory, that the text does not. Bytes before the text and after its terminator in the same
-// pieces are ignored; AddressSanitizer would still report reading them.
-MARLET_READS_PAST_TEXT MARLET_AVX2 bool utf8_valid_c_string_avx2(const unsigned char *text) {
+// pieces are ignored; the sanitizers would still report reading them.
+MARLET_READS_PAST_END MARLET_AVX2 bool utf8_valid_c_string_avx2(const unsigned char *text) {
   checker c;
   const auto *p =
       reinterpret_cast<const uint8_t *>(reinterpret_cast<uintptr_t>(text) & ~uintptr_t{31});
