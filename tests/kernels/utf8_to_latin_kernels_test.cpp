@@ -182,7 +182,7 @@ TEST_P(Utf8ToLatinKernel, LongRunsEachEndedByAFault) {
 
 TEST_P(Utf8ToLatinKernel, StressTestFile) {
   const std::vector<std::string> lines = stress_test_lines();
-  ASSERT_GT(lines.size(), 200u) << "stress-test file missing from the shared test data";
+  ASSERT_GT(lines.size(), 200u) << "stress-test file missing from tests/data";
   std::string valid_lines;
   for (const std::string &line : lines) {
     if (!agrees(line)) return;
