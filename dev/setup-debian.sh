@@ -11,9 +11,10 @@ set -euo pipefail
 
 example_packages=(g++ cmake ninja-build)
 # nm and readelf (binutils) check the libraries' exports; pkg-config and CMake build the
-# consumers of the installed tree; git lists the sources for the formatting check.
-test_packages=(clang binutils pkg-config git libgtest-dev libgmock-dev libbenchmark-dev
-               libicu-dev clang-format valgrind)
+# consumers of the installed tree; git lists the sources for the formatting check; clang's
+# sanitizer and libFuzzer runtimes (libclang-rt-dev) are only a recommendation of clang's.
+test_packages=(clang libclang-rt-dev binutils pkg-config git libgtest-dev libgmock-dev
+               libbenchmark-dev libicu-dev clang-format valgrind)
 
 case "${1:-}" in
   example) packages=("${example_packages[@]}") ;;
