@@ -1,3 +1,6 @@
+// The name of this file in the allocator's records (vorel/heap.h).
+#define VOREL_SOURCE_NAME "free_array_of_string"
+
 #include <vorel/heap.h>
 #include <vorel/string_array.h>
 
