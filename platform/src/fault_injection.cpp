@@ -34,19 +34,19 @@ using wincompat::fault_point;
 
 extern "C" {
 
-void wincompat_fail_string_alloc(unsigned long nth) {
+void wincompat_fail_string_alloc(unsigned long nth) noexcept {
   wincompat::arm(fault_point::string_alloc, nth);
 }
 
-void wincompat_fail_multibyte_to_wide(unsigned long nth) {
+void wincompat_fail_multibyte_to_wide(unsigned long nth) noexcept {
   wincompat::arm(fault_point::multibyte_to_wide, nth);
 }
 
-void wincompat_fail_wide_to_multibyte(unsigned long nth) {
+void wincompat_fail_wide_to_multibyte(unsigned long nth) noexcept {
   wincompat::arm(fault_point::wide_to_multibyte, nth);
 }
 
-void wincompat_fail_none(void) {
+void wincompat_fail_none(void) noexcept {
   for (int point = 0; point < wincompat::fault_point_count; ++point) {
     wincompat::arm(static_cast<fault_point>(point), 0);
   }

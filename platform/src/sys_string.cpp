@@ -26,7 +26,7 @@ char *block_of(BSTR text) {
 
 extern "C" {
 
-BSTR SysAllocStringLen(const WCHAR *source, UINT length) {
+BSTR SysAllocStringLen(const WCHAR *source, UINT length) noexcept {
   if (wincompat::take_injected_fault(wincompat::fault_point::string_alloc)) return nullptr;
   // The byte length must fit its 32-bit field.
   if (length > UINT32_MAX / sizeof(WCHAR)) return nullptr;
@@ -42,20 +42,20 @@ BSTR SysAllocStringLen(const WCHAR *source, UINT length) {
   return text;
 }
 
-void SysFreeString(BSTR text) {
+void SysFreeString(BSTR text) noexcept {
   if (text == nullptr) return;
   live_strings.fetch_sub(1, std::memory_order_relaxed);
   std::free(block_of(text));
 }
 
-UINT SysStringLen(BSTR text) {
+UINT SysStringLen(BSTR text) noexcept {
   if (text == nullptr) return 0;
   uint32_t byte_length = 0;
   std::memcpy(&byte_length, block_of(text) + header_size - sizeof byte_length, sizeof byte_length);
   return byte_length / sizeof(WCHAR);
 }
 
-unsigned long wincompat_live_string_count(void) {
+unsigned long wincompat_live_string_count(void) noexcept {
   return live_strings.load(std::memory_order_relaxed);
 }
 

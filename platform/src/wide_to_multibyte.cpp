@@ -6,7 +6,8 @@
 #include "fault_injection.h"
 
 extern "C" int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, int length,
-                                   LPSTR text, int size, LPCSTR default_char, LPBOOL used_default) {
+                                   LPSTR text, int size, LPCSTR default_char,
+                                   LPBOOL used_default) noexcept {
   using namespace wincompat;
   if (take_injected_fault(fault_point::wide_to_multibyte)) return 0;
   // UTF-8 is the only target; like Windows, it takes no default character.

@@ -12,10 +12,10 @@ MARLET_EXTERN_C_BEGIN
 
 // Returns a block of at least size bytes (uninitialised), or null when memory is exhausted.
 // A request of 0 bytes still returns a distinct block. Safe from any thread.
-VOREL_HOST_API void *MyHeapAlloc(size_t size, const char *file, int line);
+VOREL_HOST_API void *MyHeapAlloc(size_t size, const char *file, int line) MARLET_NOEXCEPT;
 
 // Releases a block from MyHeapAlloc or strdup_windows. Null is ignored.
-VOREL_HOST_API void MyHeapFree(void *block, const char *file, int line);
+VOREL_HOST_API void MyHeapFree(void *block, const char *file, int line) MARLET_NOEXCEPT;
 
 MARLET_EXTERN_C_END
 

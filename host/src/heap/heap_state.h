@@ -10,12 +10,20 @@
 #include <set>
 #include <string>
 
+#include <vorel/heap_diagnostics.h>
+
 namespace vorel_heap {
 
 struct block_record {
   size_t size;
   const char *file;  // interned copy: the caller's own string may go with an unloaded module
   int line;
+};
+
+// Who is told of each injected failure (vorel_heap_on_injected_failure).
+struct failure_observer {
+  vorel_heap_failure_hook hook;
+  void *user;
 };
 
 struct heap_state {
@@ -33,6 +41,7 @@ struct heap_state {
   std::string nth_filter;
   bool file_failing = false;
   std::string file_filter;
+  failure_observer failure_hook{};
 
   // Recomputes the fast-path flag; the mutex is held.
   void refresh_diagnostics() {

@@ -6,7 +6,7 @@
 #include <vorel/heap.h>
 #include <vorel/strdup_windows.h>
 
-char *strdup_windows(const char *text) {
+char *strdup_windows(const char *text) noexcept {
   if (text == nullptr) return nullptr;
   const size_t size = std::strlen(text) + 1;
   char *copy = static_cast<char *>(VOREL_ALLOC(size));
