@@ -18,6 +18,14 @@
 
 namespace {
 
+// A sanitizer's allocator serves malloc, and mallinfo2 then counts nothing; its leak check sees
+// to the blocks instead.
+#ifdef MARLET_SANITIZED
+constexpr bool kMallinfoCounts = false;
+#else
+constexpr bool kMallinfoCounts = true;
+#endif
+
 std::atomic<bool> refuse_new{false};
 std::atomic<unsigned long> refused{0};
 
@@ -90,10 +98,9 @@ TEST_F(HeapRecords, RequestThatCannotBeRecordedFailsAndLeavesNothing) {
     EXPECT_EQ(request, nullptr);
     EXPECT_EQ(vorel_heap_live_blocks(), 1u);
     EXPECT_EQ(vorel_heap_live_bytes(), 8u);
-#ifndef MARLET_SANITIZED
-    // The block that malloc gave was handed back (under a sanitizer, its leak check sees to it).
-    EXPECT_EQ(heap_in_use_after, heap_in_use);
-#endif
+    if (kMallinfoCounts) {
+      EXPECT_EQ(heap_in_use_after, heap_in_use) << "the block that malloc gave was kept";
+    }
 
     // The records still work once memory is back.
     void *later = MyHeapAlloc(4, c.file, 3);
