@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -56,6 +57,10 @@ std::string live_report_without_memory() {
 class HeapRecords : public ::testing::Test {
  protected:
   void SetUp() override {
+    const char *preload = std::getenv("LD_PRELOAD");
+    if (preload != nullptr && std::strstr(preload, "vgpreload") != nullptr) {
+      GTEST_SKIP() << "valgrind puts its own operator new in place of this program's";
+    }
     vorel_heap_fail_none();
     vorel_heap_set_tracking(1);
   }
