@@ -58,5 +58,6 @@ void register_library_benchmarks();
 void register_kernel_benchmarks();
 void register_validation_kernel_benchmarks();
 void register_command_benchmarks();
+void register_threads_benchmarks();
 
 }  // namespace marlet_bench

@@ -58,6 +58,7 @@ int main(int argc, char **argv) {
   marlet_bench::register_validation_kernel_benchmarks();
 #endif
   marlet_bench::register_command_benchmarks();
+  marlet_bench::register_threads_benchmarks();
 
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -12,7 +12,11 @@ function(marlet_shared_library target)
     VERSION ${PROJECT_VERSION}
     SOVERSION ${PROJECT_VERSION_MAJOR}
     INSTALL_RPATH "$ORIGIN")
-  target_link_options(${target} PRIVATE -Wl,--no-undefined -Wl,-z,defs)
+  # clang links its sanitizer runtimes into programs only, so a sanitized library leaves their
+  # symbols to the program that loads it.
+  if(NOT (MARLET_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang"))
+    target_link_options(${target} PRIVATE -Wl,--no-undefined -Wl,-z,defs)
+  endif()
   marlet_warnings(${target})
 endfunction()
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up, builds and passes every test: a release build with warnings as errors (benchmarks and
 # fuzz replays built, one short benchmark pass), the same suite under AddressSanitizer and UBSan,
-# and built by clang; the library suite on the plain kernels alone; the library and bridge suites
-# and the example program under valgrind; and the formatting check.
+# under ThreadSanitizer, and built by clang; the library suite on the plain kernels alone; the
+# library and bridge suites and the example program under valgrind; every fuzz target for a
+# minute; and the formatting check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dev/setup-debian.sh
@@ -16,6 +17,10 @@ cmake --preset ci-asan >/dev/null
 cmake --build --preset ci-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 ctest --preset ci-asan -j "$jobs"
 
+cmake --preset ci-tsan >/dev/null
+cmake --build --preset ci-tsan -j "$jobs"
+TSAN_OPTIONS=halt_on_error=1 ctest --preset ci-tsan -j "$jobs"
+
 # The other compiler, unoptimised: what it emits out of line must not leak into the exports.
 cmake --preset ci-clang >/dev/null
 cmake --build --preset ci-clang -j "$jobs"
@@ -28,12 +33,16 @@ build/scalar/bin/library_tests --gtest_brief=1
 
 memcheck=(valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite -q
           --suppressions=tests/valgrind/ld_so.supp)
-"${memcheck[@]}" build/ci/bin/library_tests --gtest_brief=1
+# The one-fault sweeps run under AddressSanitizer above; under valgrind they would take minutes.
+"${memcheck[@]}" build/ci/bin/library_tests --gtest_brief=1 --gtest_filter=-OneFault*
 "${memcheck[@]}" build/ci/bin/bridge_tests --gtest_brief=1
 # The program end to end, the plug-in loaded with dlopen, every host block accounted for.
 mkdir -p build/ci/example
 sed 's#"build/#"build/ci/example/#g' examples/convert.vorel >build/ci/example/convert.vorel
 "${memcheck[@]}" build/ci/bin/vorel --leak-report build/ci/example/convert.vorel >/dev/null
+
+# Every fuzz target for a bounded time; a finding fails the run.
+dev/run-fuzzers.sh
 
 dev/check-format.sh
 echo "all tests passed"

@@ -17,7 +17,7 @@ UINT GetACP(void) noexcept {
 }
 
 int wincompat_set_active_code_page(UINT code_page) noexcept {
-  // Building the table first means a page that cannot be decoded is never made active.
+  // Only a page with a table of its own can be made active.
   if (wincompat::find_single_byte_table(code_page) == nullptr) return 0;
   active_code_page.store(code_page, std::memory_order_release);
   return 1;

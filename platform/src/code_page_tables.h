@@ -38,16 +38,8 @@ constexpr void describe_units(single_byte_table &table) {
   }
 }
 
-// Windows-1252, our own constant table.
-extern const single_byte_table cp1252_table;
-
-// The table of a single-byte page (874, 1250 to 1258), built on first use; null for any other
-// page, or when the C library cannot decode it. The table lives as long as the process.
+// The table of a single-byte Windows page (874, 1250 to 1258), constant data decoded as Windows
+// decodes it; null for any other page.
 const single_byte_table *find_single_byte_table(UINT code_page);
-
-// Builds the table of a page from the C library's iconv: each byte decoded alone, and a byte
-// that iconv leaves undefined mapped to the unit of its own value. Returns a block from malloc,
-// or null when iconv does not know the page or memory runs out.
-single_byte_table *build_table_from_iconv(const char *iconv_name);
 
 }  // namespace wincompat

@@ -1,47 +1,46 @@
-#include <atomic>
-#include <cstdlib>
+#include <array>
 
 #include "code_page_tables.h"
+#include "windows_high_bytes.h"
 
 namespace wincompat {
 namespace {
 
-struct iconv_page {
-  UINT code_page;
-  const char *iconv_name;
-};
+constexpr int page_count = sizeof windows_pages / sizeof windows_pages[0];
 
-constexpr iconv_page iconv_pages[] = {
-    {874, "CP874"},   {1250, "CP1250"}, {1251, "CP1251"}, {1253, "CP1253"}, {1254, "CP1254"},
-    {1255, "CP1255"}, {1256, "CP1256"}, {1257, "CP1257"}, {1258, "CP1258"},
-};
-constexpr int iconv_page_count = sizeof iconv_pages / sizeof iconv_pages[0];
-
-// Each page's table once built; null until its first use.
-constinit std::atomic<const single_byte_table *> built_tables[iconv_page_count] = {};
-
-const single_byte_table *table_built_once(int index) {
-  std::atomic<const single_byte_table *> &slot = built_tables[index];
-  const single_byte_table *table = slot.load(std::memory_order_acquire);
-  if (table != nullptr) return table;
-  // Threads that meet here first all build the same table; one publishes it, the others drop
-  // theirs. A page iconv cannot decode stays unbuilt and is asked again next time.
-  single_byte_table *mine = build_table_from_iconv(iconv_pages[index].iconv_name);
-  if (mine == nullptr) return nullptr;
-  if (slot.compare_exchange_strong(table, mine, std::memory_order_acq_rel,
-                                   std::memory_order_acquire)) {
-    return mine;
+// ASCII below 0x80 on every page, the page's own units above.
+constexpr single_byte_table make_table(const windows_high_bytes &page) {
+  single_byte_table table{};
+  for (int byte = 0; byte < single_byte_table_size; ++byte) {
+    table.units[byte] = byte < 0x80 ? static_cast<WCHAR>(byte) : page.units[byte - 0x80];
   }
-  std::free(mine);
+  describe_units(table);
   return table;
 }
+
+constexpr std::array<single_byte_table, page_count> make_tables() {
+  std::array<single_byte_table, page_count> tables{};
+  for (int index = 0; index < page_count; ++index) tables[index] = make_table(windows_pages[index]);
+  return tables;
+}
+
+// Computed by the compiler: constant data, so nothing runs at load time or on a page's first use,
+// and the decoding cannot depend on the C library's iconv tables of the machine.
+constexpr std::array<single_byte_table, page_count> tables = make_tables();
+
+constexpr bool every_page_maps_ascii_to_itself() {
+  for (const single_byte_table &table : tables) {
+    if (!table.ascii_is_identity) return false;
+  }
+  return true;
+}
+static_assert(every_page_maps_ascii_to_itself(), "the vector decoders need ASCII to be itself");
 
 }  // namespace
 
 const single_byte_table *find_single_byte_table(UINT code_page) {
-  if (code_page == 1252) return &cp1252_table;
-  for (int index = 0; index < iconv_page_count; ++index) {
-    if (iconv_pages[index].code_page == code_page) return table_built_once(index);
+  for (int index = 0; index < page_count; ++index) {
+    if (windows_pages[index].code_page == code_page) return &tables[index];
   }
   return nullptr;
 }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include <marlet_common/reads_past_end.h>
+
 #include "conversion_kernels.h"
 #include "utf16_to_utf8_step.h"
 
@@ -230,7 +232,7 @@ AVX2 size_t utf16_to_utf8_size_avx2(const WCHAR *in, size_t length) {
 }
 
 // As the SSE2 version, a register of 16 units at a time.
-__attribute__((target("avx2"), no_sanitize_address)) utf16_measure utf16_to_utf8_measure_avx2(
+MARLET_READS_PAST_END __attribute__((target("avx2"))) utf16_measure utf16_to_utf8_measure_avx2(
     const WCHAR *in) {
   if (reinterpret_cast<uintptr_t>(in) % sizeof(WCHAR) != 0) {
     return utf16_to_utf8_measure_scalar(in);

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <marlet_common/reads_past_end.h>
+
 #include "conversion_kernels.h"
 #include "utf16_to_utf8_step.h"
 
@@ -153,9 +155,9 @@ size_t utf16_to_utf8_size_sse2(const WCHAR *in, size_t length) {
 // The size as above, one aligned block at a time so that the zero unit is searched for in the
 // same pass. An aligned block never crosses into another page, so one that reaches past the
 // zero cannot fault, and none is read wholly past it: such partial reads are what valgrind
-// accepts. AddressSanitizer would see the bytes past the string, so it is kept out of this
-// function (as it is out of the C library's strlen).
-__attribute__((no_sanitize_address)) utf16_measure utf16_to_utf8_measure_sse2(const WCHAR *in) {
+// accepts. The sanitizers would see the bytes past the string, so they are kept out of this
+// function (as they are out of the C library's strlen).
+MARLET_READS_PAST_END utf16_measure utf16_to_utf8_measure_sse2(const WCHAR *in) {
   if (reinterpret_cast<uintptr_t>(in) % sizeof(WCHAR) != 0) {
     return utf16_to_utf8_measure_scalar(in);  // units off their lanes
   }

@@ -1,6 +1,11 @@
 #include "codepage_test_support.h"
 
+#include <gtest/gtest.h>
 #include <iconv.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
 
 namespace wincompat_test {
 
@@ -27,6 +32,44 @@ std::optional<WCHAR> iconv_unit(const char *iconv_name, unsigned char byte) {
   const uint32_t code_point = out[0] | out[1] << 8 | out[2] << 16 | uint32_t{out[3]} << 24;
   if (code_point > 0xFFFF) return std::nullopt;
   return static_cast<WCHAR>(code_point);
+}
+
+namespace {
+
+// Each page's rows of the data file, read once.
+std::map<UINT, std::vector<WCHAR>> read_windows_tables() {
+  std::map<UINT, std::vector<WCHAR>> tables;
+  std::ifstream data(std::string(MARLET_TESTDATA) + "/windows_mbtable.txt");
+  std::vector<WCHAR> *table = nullptr;
+  std::string line;
+  while (std::getline(data, line)) {
+    line = line.substr(0, line.find(';'));
+    std::istringstream fields(line);
+    std::string first, second;
+    if (!(fields >> first >> second)) continue;
+    if (first == "CODEPAGE") {
+      table = &tables[static_cast<UINT>(std::stoul(second))];
+      for (int byte = 0; byte < 0x80; ++byte) table->push_back(static_cast<WCHAR>(byte));
+    } else if (first != "MBTABLE" && table != nullptr) {
+      // Rows come in byte order; a gap or a repeat shows as a wrong size or a wrong unit.
+      const unsigned long byte = std::stoul(first, nullptr, 16);
+      if (byte != table->size()) ADD_FAILURE() << "row out of order: " << line;
+      table->push_back(static_cast<WCHAR>(std::stoul(second, nullptr, 16)));
+    }
+  }
+  return tables;
+}
+
+}  // namespace
+
+std::vector<WCHAR> windows_units(UINT code_page) {
+  static const std::map<UINT, std::vector<WCHAR>> tables = read_windows_tables();
+  const auto found = tables.find(code_page);
+  if (found == tables.end() || found->second.size() != 256) {
+    ADD_FAILURE() << "tests/data/windows_mbtable.txt has no full table of code page " << code_page;
+    return {};
+  }
+  return found->second;
 }
 
 std::string reference_utf8(uint32_t code_point) {

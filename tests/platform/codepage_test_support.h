@@ -23,6 +23,11 @@ extern const std::vector<single_byte_page> single_byte_pages;
 // The unit that iconv decodes byte to in the named page, or nothing when it leaves it undefined.
 std::optional<WCHAR> iconv_unit(const char *iconv_name, unsigned char byte);
 
+// The 256 units that Windows decodes the bytes of code_page to, from the tables in
+// tests/data/windows_mbtable.txt (ASCII below 0x80); empty, with a test failure, when the file
+// does not hold the page.
+std::vector<WCHAR> windows_units(UINT code_page);
+
 // UTF-8 of one code point, written out the textbook way.
 std::string reference_utf8(uint32_t code_point);
 

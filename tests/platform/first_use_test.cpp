@@ -13,8 +13,8 @@
 namespace {
 
 using wincompat_test::all_bytes;
-using wincompat_test::iconv_unit;
 using wincompat_test::single_byte_pages;
+using wincompat_test::windows_units;
 
 TEST(FirstUse, ConcurrentFirstUseOfAPageGivesIdenticalTables) {
   constexpr int thread_count = 8;
@@ -39,10 +39,7 @@ TEST(FirstUse, ConcurrentFirstUseOfAPageGivesIdenticalTables) {
       EXPECT_EQ(counts[t], 256);
       EXPECT_EQ(results[t], results[0]) << "thread " << t;
     }
-    for (int byte = 0; byte < 256; ++byte) {
-      const auto expected = iconv_unit(page.iconv_name, static_cast<unsigned char>(byte));
-      EXPECT_EQ(results[0][byte], expected.value_or(static_cast<WCHAR>(byte))) << byte;
-    }
+    EXPECT_EQ(results[0], windows_units(page.code_page));
   }
 }
 

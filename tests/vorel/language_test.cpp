@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -255,6 +256,52 @@ TEST(VorelLanguage, PromptEndsAtQuitOrAtTheEndOfInput) {
   EXPECT_EQ(run.outcome, Outcome::Finished);
   EXPECT_EQ(run.err,
             "Syntax error at line 2, column 1: the \"[\" at line 1, column 5 is not closed.\n");
+}
+
+// A statement that spans many lines costs what its text costs: every byte is lexed once, where
+// lexing all the pending text again at each line would lex n^2 / 2 bytes.
+TEST(VorelLanguage, PromptLexesEachLineOnceHoweverLongTheStatement) {
+  constexpr int lines = 100000;
+  const auto repeat = [](const std::string &line) {
+    std::string text;
+    for (int i = 0; i < lines; ++i) text += line;
+    return text;
+  };
+  const struct {
+    std::string input;
+    std::size_t unread;  // bytes after a fault, which nothing needs to lex
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {"x = [\n" + repeat("1 2\n") + "];\n[r, c] = size(x);\ndisp([r c])\n", 0, "  100000  2\n",
+       ""},
+      {"y = (\n" + repeat("  // nothing yet\n") + "7)\n", 0, "y  =\n  7\n", ""},
+      {"z = [\"a\"\n" + repeat("\"b\"\n") + "= ]\n", 3, "",
+       "Syntax error at line " + std::to_string(lines + 2) +
+           ", column 1: expected a value, \";\" or \"]\" but found \"=\".\n"},
+  };
+  for (const auto &c : cases) {
+    vorel::PromptCounts counts;
+    const Result run = run_prompt(c.input, &counts);
+    EXPECT_EQ(counts.characters_lexed, c.input.size() - c.unread);
+    EXPECT_EQ(counts.lines_read,
+              static_cast<std::uint64_t>(std::count(c.input.begin(), c.input.end(), '\n')));
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
+// A fault inside an open bracket is reported on its own line; the lines after it are new
+// statements, not more of the broken one.
+TEST(VorelLanguage, PromptReportsAFaultInAnOpenBracketAtOnce) {
+  vorel::PromptCounts counts;
+  const Result run = run_prompt("x = [1 =\n2]\ndisp(3)\n", &counts);
+  EXPECT_EQ(run.err,
+            "Syntax error at line 1, column 8: expected \",\", \";\" or \"]\" but found \"=\".\n"
+            "Syntax error at line 1, column 2: expected the end of the statement but found "
+            "\"]\".\n");
+  EXPECT_EQ(run.out, "  3\n");
+  EXPECT_EQ(counts.lines_read, 3u);
 }
 
 TEST(VorelLanguage, NestingIsCappedNotFatal) {

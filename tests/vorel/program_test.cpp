@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,14 +53,28 @@ class VorelProgram : public TemporaryFolder {
   // one by default); the two output streams are captured in files.
   Ran run(const std::vector<std::string> &arguments, const std::string &input = "",
           const std::string &cwd = "") const {
-    const std::string in = write("stdin.txt", input);
+    std::vector<std::string> command = {vorel_binary};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return spawn(command, write("stdin.txt", input), cwd.empty() ? dir_ : cwd);
+  }
+
+  // Runs vorel under a limit that bash's ulimit sets ("-v 100000": 100,000 KiB of address
+  // space), reading standard input from stdin_path.
+  Ran run_limited(const std::string &limit, const std::vector<std::string> &arguments,
+                  const std::string &stdin_path = "/dev/null") const {
+    std::vector<std::string> command = {"/bin/bash", "-c", "ulimit " + limit + " && exec \"$@\"",
+                                        "bash", vorel_binary};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return spawn(command, stdin_path, dir_);
+  }
+
+  Ran spawn(const std::vector<std::string> &command, const std::string &in,
+            const std::string &folder) const {
     const std::string out = path("stdout.txt"), err = path("stderr.txt");
     std::vector<char *> argv;
-    argv.push_back(const_cast<char *>(vorel_binary.c_str()));
-    for (const std::string &argument : arguments)
+    for (const std::string &argument : command)
       argv.push_back(const_cast<char *>(argument.c_str()));
     argv.push_back(nullptr);
-    const std::string folder = cwd.empty() ? dir_ : cwd;
     const pid_t child = fork();
     if (child == 0) {
       const int in_fd = open(in.c_str(), O_RDONLY);
@@ -284,6 +299,93 @@ TEST_F(VorelProgram, LeakReportShowsNothingLeftAfterCallsAndErrors) {
   EXPECT_EQ(ran.err,
             "utf8tolatin: Wrong type for input argument #1: String expected.\n"
             "vorel: no host blocks left allocated\n");
+}
+
+// Under a limit on its address space, a program that does not fit in memory ends the run with a
+// message and status 1, never an abort, and no host block is left.
+TEST_F(VorelProgram, ProgramsThatDoNotFitInMemoryEndWithAMessage) {
+#ifdef MARLET_SANITIZED
+  GTEST_SKIP() << "a sanitizer's shadow memory does not fit under ulimit -v";
+#endif
+  // A sparse file: a gibibyte of program text that takes no room on the disk.
+  const std::string big = write("big.vorel", "");
+  ASSERT_EQ(truncate(big.c_str(), off_t{1} << 30), 0);
+  const struct {
+    std::vector<std::string> arguments;
+    std::string in;
+    std::string what;
+  } cases[] = {
+      {{"--leak-report", "big.vorel"}, "/dev/null", "\"big.vorel\""},
+      // No size to know beforehand: read until memory runs out.
+      {{"--leak-report", "/dev/zero"}, "/dev/null", "\"/dev/zero\""},
+      {{"--leak-report"}, "/dev/zero", "standard input"},
+      {{"--leak-report"}, big, "standard input"},
+  };
+  for (const auto &c : cases) {
+    const Ran ran = run_limited("-v 200000", c.arguments, c.in);
+    EXPECT_TRUE(ran.exited) << c.what;
+    EXPECT_EQ(ran.status, 1) << c.what;
+    EXPECT_EQ(ran.err, "vorel: cannot read " + c.what +
+                           ": Out of memory\nvorel: no host blocks left allocated\n");
+    EXPECT_EQ(ran.out, "");
+  }
+}
+
+// A file converted under ever larger limits: too little memory to read it, then to convert it,
+// then enough. Each run ends with its message or its result, the old output file stays whole
+// until the new one is, and no host block is left.
+TEST_F(VorelProgram, ConvertingAFileThatDoesNotFitInMemoryEndsWithAMessage) {
+#ifdef MARLET_SANITIZED
+  GTEST_SKIP() << "a sanitizer's shadow memory does not fit under ulimit -v";
+#endif
+  std::string line;
+  while (line.size() < 48 * 1024) line += "L'été à Paris, ça coûte cher. ";
+  std::string text;
+  for (int i = 0; i < 500; ++i) text += line + "\n";  // some 24 MB
+  write("french.txt", text);
+  write("convert.vorel", "writelines(utf8tolatin(readlines(\"french.txt\")), \"latin.txt\")\n");
+  const std::string none_left = "vorel: no host blocks left allocated\n";
+  const std::set<std::string> clear_messages = {
+      "Error at line 1, column 1: Out of memory.\n", "utf8tolatin: No more memory.\n",
+      "utf8tolatin: conversion error.\n",  // utftolatin's null result, when its block is refused
+  };
+  int failed = 0, finished = 0;
+  for (const int kib : {40000, 70000, 90000, 120000, 400000}) {
+    SCOPED_TRACE(kib);
+    write("latin.txt", "the old file\n");
+    const Ran ran = run_limited("-v " + std::to_string(kib), {"--leak-report", "convert.vorel"});
+    ASSERT_TRUE(ran.exited) << ran.err;
+    ASSERT_GE(ran.err.size(), none_left.size()) << ran.err;
+    EXPECT_EQ(ran.err.substr(ran.err.size() - none_left.size()), none_left) << ran.err;
+    const std::string message = ran.err.substr(0, ran.err.size() - none_left.size());
+    if (ran.status == 0) {
+      ++finished;
+      EXPECT_EQ(message, "");
+      EXPECT_EQ(read("latin.txt"), latin_of(text));
+    } else {
+      ++failed;
+      EXPECT_EQ(ran.status, 1);
+      EXPECT_EQ(clear_messages.count(message), 1u) << message;
+      EXPECT_EQ(read("latin.txt"), "the old file\n");
+    }
+    EXPECT_EQ(ran.out, "");
+  }
+  EXPECT_GT(failed, 0);
+  EXPECT_GT(finished, 0);
+}
+
+// Past a limit on file size a write fails as on a full disk: a message, status 1, and the old
+// file as it was.
+TEST_F(VorelProgram, WritelinesPastTheFileSizeLimitKeepsTheOldFile) {
+  write("out.txt", "the old file\n");
+  const Ran ran = run_limited(
+      "-f 64", {"-e", "writelines(\"" + std::string(100000, 'a') + "\", \"out.txt\"); disp(1)"});
+  EXPECT_TRUE(ran.exited);
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_EQ(ran.err,
+            "Error at line 1, column 1: writelines: Cannot write \"out.txt\": File too "
+            "large.\n");
+  EXPECT_EQ(read("out.txt"), "the old file\n");
 }
 
 TEST_F(VorelProgram, MalformedProgramsEndWithAnErrorNotACrash) {

@@ -26,12 +26,12 @@ inline Result run_script(std::string_view source) {
   return {outcome, out.str(), err.str()};
 }
 
-inline Result run_prompt(const std::string &input) {
+inline Result run_prompt(const std::string &input, vorel::PromptCounts *counts = nullptr) {
   std::istringstream in(input);
   std::ostringstream out, err;
   vorel::Interpreter interpreter(out);
   vorel::define_builtins(interpreter, out);
-  const vorel::Outcome outcome = vorel::run_prompt(interpreter, in, out, err, false);
+  const vorel::Outcome outcome = vorel::run_prompt(interpreter, in, out, err, false, counts);
   return {outcome, out.str(), err.str()};
 }
 

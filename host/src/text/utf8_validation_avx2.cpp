@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include <marlet_common/byte_masks_avx2.h>
+#include <marlet_common/reads_past_end.h>
 
 #include "utf8_validation.h"
 
@@ -219,12 +220,9 @@ MARLET_AVX2 inline uint32_t not_plain_ascii(__m256i v) {
   return simd::non_ascii(_mm256_or_si256(v, _mm256_cmpeq_epi8(v, _mm256_setzero_si256())));
 }
 
-// The reads of utf8_valid_c_string_avx2, which may run past the text on purpose (see there). The
-// attribute must be on this function too: compilers do not inline a function into one with
-// other sanitizer settings, so it would be instrumented on its own.
-#define MARLET_READS_PAST_TEXT __attribute__((no_sanitize_address))
+// The reads of utf8_valid_c_string_avx2, which may run past the text on purpose (see there).
 
-MARLET_READS_PAST_TEXT MARLET_AVX2 inline __m256i load_aligned(const uint8_t *p) {
+MARLET_READS_PAST_END MARLET_AVX2 inline __m256i load_aligned(const uint8_t *p) {
   return _mm256_load_si256(reinterpret_cast<const __m256i *>(p));
 }
 
@@ -261,8 +259,8 @@ MARLET_AVX2 bool utf8_valid_avx2(const unsigned char *in, size_t length) {
 // Reads whole aligned 32-byte pieces, each only when the one before it held no terminator, so
 // each holds a byte of the text or its terminator: none reaches into a page, or a block of
 // memory, that the text does not. Bytes before the text and after its terminator in the same
-// pieces are ignored; AddressSanitizer would still report reading them.
-MARLET_READS_PAST_TEXT MARLET_AVX2 bool utf8_valid_c_string_avx2(const unsigned char *text) {
+// pieces are ignored; the sanitizers would still report reading them.
+MARLET_READS_PAST_END MARLET_AVX2 bool utf8_valid_c_string_avx2(const unsigned char *text) {
   checker c;
   const auto *p =
       reinterpret_cast<const uint8_t *>(reinterpret_cast<uintptr_t>(text) & ~uintptr_t{31});

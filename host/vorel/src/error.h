@@ -3,14 +3,16 @@
 // The one kind of failure the interpreter raises: a message, where it happened, and whether the
 // host already printed it (a plug-in's report), in which case nothing more is shown.
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
 namespace vorel {
 
+// 64-bit counts, so that no text that fits in memory can make them overflow.
 struct SourcePosition {
-  int line = 0;    // 1-based; 0 when not known yet
-  int column = 0;  // 1-based, counted in characters
+  std::uint64_t line = 0;    // 1-based; 0 when not known yet
+  std::uint64_t column = 0;  // 1-based, counted in characters
 };
 
 class Error : public std::runtime_error {

@@ -1,7 +1,9 @@
 #include "lexer.h"
 
 #include <cstdlib>
+#include <limits>
 #include <string>
+#include <utility>
 
 #include "display.h"
 
@@ -70,169 +72,181 @@ bool is_continuation(char c) {
   return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
-class Lexer {
- public:
-  explicit Lexer(std::string_view source) : source_(source) {}
-
-  std::vector<Token> run() {
-    std::vector<Token> tokens;
-    bool space = false;
-    while (true) {
-      space |= skip_blanks_and_comment();
-      Token token;
-      token.where = here();
-      token.space_before = space;
-      space = false;
-      if (at_end()) {
-        tokens.push_back(std::move(token));
-        return tokens;
-      }
-      const char c = peek();
-      if (c == '\n') {
-        advance();
-        if (!open_.empty() && open_.back() == '(') {
-          space = true;  // a line break inside a call is only a blank
-          continue;
-        }
-        token.kind = TokenKind::Newline;
-      } else if (is_digit(c) || (c == '.' && is_digit(peek(1)))) {
-        read_number(token);
-      } else if (is_name_start(c)) {
-        const std::size_t start = pos_;
-        while (!at_end() && is_name_char(peek())) advance();
-        token.kind = TokenKind::Identifier;
-        token.text = std::string(source_.substr(start, pos_ - start));
-      } else if (c == '"' || c == '\'') {
-        read_string(token);
-      } else {
-        token.kind = punctuation(c, token.where);
-        advance();
-      }
-      tokens.push_back(std::move(token));
-    }
-  }
-
- private:
-  bool at_end() const { return pos_ >= source_.size(); }
-  char peek(std::size_t ahead = 0) const {
-    return pos_ + ahead < source_.size() ? source_[pos_ + ahead] : '\0';
-  }
-  SourcePosition here() const { return {line_, column_}; }
-
-  void advance() {
-    const char c = source_[pos_++];
-    if (c == '\n') {
-      ++line_;
-      column_ = 1;
-    } else if (!is_continuation(c)) {
-      ++column_;
-    }
-  }
-
-  // Skips blanks and a // comment; true if it skipped anything.
-  bool skip_blanks_and_comment() {
-    const std::size_t start = pos_;
-    while (!at_end()) {
-      const char c = peek();
-      if (c == ' ' || c == '\t' || c == '\r') {
-        advance();
-      } else if (c == '/' && peek(1) == '/') {
-        while (!at_end() && peek() != '\n') advance();
-      } else {
-        break;
-      }
-    }
-    return pos_ != start;
-  }
-
-  TokenKind punctuation(char c, SourcePosition where) {
-    switch (c) {
-      case '(':
-        open_.push_back('(');
-        return TokenKind::LeftParen;
-      case '[':
-        open_.push_back('[');
-        return TokenKind::LeftBracket;
-      case ')':
-        if (!open_.empty()) open_.pop_back();
-        return TokenKind::RightParen;
-      case ']':
-        if (!open_.empty()) open_.pop_back();
-        return TokenKind::RightBracket;
-      case ',':
-        return TokenKind::Comma;
-      case ';':
-        return TokenKind::Semicolon;
-      case '=':
-        return TokenKind::Equals;
-      case '-':
-        return TokenKind::Minus;
-      case '+':
-        return TokenKind::Plus;
-      default:
-        break;
-    }
-    // Name the whole character when it looks like UTF-8, so that the message shows it.
-    std::size_t length = 1;
-    while (length < 4 && pos_ + length < source_.size() && is_continuation(peek(length))) ++length;
-    throw SyntaxError("unexpected character " + quote_string(source_.substr(pos_, length)), where);
-  }
-
-  void read_number(Token &token) {
-    const std::size_t start = pos_;
-    while (is_digit(peek())) advance();
-    if (peek() == '.') {
-      advance();
-      while (is_digit(peek())) advance();
-    }
-    bool malformed = false;
-    if (peek() == 'e' || peek() == 'E') {
-      advance();
-      if (peek() == '+' || peek() == '-') advance();
-      if (!is_digit(peek())) malformed = true;
-      while (is_digit(peek())) advance();
-    }
-    // A number runs into a name or another point: 1abc, 1.2.3.
-    while (!at_end() && (is_name_char(peek()) || peek() == '.')) {
-      malformed = true;
-      advance();
-    }
-    token.kind = TokenKind::Number;
-    token.text = std::string(source_.substr(start, pos_ - start));
-    if (malformed)
-      throw SyntaxError("malformed number \"" + shorten(token.text) + "\"", token.where);
-    // Too large a number is Inf, too small a one 0, as strtod gives them.
-    token.number = std::strtod(token.text.c_str(), nullptr);
-  }
-
-  void read_string(Token &token) {
-    const char quote = peek();
-    advance();
-    token.kind = TokenKind::String;
-    while (true) {
-      if (at_end() || peek() == '\n') throw SyntaxError("unterminated string", token.where);
-      const char c = peek();
-      if (c == '\0') throw SyntaxError("a string cannot hold a NUL byte", here());
-      advance();
-      if (c == quote) {
-        if (peek() != quote) return;
-        advance();  // a doubled quote stands for one
-      }
-      token.text += c;
-    }
-  }
-
-  std::string_view source_;
-  std::size_t pos_ = 0;
-  int line_ = 1;
-  int column_ = 1;
-  std::string open_;  // the brackets open at this point, innermost last
-};
+// A column or line never exceeds the size of the text, so neither count can overflow.
+static_assert(std::numeric_limits<decltype(SourcePosition::column)>::max() >=
+              std::numeric_limits<std::size_t>::max());
+static_assert(std::numeric_limits<decltype(SourcePosition::line)>::max() >=
+              std::numeric_limits<std::size_t>::max());
 
 }  // namespace
 
-std::vector<Token> tokenize(std::string_view source) {
-  return Lexer(source).run();
+TokenStream::TokenStream(std::string_view text) : text_(text) {}
+
+TokenStream::TokenStream(const std::string &buffer, MoreText more)
+    : text_(buffer), buffer_(&buffer), more_(std::move(more)) {}
+
+const Token &TokenStream::at(std::size_t index) {
+  while (index - released_ >= tokens_.size() &&
+         (tokens_.empty() || tokens_.back().kind != TokenKind::End)) {
+    lex_next();
+  }
+  return index - released_ < tokens_.size() ? tokens_[index - released_] : tokens_.back();
+}
+
+void TokenStream::release_before(std::size_t index) {
+  // The last token stays, so that End can always be given again.
+  while (released_ < index && tokens_.size() > 1) {
+    tokens_.pop_front();
+    ++released_;
+  }
+}
+
+void TokenStream::advance() {
+  const char c = text_[pos_++];
+  if (c == '\n') {
+    ++line_;
+    column_ = 1;
+  } else if (!is_continuation(c)) {
+    ++column_;
+  }
+}
+
+// Only while a bracket is open does the statement go on past the end of the text.
+bool TokenStream::read_more() {
+  if (open_.empty() || buffer_ == nullptr || !more_ || !more_()) return false;
+  text_ = *buffer_;
+  return true;
+}
+
+// Skips blanks and a // comment; true if it skipped anything.
+bool TokenStream::skip_blanks_and_comment() {
+  const std::size_t start = pos_;
+  while (!at_end()) {
+    const char c = peek();
+    if (c == ' ' || c == '\t' || c == '\r') {
+      advance();
+    } else if (c == '/' && peek(1) == '/') {
+      while (!at_end() && peek() != '\n') advance();
+    } else {
+      break;
+    }
+  }
+  return pos_ != start;
+}
+
+// Appends the next token.
+void TokenStream::lex_next() {
+  while (true) {
+    space_ |= skip_blanks_and_comment();
+    if (at_end() && read_more()) continue;
+    Token token;
+    token.where = here();
+    token.space_before = space_;
+    space_ = false;
+    if (at_end()) {
+      tokens_.push_back(std::move(token));
+      return;
+    }
+    const char c = peek();
+    if (c == '\n') {
+      advance();
+      if (!open_.empty() && open_.back() == '(') {
+        space_ = true;  // a line break inside a call is only a blank
+        continue;
+      }
+      token.kind = TokenKind::Newline;
+    } else if (is_digit(c) || (c == '.' && is_digit(peek(1)))) {
+      read_number(token);
+    } else if (is_name_start(c)) {
+      const std::size_t start = pos_;
+      while (!at_end() && is_name_char(peek())) advance();
+      token.kind = TokenKind::Identifier;
+      token.text = std::string(text_.substr(start, pos_ - start));
+    } else if (c == '"' || c == '\'') {
+      read_string(token);
+    } else {
+      token.kind = punctuation(c, token.where);
+      advance();
+    }
+    tokens_.push_back(std::move(token));
+    return;
+  }
+}
+
+TokenKind TokenStream::punctuation(char c, SourcePosition where) {
+  switch (c) {
+    case '(':
+      open_.push_back('(');
+      return TokenKind::LeftParen;
+    case '[':
+      open_.push_back('[');
+      return TokenKind::LeftBracket;
+    case ')':
+      if (!open_.empty()) open_.pop_back();
+      return TokenKind::RightParen;
+    case ']':
+      if (!open_.empty()) open_.pop_back();
+      return TokenKind::RightBracket;
+    case ',':
+      return TokenKind::Comma;
+    case ';':
+      return TokenKind::Semicolon;
+    case '=':
+      return TokenKind::Equals;
+    case '-':
+      return TokenKind::Minus;
+    case '+':
+      return TokenKind::Plus;
+    default:
+      break;
+  }
+  // Name the whole character when it looks like UTF-8, so that the message shows it.
+  std::size_t length = 1;
+  while (length < 4 && pos_ + length < text_.size() && is_continuation(peek(length))) ++length;
+  throw SyntaxError("unexpected character " + quote_string(text_.substr(pos_, length)), where);
+}
+
+void TokenStream::read_number(Token &token) {
+  const std::size_t start = pos_;
+  while (is_digit(peek())) advance();
+  if (peek() == '.') {
+    advance();
+    while (is_digit(peek())) advance();
+  }
+  bool malformed = false;
+  if (peek() == 'e' || peek() == 'E') {
+    advance();
+    if (peek() == '+' || peek() == '-') advance();
+    if (!is_digit(peek())) malformed = true;
+    while (is_digit(peek())) advance();
+  }
+  // A number runs into a name or another point: 1abc, 1.2.3.
+  while (!at_end() && (is_name_char(peek()) || peek() == '.')) {
+    malformed = true;
+    advance();
+  }
+  token.kind = TokenKind::Number;
+  token.text = std::string(text_.substr(start, pos_ - start));
+  if (malformed) throw SyntaxError("malformed number \"" + shorten(token.text) + "\"", token.where);
+  // Too large a number is Inf, too small a one 0, as strtod gives them.
+  token.number = std::strtod(token.text.c_str(), nullptr);
+}
+
+void TokenStream::read_string(Token &token) {
+  const char quote = peek();
+  advance();
+  token.kind = TokenKind::String;
+  while (true) {
+    if (at_end() || peek() == '\n') throw SyntaxError("unterminated string", token.where);
+    const char c = peek();
+    if (c == '\0') throw SyntaxError("a string cannot hold a NUL byte", here());
+    advance();
+    if (c == quote) {
+      if (peek() != quote) return;
+      advance();  // a doubled quote stands for one
+    }
+    token.text += c;
+  }
 }
 
 }  // namespace vorel

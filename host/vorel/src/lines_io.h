@@ -12,8 +12,10 @@ namespace vorel {
 // message starting "readlines: ", when the file cannot be read or a line holds a NUL byte.
 std::vector<std::string> read_lines(const std::string &path);
 
-// Writes each line followed by LF, replacing the file. Throws Error ("writelines: ...") when the
-// file cannot be opened or written.
+// Writes each line followed by LF, replacing the file: into a new file beside it, which takes the
+// old one's place only once it is whole, so that on any failure the old file stays as it was and
+// the new one is removed. A device or a pipe is written in place. Throws Error
+// ("writelines: ...") when the file cannot be created, written or put in place.
 void write_lines(const std::vector<std::string> &lines, const std::string &path);
 
 }  // namespace vorel

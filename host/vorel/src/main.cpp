@@ -1,13 +1,16 @@
 // The vorel program: a small interpreter that loads the plug-in as the host does.
 
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
-#include <iterator>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,49 +29,64 @@ namespace {
 constexpr int status_failed = 1;
 constexpr int status_usage = 2;
 
-// The whole file; false with errno set when it cannot be read (a folder included).
-bool read_file(const std::string &path, std::string &content) {
-  std::FILE *file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
+// All of file; false with errno set when it cannot be read (a folder included). A regular file
+// is read into one block of its size, so that a program needs no more memory than its text.
+// Throws std::bad_alloc or std::length_error when the text does not fit in memory.
+bool read_all(std::FILE *file, std::string &content) {
+  struct stat status {};
+  if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
+    content.reserve(static_cast<std::size_t>(status.st_size));
   char buffer[65536];
   std::size_t got;
   while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, got);
-  const bool failed = std::ferror(file) != 0;
-  const int error_number = errno;
-  std::fclose(file);
-  errno = error_number;
-  return !failed;
+  return std::ferror(file) == 0;
+}
+
+// Reads the program text from its file, or from standard input; false, after a message, when it
+// cannot.
+bool read_program(const vorel::Options &options, std::string &source) {
+  const bool standard = options.input != vorel::Options::Input::File;
+  const std::string what = standard ? "standard input" : "\"" + options.file + "\"";
+  std::FILE *file = standard ? stdin : std::fopen(options.file.c_str(), "rb");
+  int error_number = 0;
+  const char *fault = nullptr;
+  if (file == nullptr) {
+    error_number = errno;
+  } else {
+    try {
+      if (!read_all(file, source)) error_number = errno;
+    } catch (const std::bad_alloc &) {
+      fault = "Out of memory";
+    } catch (const std::length_error &) {
+      fault = "Out of memory";
+    }
+    if (!standard) std::fclose(file);
+  }
+  if (fault == nullptr && error_number == 0) return true;
+  std::string().swap(source);  // what was read is of no use, and the message needs memory
+  std::cerr << "vorel: cannot read " << what << ": "
+            << (fault != nullptr ? fault : std::strerror(error_number)) << "\n";
+  return false;
 }
 
 int run(const vorel::Options &options, vorel::Interpreter &interpreter) {
   using vorel::Outcome;
   Outcome outcome;
-  switch (options.input) {
-    case vorel::Options::Input::Code:
-      outcome = vorel::run_script(interpreter, options.code, std::cout, std::cerr);
-      break;
-    case vorel::Options::Input::File: {
-      std::string source;
-      if (!read_file(options.file, source)) {
-        std::cerr << "vorel: cannot read \"" << options.file << "\": " << std::strerror(errno)
-                  << "\n";
-        return status_failed;
-      }
-      outcome = vorel::run_script(interpreter, source, std::cout, std::cerr);
-      break;
-    }
-    case vorel::Options::Input::Standard:
-    default:
-      if (isatty(STDIN_FILENO)) {
-        outcome = vorel::run_prompt(interpreter, std::cin, std::cout, std::cerr, true);
-      } else {
-        const std::string source{std::istreambuf_iterator<char>(std::cin),
-                                 std::istreambuf_iterator<char>()};
-        outcome = vorel::run_script(interpreter, source, std::cout, std::cerr);
-      }
-      break;
+  if (options.input == vorel::Options::Input::Code) {
+    outcome = vorel::run_script(interpreter, options.code, std::cout, std::cerr);
+  } else if (options.input == vorel::Options::Input::Standard && isatty(STDIN_FILENO)) {
+    outcome = vorel::run_prompt(interpreter, std::cin, std::cout, std::cerr, true);
+  } else {
+    std::string source;
+    if (!read_program(options, source)) return status_failed;
+    outcome = vorel::run_script(interpreter, source, std::cout, std::cerr);
   }
   return outcome == Outcome::Failed ? status_failed : 0;
+}
+
+void out_of_memory() {
+  std::cout.flush();
+  std::cerr << "vorel: Out of memory\n";
 }
 
 // Lists the host blocks still live; true when there are none.
@@ -97,6 +115,9 @@ int main(int argc, char **argv) {
     std::cout << vorel::usage_text();
     return 0;
   }
+  // Past a file-size limit a write fails as on a full disk, and is reported as such, rather
+  // than the signal ending the program half way through.
+  signal(SIGXFSZ, SIG_IGN);
   if (options.leak_report) vorel_heap_set_tracking(1);
   if (!wincompat_set_active_code_page(options.code_page)) {
     std::cerr << "vorel: unknown code page " << options.code_page
@@ -113,11 +134,24 @@ int main(int argc, char **argv) {
     } catch (const vorel::Error &error) {
       std::cerr << "vorel: " << error.what() << "\n";
       return status_failed;
+    } catch (const std::bad_alloc &) {
+      out_of_memory();
+      return status_failed;
     }
-    vorel::Interpreter interpreter(std::cout);
-    vorel::define_builtins(interpreter, std::cout);
-    vorel::define_plugin_functions(interpreter, *plugin);
-    status = run(options, interpreter);
+    // Statements that run out of memory fail one by one; this catches what is left, such as
+    // the report of such a failure finding no memory either.
+    try {
+      vorel::Interpreter interpreter(std::cout);
+      vorel::define_builtins(interpreter, std::cout);
+      vorel::define_plugin_functions(interpreter, *plugin);
+      status = run(options, interpreter);
+    } catch (const std::bad_alloc &) {
+      out_of_memory();
+      status = status_failed;
+    } catch (const std::length_error &) {
+      out_of_memory();
+      status = status_failed;
+    }
     std::cout.flush();
     plugin->release_host_state();
     // While the plug-in is still loaded: a record of its blocks names a file by a pointer into it.

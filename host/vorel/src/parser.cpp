@@ -2,6 +2,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "lexer.h"
 
@@ -15,22 +16,27 @@ std::string position_text(SourcePosition where) {
 
 class Parser {
  public:
-  explicit Parser(std::vector<Token> tokens) : tokens_(std::move(tokens)) {}
+  explicit Parser(TokenStream &tokens) : tokens_(tokens) {}
 
   Program run() {
     Program program;
     while (true) {
-      while (at(TokenKind::Newline) || at(TokenKind::Semicolon) || at(TokenKind::Comma)) next();
+      // Between statements nothing refers to the tokens already parsed.
+      tokens_.release_before(pos_);
+      if (at(TokenKind::Newline) || at(TokenKind::Semicolon) || at(TokenKind::Comma)) {
+        next();
+        continue;
+      }
       if (at(TokenKind::End)) return program;
       program.push_back(parse_statement());
     }
   }
 
  private:
-  const Token &peek() const { return tokens_[pos_]; }
-  bool at(TokenKind kind) const { return peek().kind == kind; }
+  const Token &peek() { return tokens_.at(pos_); }
+  bool at(TokenKind kind) { return peek().kind == kind; }
   const Token &next() {
-    const Token &token = tokens_[pos_];
+    const Token &token = tokens_.at(pos_);
     if (token.kind != TokenKind::End) ++pos_;
     return token;
   }
@@ -232,7 +238,7 @@ class Parser {
     open_.pop_back();
   }
 
-  std::vector<Token> tokens_;
+  TokenStream &tokens_;
   std::size_t pos_ = 0;
   int depth_ = 0;
   std::vector<std::pair<char, SourcePosition>> open_;  // brackets open, innermost last
@@ -241,7 +247,12 @@ class Parser {
 }  // namespace
 
 Program parse_program(std::string_view source) {
-  return Parser(tokenize(source)).run();
+  TokenStream tokens(source);
+  return parse_program(tokens);
+}
+
+Program parse_program(TokenStream &tokens) {
+  return Parser(tokens).run();
 }
 
 }  // namespace vorel

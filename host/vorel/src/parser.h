@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "ast.h"
+#include "lexer.h"
 
 namespace vorel {
 
@@ -12,5 +13,9 @@ inline constexpr int max_nesting_depth = 200;
 // Parses a whole program. Throws SyntaxError at the first fault; its incomplete() is true when
 // the text ended inside an open "(" or "[".
 Program parse_program(std::string_view source);
+
+// The same on the tokens of a stream, which may read further text while a bracket is open: a
+// fault is found on the line that holds it, before any further line is read.
+Program parse_program(TokenStream &tokens);
 
 }  // namespace vorel

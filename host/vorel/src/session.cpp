@@ -3,6 +3,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "lexer.h"
 #include "parser.h"
 
 namespace vorel {
@@ -72,40 +73,55 @@ Outcome run_script(Interpreter &interpreter, std::string_view source, std::ostre
 }
 
 Outcome run_prompt(Interpreter &interpreter, std::istream &in, std::ostream &out, std::ostream &err,
-                   bool show_prompt) {
-  std::string pending;
+                   bool show_prompt, PromptCounts *counts) {
+  PromptCounts counted;
+  bool ended = false;
   std::string line;
-  while (true) {
-    if (show_prompt) out << (pending.empty() ? "vorel> " : "  ...> ") << std::flush;
-    if (!std::getline(in, line)) break;
-    pending += line;
-    pending += '\n';
+  // Appends the next line of in, LF included, to text; false at the end of in.
+  const auto read_line = [&](std::string &text, const char *prompt) {
+    if (show_prompt) out << prompt << std::flush;
+    if (!std::getline(in, line)) {
+      ended = true;
+      return false;
+    }
+    ++counted.lines_read;
+    text += line;
+    text += '\n';
+    return true;
+  };
+  Outcome outcome = Outcome::Finished;
+  bool line_open = show_prompt;  // a prompt is the last thing shown when the input ends
+  std::string text;
+  while (outcome != Outcome::Quit && !ended) {
+    text.clear();
+    if (!read_line(text, "vorel> ")) break;
+    // The lexer asks for the next line while a bracket is still open, so that the text already
+    // read is never read again.
+    TokenStream tokens(text, [&] { return read_line(text, "  ...> "); });
     Program program;
     try {
-      program = parse_program(pending);
+      program = parse_program(tokens);
     } catch (const SyntaxError &error) {
-      if (error.incomplete()) continue;  // an open bracket: the statement goes on
+      counted.characters_lexed += tokens.characters_lexed();
+      // The input ended inside a bracket: end the prompt's line before the error.
+      if (error.incomplete() && line_open) {
+        out << '\n';
+        line_open = false;
+      }
       report(error, out, err);
-      pending.clear();
       continue;
     } catch (const std::bad_alloc &) {
+      counted.characters_lexed += tokens.characters_lexed();
       report(Error("Out of memory."), out, err);
-      pending.clear();
       continue;
     }
-    pending.clear();
-    if (run_statements(interpreter, program, out, err) == Outcome::Quit) return Outcome::Quit;
+    counted.characters_lexed += tokens.characters_lexed();
+    if (run_statements(interpreter, program, out, err) == Outcome::Quit) outcome = Outcome::Quit;
   }
-  if (show_prompt) out << '\n' << std::flush;
-  if (!pending.empty()) {
-    // The input ended inside an open bracket.
-    try {
-      parse_program(pending);
-    } catch (const SyntaxError &error) {
-      report(error, out, err);
-    }
-  }
-  return Outcome::Finished;
+  if (counts != nullptr) *counts = counted;
+  if (outcome == Outcome::Quit) return outcome;
+  if (line_open) out << '\n' << std::flush;
+  return outcome;
 }
 
 }  // namespace vorel

@@ -18,8 +18,9 @@ WINCOMPAT_API int lstrlenA(LPCSTR text) MARLET_NOEXCEPT;
 
 // Decodes length bytes of text (length -1: up to and including its terminating zero) from
 // code_page into UTF-16. code_page is CP_ACP, CP_UTF8 or one of the single-byte Windows pages
-// 874, 1250 to 1258. Each byte of a single-byte page gives one unit; a byte that the page leaves
-// undefined gives the unit of the same value. Ill-formed UTF-8 gives U+FFFD for each maximal
+// 874, 1250 to 1258. Each byte of a single-byte page gives one unit, the one Windows gives it: a
+// byte that the page leaves undefined decodes to a private-use unit or to the control of the same
+// value, as Windows' own tables say. Ill-formed UTF-8 gives U+FFFD for each maximal
 // ill-formed part. With wide_size 0 it only returns the number of units needed (wide is not
 // used). Returns the number of units written, or 0 for an empty input (length 0), a buffer too
 // small (nothing is written then), an unknown code page or bad arguments. flags must be 0.
@@ -39,8 +40,8 @@ WINCOMPAT_API int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide,
 WINCOMPAT_API UINT GetACP(void) MARLET_NOEXCEPT;
 
 // Chooses the active ANSI code page among the single-byte Windows pages 874, 1250 to 1258; safe
-// while other threads convert. Returns nonzero on success; an unknown page, or one that the C
-// library cannot decode, leaves the active one unchanged and returns 0.
+// while other threads convert. Returns nonzero on success; an unknown page leaves the active one
+// unchanged and returns 0.
 WINCOMPAT_API int wincompat_set_active_code_page(UINT code_page) MARLET_NOEXCEPT;
 
 MARLET_EXTERN_C_END
