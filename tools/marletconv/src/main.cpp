@@ -69,7 +69,10 @@ int run(const marletconv::Options &options) {
   const int fd = file ? file->fd() : STDOUT_FILENO;
   marletconv::BufferedOutput bytes(fd);
   bool ok = convert_all(options, {bytes, out_name}, losses);
-  if (ok && !bytes.flush()) {
+  // What was converted before a failure still goes out: on standard output it is what the
+  // user would expect of a filter, and a temporary file is removed anyway.
+  const bool flushed = bytes.flush();
+  if (ok && !flushed) {
     std::fprintf(stderr, gettext("marletconv: cannot write %s: %s\n"), out_name.c_str(),
                  std::strerror(errno));
     ok = false;
