@@ -135,12 +135,12 @@ TEST(LineConversion, ToLatinLossAgreesWithTheModelOnOneFaultTexts) {
       7);
 }
 
-class OutOfMemory : public ::testing::Test {
+class LineOutOfMemory : public ::testing::Test {
  protected:
   void TearDown() override { vorel_heap_fail_none(); }
 };
 
-TEST_F(OutOfMemory, FailsRatherThanPassingTheLineOnUnconverted) {
+TEST_F(LineOutOfMemory, FailsRatherThanPassingTheLineOnUnconverted) {
   const std::string line = "caf\xE9 \xC3\xA9";
   const struct {
     Direction direction;
