@@ -66,6 +66,7 @@ void register_kernel_benchmarks();
 void register_validation_kernel_benchmarks();
 void register_command_benchmarks();
 void register_threads_benchmarks();
+void register_program_benchmarks();
 void register_tuned_floor_benchmarks();
 void register_tuned_library_benchmarks();
 

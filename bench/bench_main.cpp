@@ -59,6 +59,7 @@ int main(int argc, char **argv) {
 #endif
   marlet_bench::register_command_benchmarks();
   marlet_bench::register_threads_benchmarks();
+  marlet_bench::register_program_benchmarks();
   // Last: the first of these rows tunes the allocator for the rest of the process.
   marlet_bench::register_tuned_floor_benchmarks();
   marlet_bench::register_tuned_library_benchmarks();

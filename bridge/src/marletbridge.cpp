@@ -1,3 +1,6 @@
+// The name of this file in the allocator's records (vorel/heap.h).
+#define VOREL_SOURCE_NAME "marletbridge"
+
 #include <marletbridge/marletbridge.h>
 
 #include <algorithm>
@@ -6,6 +9,8 @@
 #include <vorel/api_vorel.h>
 #include <vorel/heap.h>
 #include <vorel/interpreter.h>
+
+#include "command_messages.h"
 
 namespace {
 
@@ -32,7 +37,11 @@ extern "C" int marletbridge_(void) {
   if (row.runner == nullptr) return 0;
   if (pvApiCtx == nullptr) {
     auto *context = static_cast<api_context *>(VOREL_ALLOC(sizeof(api_context)));
-    if (context == nullptr) return 0;
+    if (context == nullptr) {
+      // Without a context the command cannot run; the user is told why nothing came back.
+      marletbridge::report_no_memory(row.name);
+      return 0;
+    }
     pvApiCtx = context;
   }
   pvApiCtx->name = row.name;

@@ -1,34 +1,18 @@
 #include "string_matrix_conversion.h"
 
-#include <libintl.h>
 #include <stddef.h>
 #include <string.h>
 
 #include <algorithm>
 
 #include <vorel/api_vorel.h>
-#include <vorel/heap.h>
 #include <vorel/interpreter.h>
 #include <vorel/string_array.h>
-#include <vorel/vorelprint.h>
+
+#include "command_messages.h"
 
 namespace marletbridge {
 namespace {
-
-constexpr int kErrorNumber = 999;
-
-void report_wrong_type(const char *name, int argument) {
-  Vorelerror(kErrorNumber, gettext("%s: Wrong type for input argument #%d: String expected.\n"),
-             name, argument);
-}
-
-void report_no_memory(const char *name) {
-  Vorelerror(kErrorNumber, gettext("%s: No more memory.\n"), name);
-}
-
-void report_conversion_error(const char *name) {
-  Vorelerror(kErrorNumber, gettext("%s: conversion error.\n"), name);
-}
 
 // The sizes of the three arrays for a rows x cols matrix. False when the shape is negative or a
 // count or byte size does not fit its type: such a matrix cannot be held, so nothing is asked for.
@@ -47,7 +31,7 @@ bool size_arrays(int rows, int cols, array_sizes &sizes) {
 }  // namespace
 
 int convert_string_matrix(const char *name, const string_matrix_command &command) {
-  const char *const file = command.source_file;
+  const command_heap &heap = command.heap;
   com_.rhs = std::max(0, com_.rhs);
 
   const size_t name_length = strlen(name);
@@ -82,43 +66,42 @@ int convert_string_matrix(const char *name, const string_matrix_command &command
     return 0;
   }
   const int count = sizes.count;
-  auto *lengths = static_cast<int *>(MyHeapAlloc(sizes.lengths_bytes, file, __LINE__));
+  int *const lengths = heap.lengths(sizes.lengths_bytes);
   if (lengths == nullptr) {
     report_no_memory(name);
     return 0;
   }
   error = getMatrixOfString(pvApiCtx, handle, &rows, &cols, lengths, nullptr);
   if (error.code != 0) {
-    MyHeapFree(lengths, file, __LINE__);
+    heap.release_lengths(lengths);
     printError(&error, 0);
     return 0;
   }
 
-  auto *strings = static_cast<char **>(MyHeapAlloc(sizes.pointers_bytes, file, __LINE__));
+  char **const strings = heap.inputs(sizes.pointers_bytes);
   if (strings == nullptr) {
-    MyHeapFree(lengths, file, __LINE__);
+    heap.release_lengths(lengths);
     report_no_memory(name);
     return 0;
   }
   for (int i = 0; i < count; ++i) {
-    strings[i] =
-        static_cast<char *>(MyHeapAlloc(static_cast<size_t>(lengths[i]) + 1, file, __LINE__));
+    strings[i] = heap.input_copy(static_cast<size_t>(lengths[i]) + 1);
     if (strings[i] == nullptr) {
       freeArrayOfString(strings, i);
-      MyHeapFree(lengths, file, __LINE__);
+      heap.release_lengths(lengths);
       report_no_memory(name);
       return 0;
     }
   }
   error = getMatrixOfString(pvApiCtx, handle, &rows, &cols, lengths, strings);
-  MyHeapFree(lengths, file, __LINE__);
+  heap.release_lengths(lengths);
   if (error.code != 0) {
     freeArrayOfString(strings, count);
     printError(&error, 0);
     return 0;
   }
 
-  auto *out = static_cast<char **>(MyHeapAlloc(sizes.pointers_bytes, file, __LINE__));
+  char **const out = heap.results(sizes.pointers_bytes);
   if (out == nullptr) {
     freeArrayOfString(strings, count);
     report_no_memory(name);

@@ -1,3 +1,6 @@
+// The name of this file in the allocator's records (vorel/heap.h).
+#define VOREL_SOURCE_NAME "latintoutf"
+
 #include <marlet/marlet.h>
 #include <vorel/heap.h>
 #include <vorel/localization.h>

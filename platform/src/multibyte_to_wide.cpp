@@ -19,7 +19,7 @@ int finish(size_t units, int wide_size) {
 }  // namespace
 
 extern "C" int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR text, int length,
-                                   LPWSTR wide, int wide_size) {
+                                   LPWSTR wide, int wide_size) noexcept {
   using namespace wincompat;
   if (flags != 0 || text == nullptr || length == 0 || length < -1 || wide_size < 0 ||
       (wide_size > 0 && wide == nullptr)) {

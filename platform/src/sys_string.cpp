@@ -20,7 +20,7 @@ char *block_of(BSTR text) {
 
 extern "C" {
 
-BSTR SysAllocStringLen(const WCHAR *source, UINT length) {
+BSTR SysAllocStringLen(const WCHAR *source, UINT length) noexcept {
   // The byte length must fit its 32-bit field.
   if (length > UINT32_MAX / sizeof(WCHAR)) return nullptr;
   const size_t unit_bytes = static_cast<size_t>(length) * sizeof(WCHAR);
@@ -34,12 +34,12 @@ BSTR SysAllocStringLen(const WCHAR *source, UINT length) {
   return text;
 }
 
-void SysFreeString(BSTR text) {
+void SysFreeString(BSTR text) noexcept {
   if (text == nullptr) return;
   std::free(block_of(text));
 }
 
-UINT SysStringLen(BSTR text) {
+UINT SysStringLen(BSTR text) noexcept {
   if (text == nullptr) return 0;
   uint32_t byte_length = 0;
   std::memcpy(&byte_length, block_of(text) + header_size - sizeof byte_length, sizeof byte_length);

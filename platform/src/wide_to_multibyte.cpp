@@ -5,7 +5,8 @@
 #include "conversion_kernels.h"
 
 extern "C" int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, int length,
-                                   LPSTR text, int size, LPCSTR default_char, LPBOOL used_default) {
+                                   LPSTR text, int size, LPCSTR default_char,
+                                   LPBOOL used_default) noexcept {
   using namespace wincompat;
   // UTF-8 is the only target; like Windows, it takes no default character.
   if (code_page != CP_UTF8 || flags != 0 || default_char != nullptr || used_default != nullptr ||

@@ -106,19 +106,32 @@ TEST_F(EntryTest, IndexOutsideTheTableDoesNothing) {
   }
 }
 
-// Chosen behaviour: without a context to name the function in, the command is not run.
-TEST_F(EntryTest, ContextThatCannotBeMadeSkipsTheCommand) {
-  drop_api_context();
-  new_call();
-  put_strings(1, {1, 1, {"x"}});
-  const unsigned long injected = vorel_heap_injected_failures();
-  vorel_heap_fail_nth(1, "marletbridge");
-  EXPECT_EQ(call(kUtf8ToLatin, 1), 0);
-  EXPECT_EQ(vorel_heap_injected_failures(), injected + 1);
-  EXPECT_EQ(pvApiCtx, nullptr);
-  EXPECT_FALSE(vorel_outputs_published());
-  EXPECT_FALSE(vorel_call_failed());
-  EXPECT_EQ(vorel_heap_live_blocks(), 0u);
+// Chosen behaviour: without a context to name the function in, the command is not run, and the
+// user is told why nothing came back.
+TEST_F(EntryTest, ContextThatCannotBeMadeIsReportedAndSkipsTheCommand) {
+  const index_case cases[] = {
+      {kUtf8ToLatin, "utf8tolatin", "caf\xC3\xA9", nullptr},
+      {kLatinToUtf8, "latintoutf8", "caf\xE9", nullptr},
+  };
+  for (const index_case &c : cases) {
+    SCOPED_TRACE(c.name);
+    drop_api_context();
+    new_call();
+    put_strings(1, {1, 1, {c.input}});
+    const unsigned long injected = vorel_heap_injected_failures();
+    const unsigned long requests = vorel_heap_requests();
+    vorel_heap_fail_nth(1, "marletbridge");
+    EXPECT_EQ(call(c.index, 1), 0);
+    vorel_heap_fail_none();
+    EXPECT_EQ(vorel_heap_injected_failures(), injected + 1);
+    EXPECT_EQ(vorel_heap_requests(), requests + 1) << "the command ran";
+    EXPECT_EQ(pvApiCtx, nullptr);
+    EXPECT_EQ(messages, std::vector<std::string>{std::string(c.name) + ": No more memory.\n"});
+    EXPECT_EQ(vorel_call_error_number(), 999);
+    EXPECT_FALSE(vorel_outputs_published());
+    EXPECT_EQ(intervorel_.lhsvar[0], 0);
+    EXPECT_EQ(vorel_heap_live_blocks(), 0u);
+  }
 }
 
 }  // namespace

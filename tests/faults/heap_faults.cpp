@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cstring>
+#include <exception>
 #include <mutex>
+#include <new>
 #include <string>
 
 #include <vorel/heap.h>
@@ -18,8 +20,11 @@ struct armed_faults {
   std::string nth_filter;
   bool file_failing = false;
   std::string file_filter;
+  vorel_heap_failure_hook hook = nullptr;
+  void *hook_user = nullptr;
 };
 
+// Made on first use, which may come when memory is short: the callers catch that.
 armed_faults &faults() {
   static armed_faults *const the_faults = new armed_faults;
   return *the_faults;
@@ -44,60 +49,104 @@ bool file_matches(const char *file, const std::string &filter) {
   return stem == filter.size() && std::memcmp(base, filter.data(), stem) == 0;
 }
 
-bool take_fault(const char *file) {
-  if (!any_armed.load(std::memory_order_acquire)) return false;
+// Whether a request fails, and whom to tell once the lock is released.
+struct refusal {
+  bool fail = false;
+  vorel_heap_failure_hook hook = nullptr;
+  void *user = nullptr;
+};
+
+refusal take_fault(const char *file) {
+  refusal r;
+  if (!any_armed.load(std::memory_order_acquire)) return r;
   armed_faults &f = faults();
   std::lock_guard<std::mutex> lock(f.mutex);
-  bool fail = f.file_failing && file_matches(file, f.file_filter);
+  r.fail = f.file_failing && file_matches(file, f.file_filter);
   if (f.countdown != 0 && (!f.nth_filtered || file_matches(file, f.nth_filter))) {
-    if (--f.countdown == 0) fail = true;
+    if (--f.countdown == 0) r.fail = true;
   }
   refresh(f);
-  return fail;
+  if (r.fail) {
+    r.hook = f.hook;
+    r.user = f.hook_user;
+  }
+  return r;
 }
 
 }  // namespace
 
-void *MyHeapAlloc(size_t size, const char *file, int line) {
+void *MyHeapAlloc(size_t size, const char *file, int line) noexcept {
   static auto *const host = injected_faults::next_definition<decltype(MyHeapAlloc)>("MyHeapAlloc");
   requests.fetch_add(1, std::memory_order_relaxed);
-  if (take_fault(file)) {
-    injected.fetch_add(1, std::memory_order_relaxed);
+  refusal r;
+  try {
+    r = take_fault(file);
+  } catch (const std::exception &) {
     return nullptr;
   }
-  return host(size, file, line);
+  if (!r.fail) return host(size, file, line);
+  injected.fetch_add(1, std::memory_order_relaxed);
+  if (r.hook != nullptr) r.hook(file, line, r.user);
+  return nullptr;
 }
 
-void vorel_heap_fail_nth(unsigned long n, const char *file_filter) {
-  armed_faults &f = faults();
-  std::lock_guard<std::mutex> lock(f.mutex);
-  f.countdown = n;
-  f.nth_filtered = file_filter != nullptr;
-  f.nth_filter = file_filter != nullptr ? file_filter : "";
-  refresh(f);
+void vorel_heap_fail_nth(unsigned long n, const char *file_filter) noexcept {
+  try {
+    armed_faults &f = faults();
+    std::lock_guard<std::mutex> lock(f.mutex);
+    try {
+      f.nth_filter = file_filter != nullptr ? file_filter : "";
+      f.countdown = n;
+      f.nth_filtered = file_filter != nullptr;
+    } catch (const std::bad_alloc &) {
+      f.countdown = 0;
+    }
+    refresh(f);
+  } catch (const std::exception &) {
+  }
 }
 
-void vorel_heap_fail_file(const char *file_filter) {
-  armed_faults &f = faults();
-  std::lock_guard<std::mutex> lock(f.mutex);
-  f.file_failing = file_filter != nullptr;
-  f.file_filter = file_filter != nullptr ? file_filter : "";
-  refresh(f);
+void vorel_heap_fail_file(const char *file_filter) noexcept {
+  try {
+    armed_faults &f = faults();
+    std::lock_guard<std::mutex> lock(f.mutex);
+    try {
+      f.file_filter = file_filter != nullptr ? file_filter : "";
+      f.file_failing = file_filter != nullptr;
+    } catch (const std::bad_alloc &) {
+      f.file_failing = false;
+    }
+    refresh(f);
+  } catch (const std::exception &) {
+  }
 }
 
-void vorel_heap_fail_none() {
-  armed_faults &f = faults();
-  std::lock_guard<std::mutex> lock(f.mutex);
-  f.countdown = 0;
-  f.nth_filtered = false;
-  f.file_failing = false;
-  refresh(f);
+void vorel_heap_fail_none() noexcept {
+  try {
+    armed_faults &f = faults();
+    std::lock_guard<std::mutex> lock(f.mutex);
+    f.countdown = 0;
+    f.nth_filtered = false;
+    f.file_failing = false;
+    refresh(f);
+  } catch (const std::exception &) {
+  }
 }
 
-unsigned long vorel_heap_requests() {
+void vorel_heap_on_injected_failure(vorel_heap_failure_hook hook, void *user) noexcept {
+  try {
+    armed_faults &f = faults();
+    std::lock_guard<std::mutex> lock(f.mutex);
+    f.hook = hook;
+    f.hook_user = hook != nullptr ? user : nullptr;
+  } catch (const std::exception &) {
+  }
+}
+
+unsigned long vorel_heap_requests() noexcept {
   return requests.load(std::memory_order_relaxed);
 }
 
-unsigned long vorel_heap_injected_failures() {
+unsigned long vorel_heap_injected_failures() noexcept {
   return injected.load(std::memory_order_relaxed);
 }

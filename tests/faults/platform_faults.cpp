@@ -36,7 +36,7 @@ bool take_fault(fault_point point) {
 
 }  // namespace
 
-BSTR SysAllocStringLen(const WCHAR *source, UINT length) {
+BSTR SysAllocStringLen(const WCHAR *source, UINT length) noexcept {
   static auto *const platform = next_definition<decltype(SysAllocStringLen)>("SysAllocStringLen");
   if (take_fault(string_alloc)) return nullptr;
   BSTR text = platform(source, length);
@@ -44,14 +44,14 @@ BSTR SysAllocStringLen(const WCHAR *source, UINT length) {
   return text;
 }
 
-void SysFreeString(BSTR text) {
+void SysFreeString(BSTR text) noexcept {
   static auto *const platform = next_definition<decltype(SysFreeString)>("SysFreeString");
   if (text != nullptr) live_strings.fetch_sub(1, std::memory_order_relaxed);
   platform(text);
 }
 
 int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR text, int length, LPWSTR wide,
-                        int wide_size) {
+                        int wide_size) noexcept {
   static auto *const platform =
       next_definition<decltype(MultiByteToWideChar)>("MultiByteToWideChar");
   if (take_fault(multibyte_to_wide)) return 0;
@@ -59,29 +59,29 @@ int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR text, int length, LP
 }
 
 int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, int length, LPSTR text, int size,
-                        LPCSTR default_char, LPBOOL used_default) {
+                        LPCSTR default_char, LPBOOL used_default) noexcept {
   static auto *const platform =
       next_definition<decltype(WideCharToMultiByte)>("WideCharToMultiByte");
   if (take_fault(wide_to_multibyte)) return 0;
   return platform(code_page, flags, wide, length, text, size, default_char, used_default);
 }
 
-void wincompat_fail_string_alloc(unsigned long nth) {
+void wincompat_fail_string_alloc(unsigned long nth) noexcept {
   arm(string_alloc, nth);
 }
 
-void wincompat_fail_multibyte_to_wide(unsigned long nth) {
+void wincompat_fail_multibyte_to_wide(unsigned long nth) noexcept {
   arm(multibyte_to_wide, nth);
 }
 
-void wincompat_fail_wide_to_multibyte(unsigned long nth) {
+void wincompat_fail_wide_to_multibyte(unsigned long nth) noexcept {
   arm(wide_to_multibyte, nth);
 }
 
-void wincompat_fail_none() {
+void wincompat_fail_none() noexcept {
   for (int point = 0; point < fault_point_count; ++point) arm(static_cast<fault_point>(point), 0);
 }
 
-unsigned long wincompat_live_string_count() {
+unsigned long wincompat_live_string_count() noexcept {
   return live_strings.load(std::memory_order_relaxed);
 }

@@ -6,16 +6,16 @@
 // to the platform library. Each injection is one-shot and counts calls from every thread.
 
 // Makes the nth SysAllocStringLen call from now return null (1 = the next one). 0 disarms.
-void wincompat_fail_string_alloc(unsigned long nth);
+void wincompat_fail_string_alloc(unsigned long nth) noexcept;
 
 // Makes the nth MultiByteToWideChar call from now return 0, size queries included. 0 disarms.
-void wincompat_fail_multibyte_to_wide(unsigned long nth);
+void wincompat_fail_multibyte_to_wide(unsigned long nth) noexcept;
 
 // Makes the nth WideCharToMultiByte call from now return 0, size queries included. 0 disarms.
-void wincompat_fail_wide_to_multibyte(unsigned long nth);
+void wincompat_fail_wide_to_multibyte(unsigned long nth) noexcept;
 
 // Disarms every injected failure.
-void wincompat_fail_none();
+void wincompat_fail_none() noexcept;
 
 // Number of strings from SysAllocStringLen not yet released with SysFreeString.
-unsigned long wincompat_live_string_count();
+unsigned long wincompat_live_string_count() noexcept;

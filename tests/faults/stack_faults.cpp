@@ -25,20 +25,20 @@ constexpr int32_t refused_read = 100;
 
 }  // namespace
 
-int vorel_stack_misreport_shape(int position, int rows, int cols) {
+int vorel_stack_misreport_shape(int position, int rows, int cols) noexcept {
   if (vorel_stack_kind(position) != VOREL_VALUE_STRINGS) return 0;
   claimed = claimed_shape{true, position, rows, cols};
   return 1;
 }
 
-void vorel_stack_reset(void) {
+void vorel_stack_reset(void) noexcept {
   static auto *const host = next_definition<decltype(vorel_stack_reset)>("vorel_stack_reset");
   claimed.armed = false;
   host();
 }
 
 api_error getMatrixOfString(api_context *ctx, vorel_variable *variable, int *rows, int *cols,
-                            int *lengths, char **strings) {
+                            int *lengths, char **strings) noexcept {
   static auto *const host = next_definition<decltype(getMatrixOfString)>("getMatrixOfString");
   vorel_variable *at = nullptr;
   if (!claimed.armed || ctx == nullptr || rows == nullptr || cols == nullptr ||

@@ -7,4 +7,4 @@
 // Makes getMatrixOfString report rows x cols (any values) for the string matrix at position.
 // Its later phases then fail with an API error instead of touching the caller's buffers.
 // Returns 0 when position holds no string matrix. Cleared by the next vorel_stack_reset.
-int vorel_stack_misreport_shape(int position, int rows, int cols);
+int vorel_stack_misreport_shape(int position, int rows, int cols) noexcept;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Copies the installed bin/ and the runtime files of the libraries' folder (the versioned files
 # and the links their SONAMEs name, no development symlink) to another folder, and runs vorel
-# there with the plug-in it finds.
+# there with the plug-in it finds, and marletconv.
 #   runtime_copy.sh PREFIX BINDIR LIBDIR WORK_DIR
 set -euo pipefail
 prefix=$1
@@ -44,4 +44,9 @@ vorel: no host blocks left allocated'
 expect 'latintoutf8(ascii([233 116 233]))' 'ans  =
   "été"
 vorel: no host blocks left allocated'
-echo "vorel runs from a copy of bin/ and the runtime libraries alone"
+latin=$(printf 'caf\xc3\xa9\n' | env -u LD_LIBRARY_PATH "$copy/$bindir/marletconv" --to-latin | od -An -tx1)
+if [ "$(echo $latin)" != "63 61 66 e9 0a" ]; then
+  echo "marletconv --to-latin gave: $latin"
+  exit 1
+fi
+echo "vorel and marletconv run from a copy of bin/ and the runtime libraries alone"

@@ -19,8 +19,8 @@ extern "C" {
 // The host's entry for both functions: runs the function whose 1-based index the host stored in
 // com_ (1 "utf8tolatin", 2 "latintoutf8"), after clamping the input count in com_ at 0 and naming
 // the function in the API context (created when pvApiCtx is null, then left to the host). Does
-// nothing for any other index, and does not run the command when the API context cannot be
-// made. Always returns 0.
+// nothing for any other index. When the API context cannot be made, it reports "No more memory"
+// under the function's name (error 999) and does not run the command. Always returns 0.
 MARLETBRIDGE_API int marletbridge_(void);
 
 // The commands: each converts its one string-matrix argument element by element (utftolatin or

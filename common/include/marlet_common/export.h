@@ -10,3 +10,10 @@
 #define MARLET_EXTERN_C_BEGIN
 #define MARLET_EXTERN_C_END
 #endif
+
+// A C interface function that never lets an exception out; C++ callers may rely on it.
+#ifdef __cplusplus
+#define MARLET_NOEXCEPT noexcept
+#else
+#define MARLET_NOEXCEPT
+#endif

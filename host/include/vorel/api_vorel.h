@@ -29,10 +29,10 @@ typedef struct vorel_variable vorel_variable;
 
 // Finds the variable at argument position (1-based).
 VOREL_HOST_API struct api_error getVarAddressFromPosition(struct api_context *ctx, int position,
-                                                          vorel_variable **variable);
+                                                          vorel_variable **variable) VOREL_NOEXCEPT;
 
 // Nonzero when the variable is a string matrix.
-VOREL_HOST_API int isStringType(struct api_context *ctx, vorel_variable *variable);
+VOREL_HOST_API int isStringType(struct api_context *ctx, vorel_variable *variable) VOREL_NOEXCEPT;
 
 // Reads a string matrix in three phases. With lengths and strings null: fills rows and cols.
 // With lengths given and strings null: fills rows * cols byte lengths (without terminator),
@@ -40,15 +40,15 @@ VOREL_HOST_API int isStringType(struct api_context *ctx, vorel_variable *variabl
 // must hold lengths[i] + 1 bytes.
 VOREL_HOST_API struct api_error getMatrixOfString(struct api_context *ctx, vorel_variable *variable,
                                                   int *rows, int *cols, int *lengths,
-                                                  char **strings);
+                                                  char **strings) VOREL_NOEXCEPT;
 
 // Creates a new string-matrix variable at position from rows * cols NUL-terminated strings,
 // column-major. The strings are copied; the caller keeps its array.
 VOREL_HOST_API struct api_error createMatrixOfString(struct api_context *ctx, int position,
                                                      int rows, int cols,
-                                                     const char *const *strings);
+                                                     const char *const *strings) VOREL_NOEXCEPT;
 
 // Prints a variable-API error through the host's error output and marks the call failed.
-VOREL_HOST_API int printError(struct api_error *error, int message_index);
+VOREL_HOST_API int printError(struct api_error *error, int message_index) VOREL_NOEXCEPT;
 
 VOREL_EXTERN_C_END

@@ -1,8 +1,9 @@
 #pragma once
 
 // What every header of the host shares, so that each compiles on its own, as C (C99 and later)
-// and as C++: the mark on the host library's interface, C linkage for C++ includers, and a
-// compile-time check of the records' layout.
+// and as C++: the mark on the host library's interface, C linkage for C++ includers, the promise
+// to C++ callers that no exception leaves the interface, and a compile-time check of the records'
+// layout.
 
 #if defined(__GNUC__)
 #define VOREL_HOST_API __attribute__((visibility("default")))
@@ -13,9 +14,11 @@
 #ifdef __cplusplus
 #define VOREL_EXTERN_C_BEGIN extern "C" {
 #define VOREL_EXTERN_C_END }
+#define VOREL_NOEXCEPT noexcept
 #else
 #define VOREL_EXTERN_C_BEGIN
 #define VOREL_EXTERN_C_END
+#define VOREL_NOEXCEPT
 #endif
 
 // Every includer checks the layout, C99 included, which has no static assertion of its own: there

@@ -41,17 +41,20 @@ VOREL_LAYOUT_CHECK(offsetof(struct intervorel_record, lhsvar) == 28676,
 // Checks the input (checkrhs_) or output (checklhs_) count of the call in com_ against
 // [*min, *max]. Nonzero when it lies within; otherwise the host reports, naming the function and
 // the count it expected, marks the call failed and returns 0.
-VOREL_HOST_API int checkrhs_(const char *name, const int *min, const int *max, size_t name_length);
-VOREL_HOST_API int checklhs_(const char *name, const int *min, const int *max, size_t name_length);
+VOREL_HOST_API int checkrhs_(const char *name, const int *min, const int *max,
+                             size_t name_length) VOREL_NOEXCEPT;
+VOREL_HOST_API int checklhs_(const char *name, const int *min, const int *max,
+                             size_t name_length) VOREL_NOEXCEPT;
 
 // Publishes the outputs that intervorel_.lhsvar names (the first com_.lhs of them, at least
 // one). Returns nonzero on success.
-VOREL_HOST_API int putlhsvar_(void);
+VOREL_HOST_API int putlhsvar_(void) VOREL_NOEXCEPT;
 
 // A plug-in's command routine: receives the interpreter function's name, returns 0.
 typedef int (*vorel_command)(const char *name);
 
 // Runs command for the named function; the command publishes its own outputs with putlhsvar_.
-VOREL_HOST_API int vorel_gateway_without_putlhsvar(const char *name, vorel_command command);
+VOREL_HOST_API int vorel_gateway_without_putlhsvar(const char *name,
+                                                   vorel_command command) VOREL_NOEXCEPT;
 
 VOREL_EXTERN_C_END

@@ -1,4 +1,5 @@
-#include <vector>
+#include <exception>
+#include <new>
 
 #include <vorel/heap_diagnostics.h>
 
@@ -7,40 +8,57 @@
 using vorel_heap::heap_state;
 using vorel_heap::state;
 
-void vorel_heap_set_tracking(int on) {
-  heap_state &s = state();
-  std::lock_guard<std::mutex> lock(s.mutex);
-  s.tracking = on != 0;
-  s.live.clear();
-  s.tracking_on.store(s.tracking, std::memory_order_release);
-}
+// None of these may throw into their C callers: a failure to reach the state (its first use
+// when memory is exhausted, or its lock) leaves everything as it was.
 
-size_t vorel_heap_live_blocks(void) {
-  heap_state &s = state();
-  std::lock_guard<std::mutex> lock(s.mutex);
-  return s.live.size();
-}
-
-size_t vorel_heap_live_bytes(void) {
-  heap_state &s = state();
-  std::lock_guard<std::mutex> lock(s.mutex);
-  size_t bytes = 0;
-  for (const auto &entry : s.live) bytes += entry.second.size;
-  return bytes;
-}
-
-size_t vorel_heap_report_leaks(FILE *out) {
-  heap_state &s = state();
-  std::vector<vorel_heap::block_record> blocks;
-  {
+void vorel_heap_set_tracking(int on) noexcept {
+  try {
+    heap_state &s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    for (const auto &entry : s.live) blocks.push_back(entry.second);
+    s.tracking = on != 0;
+    s.live.clear();
+    s.tracking_on.store(s.tracking, std::memory_order_release);
+  } catch (const std::exception &) {
   }
-  if (out != nullptr) {
-    for (const auto &block : blocks) {
-      std::fprintf(out, "%s:%d: %zu bytes\n", block.file != nullptr ? block.file : "?", block.line,
-                   block.size);
+}
+
+size_t vorel_heap_live_blocks(void) noexcept {
+  try {
+    heap_state &s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.live.size();
+  } catch (const std::exception &) {
+    return 0;
+  }
+}
+
+size_t vorel_heap_live_bytes(void) noexcept {
+  try {
+    heap_state &s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    size_t bytes = 0;
+    for (const auto &entry : s.live) bytes += entry.second.size;
+    return bytes;
+  } catch (const std::exception &) {
+    return 0;
+  }
+}
+
+// Written while the lock is held: a copy of the records could fail for want of memory just
+// when the report matters most.
+size_t vorel_heap_report_leaks(FILE *out) noexcept {
+  try {
+    heap_state &s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (out != nullptr) {
+      for (const auto &entry : s.live) {
+        const vorel_heap::block_record &block = entry.second;
+        std::fprintf(out, "%s:%d: %zu bytes\n", block.file != nullptr ? block.file : "?",
+                     block.line, block.size);
+      }
     }
+    return s.live.size();
+  } catch (const std::exception &) {
+    return 0;
   }
-  return blocks.size();
 }

@@ -1,5 +1,7 @@
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <new>
 
 #include <vorel/heap.h>
 
@@ -11,12 +13,18 @@ namespace {
 constexpr unsigned char uninitialised_pattern = 0xA5;
 
 void *allocate_tracked(heap_state &s, size_t size, const char *file, int line) {
-  void *block = std::malloc(size != 0 ? size : 1);
-  if (block == nullptr) return nullptr;
   std::lock_guard<std::mutex> lock(s.mutex);
-  if (s.tracking) {
-    const char *name = s.file_names.insert(file != nullptr ? file : "?").first->c_str();
-    s.live[block] = block_record{size, name, line};
+  void *block = std::malloc(size != 0 ? size : 1);
+  if (block != nullptr && s.tracking) {
+    try {
+      const char *name = s.file_names.insert(file != nullptr ? file : "?").first->c_str();
+      s.live[block] = block_record{size, name, line};
+    } catch (const std::bad_alloc &) {
+      // A block that the records cannot hold would be missing from the leak report: the
+      // request fails as memory exhausted, and the record is left as it was.
+      std::free(block);
+      return nullptr;
+    }
     // A fixed pattern instead of whatever malloc left, so that a caller relying on the
     // contents shows the same fault on every run.
     std::memset(block, uninitialised_pattern, size);
@@ -27,21 +35,31 @@ void *allocate_tracked(heap_state &s, size_t size, const char *file, int line) {
 }  // namespace
 }  // namespace vorel_heap
 
-void *MyHeapAlloc(size_t size, const char *file, int line) {
-  vorel_heap::heap_state &s = vorel_heap::state();
-  if (s.tracking_on.load(std::memory_order_acquire)) {
-    return vorel_heap::allocate_tracked(s, size, file, line);
+// Callers are C code and modules: nothing may be thrown through them, so any failure of the
+// diagnostics themselves ends as the null of exhausted memory.
+void *MyHeapAlloc(size_t size, const char *file, int line) noexcept {
+  try {
+    vorel_heap::heap_state &s = vorel_heap::state();
+    if (s.tracking_on.load(std::memory_order_acquire)) {
+      return vorel_heap::allocate_tracked(s, size, file, line);
+    }
+  } catch (const std::exception &) {
+    return nullptr;
   }
   // A zero-byte request still gets a block of its own, distinct from every other.
   return std::malloc(size != 0 ? size : 1);
 }
 
-void MyHeapFree(void *block, const char *, int) {
+void MyHeapFree(void *block, const char *, int) noexcept {
   if (block == nullptr) return;
-  vorel_heap::heap_state &s = vorel_heap::state();
-  if (s.tracking_on.load(std::memory_order_acquire)) {
-    std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.tracking) s.live.erase(block);
+  try {
+    vorel_heap::heap_state &s = vorel_heap::state();
+    if (s.tracking_on.load(std::memory_order_acquire)) {
+      std::lock_guard<std::mutex> lock(s.mutex);
+      if (s.tracking) s.live.erase(block);
+    }
+  } catch (const std::exception &) {
+    // The record could not be reached; the block is released all the same.
   }
   std::free(block);
 }

@@ -92,7 +92,7 @@ const char *current_function_name() {
 
 extern "C" {
 
-int Vorelerror(int number, const char *format, ...) {
+int Vorelerror(int number, const char *format, ...) noexcept {
   va_list args;
   va_start(args, format);
   vorel_host::vreport_errorf(number, format, args);
@@ -100,19 +100,19 @@ int Vorelerror(int number, const char *format, ...) {
   return 0;
 }
 
-int vorel_call_failed(void) {
+int vorel_call_failed(void) noexcept {
   return vorel_host::state.failed ? 1 : 0;
 }
 
-int vorel_call_error_number(void) {
+int vorel_call_error_number(void) noexcept {
   return vorel_host::state.error_number;
 }
 
-int vorel_outputs_published(void) {
+int vorel_outputs_published(void) noexcept {
   return vorel_host::state.published ? 1 : 0;
 }
 
-void vorel_set_error_sink(vorel_error_sink sink, void *user) {
+void vorel_set_error_sink(vorel_error_sink sink, void *user) noexcept {
   vorel_host::state.sink = sink;
   vorel_host::state.sink_user = sink != nullptr ? user : nullptr;
 }

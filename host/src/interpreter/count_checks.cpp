@@ -36,12 +36,12 @@ int check_count(const char *what, int count, const char *name, const int *min, c
 
 extern "C" {
 
-int checkrhs_(const char *name, const int *min, const int *max, size_t name_length) {
+int checkrhs_(const char *name, const int *min, const int *max, size_t name_length) noexcept {
   return check_count("input", std::max(0, com_.rhs), name, min, max, name_length);
 }
 
 // A call that assigns nothing still yields one output.
-int checklhs_(const char *name, const int *min, const int *max, size_t name_length) {
+int checklhs_(const char *name, const int *min, const int *max, size_t name_length) noexcept {
   return check_count("output", std::max(1, com_.lhs), name, min, max, name_length);
 }
 

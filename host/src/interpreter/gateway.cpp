@@ -9,12 +9,12 @@
 
 extern "C" {
 
-int vorel_gateway_without_putlhsvar(const char *name, vorel_command command) {
+int vorel_gateway_without_putlhsvar(const char *name, vorel_command command) noexcept {
   if (command == nullptr) return 0;
   return command(name);
 }
 
-int putlhsvar_(void) {
+int putlhsvar_(void) noexcept {
   const int outputs = std::clamp(com_.lhs, 1, static_cast<int>(VOREL_MAX_OUTPUTS));
   for (int k = 0; k < outputs; ++k) {
     const int position = intervorel_.lhsvar[k];

@@ -40,7 +40,8 @@ constexpr api_error kSuccess{};
 
 extern "C" {
 
-api_error getVarAddressFromPosition(api_context *ctx, int position, vorel_variable **variable) {
+api_error getVarAddressFromPosition(api_context *ctx, int position,
+                                    vorel_variable **variable) noexcept {
   if (ctx == nullptr) return make_error(kNoContext, position);
   if (variable == nullptr) return make_error(kInvalidPointer, position);
   if (!vorel_host::valid_position(position)) return make_error(kInvalidPosition, position);
@@ -50,13 +51,13 @@ api_error getVarAddressFromPosition(api_context *ctx, int position, vorel_variab
   return kSuccess;
 }
 
-int isStringType(api_context *ctx, vorel_variable *variable) {
+int isStringType(api_context *ctx, vorel_variable *variable) noexcept {
   if (ctx == nullptr || vorel_host::position_of(variable) == 0) return 0;
   return variable->kind == VOREL_VALUE_STRINGS ? 1 : 0;
 }
 
 api_error getMatrixOfString(api_context *ctx, vorel_variable *variable, int *rows, int *cols,
-                            int *lengths, char **strings) {
+                            int *lengths, char **strings) noexcept {
   const int position = vorel_host::position_of(variable);
   if (ctx == nullptr) return make_error(kNoContext, position);
   if (position == 0) return make_error(kUnknownVariable, 0);
@@ -84,7 +85,7 @@ api_error getMatrixOfString(api_context *ctx, vorel_variable *variable, int *row
 }
 
 api_error createMatrixOfString(api_context *ctx, int position, int rows, int cols,
-                               const char *const *strings) {
+                               const char *const *strings) noexcept {
   if (ctx == nullptr) return make_error(kNoContext, position);
   if (!vorel_host::valid_position(position)) return make_error(kInvalidPosition, position);
   const int count = vorel_host::element_count(rows, cols);
@@ -104,7 +105,7 @@ api_error createMatrixOfString(api_context *ctx, int position, int rows, int col
   return kSuccess;
 }
 
-int printError(api_error *error, int /*message_index*/) {
+int printError(api_error *error, int /*message_index*/) noexcept {
   if (error == nullptr || error->code == kNoError) return 0;
   const char *name = vorel_host::current_function_name();
   const int number = vorel_host::kVariableApiError;

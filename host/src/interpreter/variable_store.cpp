@@ -3,19 +3,15 @@
 #include <limits.h>
 #include <string.h>
 
-#include <memory>
 #include <new>
+#include <utility>
 
 namespace vorel_host {
 namespace {
 
-using slots = std::vector<std::unique_ptr<vorel_variable>>;
-
-// Made on first use and never destroyed: variables may be read until the process ends.
-slots &stack() {
-  static slots *const storage = new slots(VOREL_STACK_POSITIONS);
-  return *storage;
-}
+// One slot per position, ready before any call: no call has to make the stack, so none can fail
+// for want of memory to make it. Never destroyed: variables may be read until the process ends.
+constinit vorel_variable *slots[VOREL_STACK_POSITIONS] = {};
 
 }  // namespace
 
@@ -25,31 +21,27 @@ bool valid_position(int position) {
 
 vorel_variable *variable_at(int position) {
   if (!valid_position(position)) return nullptr;
-  return stack()[static_cast<size_t>(position - 1)].get();
+  return slots[position - 1];
 }
 
 int position_of(const vorel_variable *variable) {
   if (variable == nullptr) return 0;
-  const slots &all = stack();
-  for (size_t i = 0; i < all.size(); ++i) {
-    if (all[i].get() == variable) return static_cast<int>(i + 1);
+  for (int i = 0; i < VOREL_STACK_POSITIONS; ++i) {
+    if (slots[i] == variable) return i + 1;
   }
   return 0;
 }
 
 bool store_variable(int position, vorel_variable &&variable) {
   if (!valid_position(position)) return false;
-  try {
-    stack()[static_cast<size_t>(position - 1)] =
-        std::make_unique<vorel_variable>(std::move(variable));
-    return true;
-  } catch (const std::bad_alloc &) {
-    return false;
-  }
+  auto *stored = new (std::nothrow) vorel_variable(std::move(variable));
+  if (stored == nullptr) return false;
+  delete std::exchange(slots[position - 1], stored);
+  return true;
 }
 
 void clear_variables() {
-  for (auto &slot : stack()) slot.reset();
+  for (vorel_variable *&slot : slots) delete std::exchange(slot, nullptr);
 }
 
 int element_count(int rows, int cols) {

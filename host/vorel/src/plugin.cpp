@@ -1,3 +1,6 @@
+// The name of this file in the allocator's records (vorel/heap.h).
+#define VOREL_SOURCE_NAME "plugin"
+
 #include "plugin.h"
 
 #include <dlfcn.h>

@@ -14,7 +14,7 @@ enum {
 };
 
 // Length in bytes of a NUL-terminated string, 0 for null (INT_MAX for a longer string).
-WINCOMPAT_API int lstrlenA(LPCSTR text);
+WINCOMPAT_API int lstrlenA(LPCSTR text) WINCOMPAT_NOEXCEPT;
 
 // Decodes length bytes of text (length -1: up to and including its terminating zero) from
 // code_page into UTF-16. code_page is CP_ACP, CP_UTF8 or one of the single-byte Windows pages
@@ -25,7 +25,7 @@ WINCOMPAT_API int lstrlenA(LPCSTR text);
 // used). Returns the number of units written, or 0 for an empty input (length 0), a buffer too
 // small (nothing is written then), an unknown code page or bad arguments. flags must be 0.
 WINCOMPAT_API int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR text, int length,
-                                      LPWSTR wide, int wide_size);
+                                      LPWSTR wide, int wide_size) WINCOMPAT_NOEXCEPT;
 
 // Encodes length units of wide (-1: up to and including its zero unit) into code_page, which
 // must be CP_UTF8 here. With size 0 it only returns the number of bytes needed (text is not
@@ -34,14 +34,14 @@ WINCOMPAT_API int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR text, 
 // 0 as MultiByteToWideChar does.
 WINCOMPAT_API int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, int length,
                                       LPSTR text, int size, LPCSTR default_char,
-                                      LPBOOL used_default);
+                                      LPBOOL used_default) WINCOMPAT_NOEXCEPT;
 
 // The active ANSI code page (1252 unless wincompat_set_active_code_page chose another).
-WINCOMPAT_API UINT GetACP(void);
+WINCOMPAT_API UINT GetACP(void) WINCOMPAT_NOEXCEPT;
 
 // Chooses the active ANSI code page among the single-byte Windows pages 874, 1250 to 1258; safe
 // while other threads convert. Returns nonzero on success; an unknown page leaves the active one
 // unchanged and returns 0.
-WINCOMPAT_API int wincompat_set_active_code_page(UINT code_page);
+WINCOMPAT_API int wincompat_set_active_code_page(UINT code_page) WINCOMPAT_NOEXCEPT;
 
 WINCOMPAT_EXTERN_C_END

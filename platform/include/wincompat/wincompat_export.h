@@ -1,7 +1,8 @@
 #pragma once
 
 // What every header of the platform layer shares, so that each compiles on its own, as C (C99 and
-// later) and as C++: the mark on the library's interface and C linkage for C++ includers.
+// later) and as C++: the mark on the library's interface, C linkage for C++ includers, and the
+// promise to C++ callers that no exception leaves the interface.
 
 #if defined(__GNUC__)
 #define WINCOMPAT_API __attribute__((visibility("default")))
@@ -12,7 +13,9 @@
 #ifdef __cplusplus
 #define WINCOMPAT_EXTERN_C_BEGIN extern "C" {
 #define WINCOMPAT_EXTERN_C_END }
+#define WINCOMPAT_NOEXCEPT noexcept
 #else
 #define WINCOMPAT_EXTERN_C_BEGIN
 #define WINCOMPAT_EXTERN_C_END
+#define WINCOMPAT_NOEXCEPT
 #endif
