@@ -37,6 +37,10 @@ class Plugin {
   bool called_ = false;
 };
 
+// The folder of the running program, found through /proc/self/exe. Throws Error when the
+// program's own path cannot be read.
+std::string program_folder();
+
 // ../lib/libmarletbridge.so beside the running program, found through /proc/self/exe. Throws
 // Error when the program's own path cannot be read.
 std::string default_plugin_path();
