@@ -154,12 +154,13 @@ TEST_F(VorelProgram, ThePlugInsErrorsReachStandardError) {
     const char *code;
     const char *err_start;
   } cases[] = {
-      {"utf8tolatin(1)", "utf8tolatin: Wrong type for input argument #1: String expected.\n"},
+      {"utf8tolatin(1)",
+       "-e:1:1: utf8tolatin: Wrong type for input argument #1: String expected.\n"},
       {"x = latintoutf8([1 2])",
-       "latintoutf8: Wrong type for input argument #1: String expected.\n"},
-      {"utf8tolatin(\"a\", \"b\")", "utf8tolatin: Wrong number of input arguments"},
-      {"utf8tolatin()", "utf8tolatin: Wrong number of input arguments"},
-      {"[a, b] = utf8tolatin(\"x\")", "utf8tolatin: Wrong number of output arguments"},
+       "-e:1:5: latintoutf8: Wrong type for input argument #1: String expected.\n"},
+      {"utf8tolatin(\"a\", \"b\")", "-e:1:1: utf8tolatin: Wrong number of input arguments"},
+      {"\n  utf8tolatin()", "-e:2:3: utf8tolatin: Wrong number of input arguments"},
+      {"[a, b] = utf8tolatin(\"x\")", "-e:1:10: utf8tolatin: Wrong number of output arguments"},
   };
   for (const auto &c : cases) {
     const Ran ran = run_code(std::string(c.code) + "\ndisp(\"not reached\")");
@@ -217,17 +218,14 @@ TEST_F(VorelProgram, CallsReachAnyPluginThroughTheHostRecords) {
   EXPECT_EQ(ran.out, "a  =\n  \"x\"\nb  =\n  1  2\n  3  4\n");
   ran = run({"--plugin", echo, "-e", "[a, b] = utf8tolatin(\"x\")"});
   EXPECT_EQ(ran.status, 1);
-  EXPECT_EQ(ran.err, "utf8tolatin: Output 2 names position 0, which holds no variable.\n");
+  EXPECT_EQ(ran.err, "-e:1:10: utf8tolatin: Output 2 names position 0, which holds no variable.\n");
   ran = run({"--plugin", echo, "-e", "latintoutf8(\"x\")"});
   EXPECT_EQ(ran.status, 1);
-  EXPECT_EQ(ran.err,
-            "Error at line 1, column 1: latintoutf8: The plug-in returned without publishing an "
-            "output.\n");
+  EXPECT_EQ(ran.err, "-e:1:1: latintoutf8: The plug-in returned without publishing an output.\n");
   ran = run({"--plugin", echo, "-e", "[a b c d e f g h i] = utf8tolatin(1)"});
   EXPECT_EQ(ran.status, 1);
   EXPECT_EQ(ran.err,
-            "Error at line 1, column 23: utf8tolatin: Wrong number of output arguments: at most 8 "
-            "expected.\n");
+            "-e:1:23: utf8tolatin: Wrong number of output arguments: at most 8 expected.\n");
 }
 
 TEST_F(VorelProgram, ExitStatusTellsHowTheRunEnded) {
@@ -243,25 +241,33 @@ TEST_F(VorelProgram, ExitStatusTellsHowTheRunEnded) {
   } cases[] = {
       {{"-e", "disp(1)"}, "", 0, "  1\n", ""},
       {{"-e", "disp(1); quit; zz"}, "", 0, "  1\n", ""},
-      {{"-e", "zz"}, "", 1, "", "Error at line 1, column 1: Undefined variable: zz.\n"},
+      {{"-e", "zz"}, "", 1, "", "-e:1:1: Undefined variable: zz.\n"},
+      {{"-e", "disp(1)", "-e", "disp(2); zz", "-e", "disp(3)"},
+       "",
+       1,
+       "  1\n  2\n",
+       "-e:2:10: Undefined variable: zz.\n"},
+      {{"-e", "disp(1)", "-e", "x = )"},
+       "",
+       1,
+       "",
+       "-e:2:5: Syntax error: expected a value but found \")\".\n"},
       {{"good.vorel"}, "", 0, "  1\n", ""},
-      {{"bad.vorel"}, "", 1, "  1\n", "Error at line 2, column 1: Undefined variable: zz.\n"},
+      {{"bad.vorel"}, "", 1, "  1\n", "bad.vorel:2:1: Undefined variable: zz.\n"},
       {{"syntax.vorel"},
        "",
        1,
        "",
-       "Syntax error at line 3, column 1: the \"[\" at line 2, column 5 is not closed.\n"},
+       "syntax.vorel:3:1: Syntax error: the \"[\" at line 2, column 5 is not closed.\n"},
       {{"missing.vorel"},
        "",
        1,
        "",
        "vorel: cannot read \"missing.vorel\": No such file or directory\n"},
       {{"."}, "", 1, "", "vorel: cannot read \".\": Is a directory\n"},
-      {{},
-       "disp(1)\nzz\ndisp(2)\n",
-       1,
-       "  1\n",
-       "Error at line 2, column 1: Undefined variable: zz.\n"},
+      {{}, "disp(1)\nzz\ndisp(2)\n", 1, "  1\n", "-:2:1: Undefined variable: zz.\n"},
+      {{"-"}, "disp(1)\nzz\n", 1, "  1\n", "-:2:1: Undefined variable: zz.\n"},
+      {{"--", "-"}, "exit\nzz\n", 0, "", ""},
       {{}, "disp(1)\n", 0, "  1\n", ""},
       {{}, "", 0, "", ""},
       {{"--bogus"}, "", 2, "", "vorel: unknown option \"--bogus\"\nTry 'vorel --help'.\n"},
@@ -282,6 +288,10 @@ TEST_F(VorelProgram, ExitStatusTellsHowTheRunEnded) {
   const Ran help = run({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage: vorel ", 0), 0u);
+  const Ran version = run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "vorel (marlet) " MARLET_VERSION "\n");
+  EXPECT_EQ(version.err, "");
 }
 
 TEST_F(VorelProgram, LeakReportShowsNothingLeftAfterCallsAndErrors) {
@@ -297,7 +307,7 @@ TEST_F(VorelProgram, LeakReportShowsNothingLeftAfterCallsAndErrors) {
   ran = run({"--leak-report", "-e", "x = utf8tolatin(\"a\"); utf8tolatin(1)"});
   EXPECT_EQ(ran.status, 1);
   EXPECT_EQ(ran.err,
-            "utf8tolatin: Wrong type for input argument #1: String expected.\n"
+            "-e:1:23: utf8tolatin: Wrong type for input argument #1: String expected.\n"
             "vorel: no host blocks left allocated\n");
 }
 
@@ -346,8 +356,10 @@ TEST_F(VorelProgram, ConvertingAFileThatDoesNotFitInMemoryEndsWithAMessage) {
   write("convert.vorel", "writelines(utf8tolatin(readlines(\"french.txt\")), \"latin.txt\")\n");
   const std::string none_left = "vorel: no host blocks left allocated\n";
   const std::set<std::string> clear_messages = {
-      "Error at line 1, column 1: Out of memory.\n", "utf8tolatin: No more memory.\n",
-      "utf8tolatin: conversion error.\n",  // utftolatin's null result, when its block is refused
+      "convert.vorel:1:1: Out of memory.\n",
+      "convert.vorel:1:12: utf8tolatin: No more memory.\n",
+      // utftolatin's null result, when its block is refused
+      "convert.vorel:1:12: utf8tolatin: conversion error.\n",
   };
   int failed = 0, finished = 0;
   for (const int kib : {40000, 70000, 90000, 120000, 400000}) {
@@ -382,9 +394,7 @@ TEST_F(VorelProgram, WritelinesPastTheFileSizeLimitKeepsTheOldFile) {
       "-f 64", {"-e", "writelines(\"" + std::string(100000, 'a') + "\", \"out.txt\"); disp(1)"});
   EXPECT_TRUE(ran.exited);
   EXPECT_EQ(ran.status, 1);
-  EXPECT_EQ(ran.err,
-            "Error at line 1, column 1: writelines: Cannot write \"out.txt\": File too "
-            "large.\n");
+  EXPECT_EQ(ran.err, "-e:1:1: writelines: Cannot write \"out.txt\": File too large.\n");
   EXPECT_EQ(read("out.txt"), "the old file\n");
 }
 
@@ -406,7 +416,8 @@ TEST_F(VorelProgram, MalformedProgramsEndWithAnErrorNotACrash) {
     const Ran ran = run({file});
     EXPECT_TRUE(ran.exited) << k;
     EXPECT_EQ(ran.status, 1) << k;
-    EXPECT_EQ(ran.err.rfind("Syntax error at line ", 0), 0u) << k << ": " << ran.err;
+    EXPECT_EQ(ran.err.rfind(file + ":1:", 0), 0u) << k << ": " << ran.err;
+    EXPECT_NE(ran.err.find(": Syntax error: "), std::string::npos) << k << ": " << ran.err;
   }
 }
 
