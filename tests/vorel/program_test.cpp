@@ -15,8 +15,10 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "french_locale.h"
 #include "temporary_folder.h"
 
 namespace {
@@ -68,15 +70,25 @@ class VorelProgram : public TemporaryFolder {
     return spawn(command, stdin_path, dir_);
   }
 
+  using Environment = std::vector<std::pair<std::string, std::string>>;  // empty value: unset
+
   Ran spawn(const std::vector<std::string> &command, const std::string &in,
-            const std::string &folder) const {
-    const std::string out = path("stdout.txt"), err = path("stderr.txt");
+            const std::string &folder, const Environment &environment = {},
+            const std::string &out_path = "") const {
+    const std::string out = out_path.empty() ? path("stdout.txt") : out_path;
+    const std::string err = path("stderr.txt");
     std::vector<char *> argv;
     for (const std::string &argument : command)
       argv.push_back(const_cast<char *>(argument.c_str()));
     argv.push_back(nullptr);
     const pid_t child = fork();
     if (child == 0) {
+      for (const auto &[name, value] : environment) {
+        if (value.empty())
+          unsetenv(name.c_str());
+        else
+          setenv(name.c_str(), value.c_str(), 1);
+      }
       const int in_fd = open(in.c_str(), O_RDONLY);
       const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -91,12 +103,18 @@ class VorelProgram : public TemporaryFolder {
     if (child < 0 || waitpid(child, &wait_status, 0) != child) return ran;
     ran.exited = WIFEXITED(wait_status);
     ran.status = ran.exited ? WEXITSTATUS(wait_status) : -1;
-    ran.out = read_file(out);
+    ran.out = out_path.empty() ? read_file(out) : "";
     ran.err = read_file(err);
     return ran;
   }
 
   Ran run_code(const std::string &code) const { return run({"-e", code}); }
+
+  Ran run_in(const Environment &environment, const std::vector<std::string> &arguments) const {
+    std::vector<std::string> command = {vorel_binary};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return spawn(command, "/dev/null", dir_, environment);
+  }
 };
 
 // The Latin form of UTF-8 text that holds only characters up to U+00FF.
@@ -427,6 +445,64 @@ TEST_F(VorelProgram, TheExampleScriptRuns) {
   EXPECT_EQ(ran.err, "");
   EXPECT_NE(ran.out.find("  \"L'\\xE9t\\xE9 \\xE0 Paris\"\n"), std::string::npos) << ran.out;
   EXPECT_NE(ran.out.find("back  =\n  \"L'été à Paris\"\n"), std::string::npos) << ran.out;
+}
+
+// Under a French locale the messages of the plug-in, the host and vorel are French, read from
+// the catalog that the build tree holds in share/locale; numbers read and show as in C.
+TEST_F(VorelProgram, MessagesFollowTheLocaleAndNumbersDoNot) {
+  const marlet_test::FrenchLocale &french = marlet_test::french_locale();
+  if (french.name.empty()) GTEST_SKIP() << "no French locale, and localedef cannot make one";
+  const Environment in_french = {
+      {"LC_ALL", french.name}, {"LOCPATH", french.locpath}, {"LANGUAGE", ""}};
+  Ran ran = run_in(in_french, {"-e", "x = [1.5 -0.25 1e-7]\ny = 2.5; disp(y)\nutf8tolatin(1)"});
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_EQ(ran.out, "x  =\n  1.5  -0.25  1e-07\n  2.5\n");
+  EXPECT_EQ(ran.err,
+            "-e:3:1: utf8tolatin : Type erroné de l'argument d'entrée n°1 : une chaîne est "
+            "attendue.\n");
+  ran = run_in(in_french, {"-e", "disp(zz)"});
+  EXPECT_EQ(ran.err, "-e:1:6: Variable non définie : zz.\n");
+  ran = run_in(in_french, {"-e", "utf8tolatin()"});
+  EXPECT_EQ(ran.err,
+            "-e:1:1: utf8tolatin : Nombre erroné d'arguments d'entrée : 1 attendu(s), 0 "
+            "donné(s).\n");
+  ran = run_in(in_french, {"--bogus"});
+  EXPECT_EQ(ran.status, 2);
+  EXPECT_EQ(ran.err, "vorel : option inconnue « --bogus »\nEssayez « vorel --help ».\n");
+
+  // LANGUAGE alone chooses the language once the locale is not plain C.
+  ran = run_in({{"LC_ALL", ""}, {"LANG", "C.UTF-8"}, {"LANGUAGE", "fr"}}, {"-e", "zz"});
+  EXPECT_EQ(ran.err, "-e:1:1: Variable non définie : zz.\n");
+  ran = run_in({{"LC_ALL", "C"}, {"LANGUAGE", ""}}, {"-e", "zz"});
+  EXPECT_EQ(ran.err, "-e:1:1: Undefined variable: zz.\n");
+}
+
+// What cannot be written to standard output fails the statement that showed it, with a message
+// and status 1, as a failed writelines does; a run that shows nothing is not affected.
+TEST_F(VorelProgram, AFailedWriteToStandardOutputIsAnError) {
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    std::string err;
+  } cases[] = {
+      {{"-e", "x = \"abc\""},
+       1,
+       "-e:1:1: Cannot write to standard output: No space left on device.\n"},
+      {{"-e", "disp(1)", "-e", "disp(2)"},
+       1,
+       "-e:1:1: Cannot write to standard output: No space left on device.\n"},
+      {{"-e", "x = 1; writelines(\"a\", \"out.txt\")"}, 0, ""},
+      {{"--version"}, 1, "vorel: cannot write to standard output: No space left on device\n"},
+      {{"--help"}, 1, "vorel: cannot write to standard output: No space left on device\n"},
+  };
+  for (const auto &c : cases) {
+    std::vector<std::string> command = {vorel_binary};
+    command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+    const Ran ran = spawn(command, "/dev/null", dir_, {}, "/dev/full");
+    EXPECT_TRUE(ran.exited) << c.arguments.back();
+    EXPECT_EQ(ran.status, c.status) << c.arguments.back();
+    EXPECT_EQ(ran.err, c.err) << c.arguments.back();
+  }
 }
 
 // At a terminal, vorel prompts and goes on after an error; quit ends it with status 0.

@@ -164,7 +164,7 @@ int main(int argc, char **argv) {
   try {
     options = vorel::parse_options(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const vorel::UsageError &error) {
-    std::cerr << "vorel: " << error.what() << "\n" << _("Try 'vorel --help'.\n");
+    std::cerr << vorel::format(_("vorel: %s\n"), error.what()) << _("Try 'vorel --help'.\n");
     return status_usage;
   }
   if (options.help || options.version) {
@@ -188,7 +188,7 @@ int main(int argc, char **argv) {
       plugin = std::make_unique<vorel::Plugin>(options.plugin.empty() ? vorel::default_plugin_path()
                                                                       : options.plugin);
     } catch (const vorel::Error &error) {
-      std::cerr << "vorel: " << error.what() << "\n";
+      std::cerr << vorel::format(_("vorel: %s\n"), error.what());
       return status_failed;
     } catch (const std::bad_alloc &) {
       out_of_memory();
@@ -208,7 +208,7 @@ int main(int argc, char **argv) {
       out_of_memory();
       status = status_failed;
     } catch (const std::runtime_error &error) {
-      std::cerr << "vorel: " << error.what() << "\n";
+      std::cerr << vorel::format(_("vorel: %s\n"), error.what());
       status = status_failed;
     }
     if (!output_written()) status = status_failed;
