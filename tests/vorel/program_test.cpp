@@ -3,7 +3,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -540,6 +542,91 @@ TEST_F(VorelProgram, PromptAtATerminalGoesOnAfterErrors) {
             std::string::npos)
       << seen;
   EXPECT_NE(seen.find("  \"still here\""), std::string::npos) << seen;
+}
+
+}  // namespace
+
+namespace {
+
+// A vorel session on a pseudo-terminal, driven key by key.
+class Terminal {
+ public:
+  explicit Terminal(const std::string &home) {
+    child_ = forkpty(&fd_, nullptr, nullptr, nullptr);
+    if (child_ == 0) {
+      setenv("TERM", "xterm", 1);
+      setenv("HOME", home.c_str(), 1);  // no ~/.editrc of the user's
+      setenv("LC_ALL", "C.UTF-8", 1);
+      unsetenv("LANGUAGE");
+      execl(vorel_binary.c_str(), vorel_binary.c_str(), static_cast<char *>(nullptr));
+      _exit(127);
+    }
+  }
+  ~Terminal() {
+    if (fd_ >= 0) close(fd_);
+    if (child_ > 0 && !waited_) {
+      kill(child_, SIGKILL);
+      waitpid(child_, nullptr, 0);
+    }
+  }
+  bool started() const { return child_ > 0; }
+  bool type(const std::string &keys) { return write_all(fd_, keys); }
+
+  // Reads until what was shown since the last call holds needle; false if the program ends or
+  // stays silent for a long while first (a safeguard, not a measure of speed).
+  bool wait_for(const std::string &needle) {
+    while (pending_.find(needle) == std::string::npos) {
+      pollfd input{fd_, POLLIN, 0};
+      if (poll(&input, 1, 20000) <= 0) return false;
+      char buffer[4096];
+      const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+      if (got <= 0) return false;
+      pending_.append(buffer, static_cast<std::size_t>(got));
+      shown_.append(buffer, static_cast<std::size_t>(got));
+    }
+    pending_.erase(0, pending_.find(needle) + needle.size());
+    return true;
+  }
+  const std::string &shown() const { return shown_; }
+
+  // The exit status, or -1 when a signal ended the program.
+  int status() {
+    int wait_status = 0;
+    if (waitpid(child_, &wait_status, 0) != child_) return -1;
+    waited_ = true;
+    return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+  }
+
+ private:
+  int fd_ = -1;
+  pid_t child_ = -1;
+  bool waited_ = false;
+  std::string pending_, shown_;
+};
+
+// At a terminal: the up arrow recalls the line entered before, Ctrl-C drops the line being
+// typed and the session goes on, exit ends it with status 0.
+TEST_F(VorelProgram, PromptEditsLinesKeepsHistoryAndSurvivesCtrlC) {
+  Terminal terminal(dir_);
+  ASSERT_TRUE(terminal.started());
+  ASSERT_TRUE(terminal.wait_for("vorel> "));
+  ASSERT_TRUE(terminal.type("x = 41\r"));
+  ASSERT_TRUE(terminal.wait_for("x  =\r\n  41\r\n")) << terminal.shown();
+  ASSERT_TRUE(terminal.wait_for("vorel> "));
+  // Up arrow recalls "x = 41"; Ctrl-A goes to its start, Ctrl-D deletes the "x".
+  ASSERT_TRUE(terminal.type("\x1b[A\x01\x04y\r"));
+  ASSERT_TRUE(terminal.wait_for("y  =\r\n  41\r\n")) << terminal.shown();
+  ASSERT_TRUE(terminal.wait_for("vorel> "));
+  // Ctrl-C while typing: the line is dropped, not run.
+  ASSERT_TRUE(terminal.type("zz_typed_then_dropped"));
+  ASSERT_TRUE(terminal.wait_for("dropped"));
+  ASSERT_TRUE(terminal.type("\x03"));
+  ASSERT_TRUE(terminal.wait_for("vorel> ")) << terminal.shown();
+  ASSERT_TRUE(terminal.type("disp(7)\r"));
+  ASSERT_TRUE(terminal.wait_for("  7\r\n")) << terminal.shown();
+  ASSERT_TRUE(terminal.type("exit\r"));
+  EXPECT_EQ(terminal.status(), 0) << terminal.shown();
+  EXPECT_EQ(terminal.shown().find("Undefined variable"), std::string::npos) << terminal.shown();
 }
 
 }  // namespace
