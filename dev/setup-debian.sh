@@ -5,6 +5,9 @@ set -euo pipefail
 packages=(cmake ninja-build g++ clang pkg-config binutils python3
           libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
           clang-format valgrind)
+# The prompt's line editor, the message catalogs (xgettext, msgfmt), the French locale's
+# sources for localedef, and groff for the manual pages' check.
+packages+=(libedit-dev gettext locales groff)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
