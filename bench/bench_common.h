@@ -59,5 +59,6 @@ void register_kernel_benchmarks();
 void register_validation_kernel_benchmarks();
 void register_command_benchmarks();
 void register_threads_benchmarks();
+void register_program_benchmarks();
 
 }  // namespace marlet_bench

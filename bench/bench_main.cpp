@@ -59,6 +59,7 @@ int main(int argc, char **argv) {
 #endif
   marlet_bench::register_command_benchmarks();
   marlet_bench::register_threads_benchmarks();
+  marlet_bench::register_program_benchmarks();
 
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

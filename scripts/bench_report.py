@@ -117,6 +117,41 @@ def load_results(path):
     return data.get("context", {}), corpus_runs, matrix_runs
 
 
+def load_threads(path):
+    """Returns {(job, size): {threads: calls per second}} from the threads/JOB/SIZE benchmarks.
+
+    Each figure is the total over the threads, in real time (the median with repetitions).
+    """
+    with open(path, encoding="utf-8") as f:
+        data = json.load(f)
+    values = defaultdict(list)
+    medians = {}
+    for b in data.get("benchmarks", []):
+        name = b.get("run_name", b["name"])
+        parts = name.split("/")
+        if parts[0] != "threads" or len(parts) < 4 or b.get("error_occurred"):
+            continue
+        threads = b.get("threads") or int(parts[-1].split(":")[1])
+        key = (parts[1], parts[2], threads)
+        if b.get("run_type") == "aggregate":
+            if b.get("aggregate_name") == "median":
+                medians[key] = b.get("items_per_second")
+        elif b.get("items_per_second") is not None:
+            values[key].append(b["items_per_second"])
+    out = defaultdict(dict)
+    for key in set(values) | set(medians):
+        rate = medians.get(key)
+        if rate is None:
+            rate = statistics.median(values[key])
+        out[(key[0], key[1])][key[2]] = rate
+    return dict(out)
+
+
+THREAD_JOBS = ["utftolatin", "latintoutf", "IsValidUTF8", "malloc_memcpy_free"]
+# Total calls per second with n threads, against n times one thread's.
+THREAD_SCALING_LIMIT = 0.8
+
+
 SIZE_TITLES = {"64B": "64 B", "4KiB": "4 KiB", "1MiB": "1 MiB", "64MiB": "64 MiB"}
 
 
@@ -127,6 +162,7 @@ class Report:
         self.context = context
         self.runs = corpus_runs
         self.matrix = matrix_runs
+        self.threads = {}
         # The large matrices when they ran, else the small ones of the short pass.
         self.elements = "1e6" if any(n == "1e6" for (_, _, n) in matrix_runs) else "1e3"
         self.elements_title = "10^6" if self.elements == "1e6" else "10^3"
@@ -213,7 +249,58 @@ class Report:
                     context += f"; {faults:.0f} page faults per call at 64 MiB"
                 add(f"`{converter}` {corpus} cost per byte, 64 MiB vs 4 KiB",
                     self.growth(converter, corpus), GROWTH_LIMIT, False, context)
+        for job in ["utftolatin", "latintoutf"]:
+            for size in ["12B", "4KiB"]:
+                rates = self.threads.get((job, size), {})
+                one = rates.get(1)
+                for n in sorted(rates):
+                    if n == 1 or not one:
+                        continue
+                    control = self.threads.get(("malloc_memcpy_free", size), {})
+                    context = (f"{rates[n] / 1e6:.2f} M calls/s vs {one / 1e6:.2f} M on one; "
+                               f"malloc-memcpy-free {fmt(scaling(control, n), 2)}")
+                    add(f"`{job}` {size} on {n} threads, total ÷ ({n} × one thread)",
+                        scaling(rates, n), THREAD_SCALING_LIMIT, True, context)
         return rows
+
+
+def scaling(rates, n):
+    """Total rate on n threads over n times the rate on one, or None."""
+    one = rates.get(1)
+    return rates[n] / (n * one) if one and n in rates else None
+
+
+def threads_section(report):
+    lines = []
+    if not report.threads:
+        return lines
+    counts = sorted({n for rates in report.threads.values() for n in rates})
+    lines.append("## Threads")
+    lines.append("")
+    lines.append("Every thread converts the same text in a loop and releases each result. Millions "
+                 "of calls per second, summed over the threads (real time), and in brackets the "
+                 "total over n times one thread's. `malloc_memcpy_free` is the machine's own "
+                 "control: a block of the same size, a copy of the text, its release.")
+    lines.append("")
+    lines.append("| job | size | " + " | ".join(f"{n} thread{'s' if n > 1 else ''}"
+                                                for n in counts) + " |")
+    lines.append("|---|---|" + "---:|" * len(counts))
+    for size in ["12B", "4KiB"]:
+        for job in THREAD_JOBS:
+            rates = report.threads.get((job, size))
+            if not rates:
+                continue
+            cells = []
+            for n in counts:
+                if n not in rates:
+                    cells.append("—")
+                elif n == 1:
+                    cells.append(f"{rates[n] / 1e6:.2f}")
+                else:
+                    cells.append(f"{rates[n] / 1e6:.2f} ({fmt(scaling(rates, n), 2)})")
+            lines.append(f"| `{job}` | {size} | " + " | ".join(cells) + " |")
+    lines.append("")
+    return lines
 
 
 def fmt(value, digits=2, suffix=""):
@@ -351,6 +438,7 @@ def markdown(report, source_name):
             f" | {fmt(ours, 1)} | {fmt(host, 1)} | {fmt(extra, 1)} | "
             f"{fmt(ours / host if ours and host else None, 2, 'x')} |")
     out("")
+    lines.extend(threads_section(report))
     errors = sorted((f"{'/'.join(k)}: {r['error']}" for k, r in
                      list(report.runs.items()) + list(report.matrix.items()) if "error" in r))
     if errors:
@@ -531,7 +619,8 @@ def main():
     args = parser.parse_args()
 
     report = Report(*load_results(args.json), size=args.size)
-    if not report.runs and not report.matrix:
+    report.threads = load_threads(args.json)
+    if not report.runs and not report.matrix and not report.threads:
         sys.exit(f"{args.json}: no benchmark results")
     text = markdown(report, os.path.basename(args.json))
     if args.markdown:

@@ -33,7 +33,7 @@ if ((short)); then
   json=$build_dir/marlet_bench_short.json
   markdown=$build_dir/RESULTS_short.md
   png=$build_dir/results_short.png
-  run_args=("--benchmark_filter=/(4KiB|1e3)$" --benchmark_min_time=0.01)
+  run_args=("--benchmark_filter=/(4KiB|1e3)(/real_time)?$" --benchmark_min_time=0.01)
   report_args=(--size 4KiB)
 else
   json=$build_dir/marlet_bench.json

@@ -144,7 +144,11 @@ TEST_F(HeapRecords, FilterThatCannotBeStoredArmsNothing) {
 
 }  // namespace
 
-// The replacement, for the whole process.
+// The replacement, for the whole process. Its delete releases with free what its new took with
+// malloc; gcc, seeing a delete inlined into a new-expression, would call that a mismatch.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void *operator new(std::size_t size) {
   if (refuse_new.load(std::memory_order_relaxed)) {
     refused.fetch_add(1, std::memory_order_relaxed);

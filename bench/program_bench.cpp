@@ -1,0 +1,152 @@
+// Whole files through a program: marletconv beside iconv(1) doing the same job, each run as a
+// child process on the same file in the same run, its output thrown away.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bench_common.h"
+
+extern char **environ;
+
+namespace marlet_bench {
+namespace {
+
+// The corpus in a file of its own (without its terminating zero), removed at exit.
+class corpus_file {
+ public:
+  explicit corpus_file(const corpus &c) {
+    char name[] = "/tmp/marlet-bench-XXXXXX";
+    const int fd = mkstemp(name);
+    if (fd < 0) return;
+    path_ = name;
+    const bool whole =
+        write(fd, c.text.data(), c.text.size()) == static_cast<ssize_t>(c.text.size());
+    if (close(fd) != 0 || !whole) path_.clear();
+  }
+  corpus_file(const corpus_file &) = delete;
+  corpus_file &operator=(const corpus_file &) = delete;
+  ~corpus_file() {
+    if (!path_.empty()) unlink(path_.c_str());
+  }
+  const std::string &path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+const std::string &file_of(const corpus &c) {
+  static std::map<const corpus *, corpus_file> files;
+  return files.try_emplace(&c, c).first->second.path();
+}
+
+// Runs argv with standard input from in and standard output to out; its exit status, or -1.
+int run_child(const std::vector<std::string> &arguments, const std::string &in,
+              const std::string &out) {
+  std::vector<char *> argv;
+  for (const std::string &argument : arguments)
+    argv.push_back(const_cast<char *>(argument.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t child = 0;
+  const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// The program's path, or empty when it is not installed.
+std::string find_in_path(const std::string &name) {
+  const char *path = std::getenv("PATH");
+  std::string folders = path != nullptr ? path : "/usr/bin:/bin";
+  std::size_t start = 0;
+  while (start <= folders.size()) {
+    std::size_t end = folders.find(':', start);
+    if (end == std::string::npos) end = folders.size();
+    const std::string candidate = folders.substr(start, end - start) + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return {};
+}
+
+struct program_job {
+  std::vector<std::string> arguments;  // without the input, which comes on standard input
+  const std::string corpus::*expected;
+  int status_ok_up_to;  // iconv exits 1 when //IGNORE skipped a character
+};
+
+void run(benchmark::State &state, const corpus &c, const program_job &job) {
+  if (job.arguments.front().empty()) {
+    state.SkipWithError("not installed");  // a missing peer is no failure of ours
+    return;
+  }
+  const std::string &input = file_of(c);
+  if (input.empty()) {
+    fail(state, "cannot write the corpus file");
+    return;
+  }
+  // One run into a file, checked, before the timed ones into /dev/null.
+  const std::string check = input + ".out";
+  const int status = run_child(job.arguments, input, check);
+  std::ifstream produced(check, std::ios::binary);
+  const std::string output{std::istreambuf_iterator<char>(produced),
+                           std::istreambuf_iterator<char>()};
+  unlink(check.c_str());
+  if (status < 0 || status > job.status_ok_up_to) {
+    fail(state, "exit status " + std::to_string(status));
+    return;
+  }
+  if (!output_matches(state, output, c.*job.expected)) return;
+  for (auto _ : state) {
+    if (run_child(job.arguments, input, "/dev/null") > job.status_ok_up_to) {
+      fail(state, "a timed run failed");
+      return;
+    }
+  }
+  set_bytes_per_iteration(state, c.text.size());
+}
+
+void add(const char *converter, corpus_kind kind, program_job job) {
+  for (const text_size &size : all_sizes) {
+    if (size.bytes != 4 << 10 && size.bytes != 64 << 20) continue;
+    const std::string name = std::string(converter) + "/" + corpus_name(kind) + "/" + size.label;
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [job, kind, bytes = size.bytes](benchmark::State &state) {
+                                   run(state, get_corpus(kind, bytes), job);
+                                 })
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+  }
+}
+
+}  // namespace
+
+void register_program_benchmarks() {
+  const std::string marletconv = MARLET_BENCH_MARLETCONV;
+  const std::string iconv = find_in_path("iconv");
+  add("marletconv_to_latin", corpus_kind::french, {{marletconv, "--to-latin"}, &corpus::latin, 0});
+  add("iconv1_utf8_to_latin1", corpus_kind::french,
+      {{iconv, "-f", "UTF-8", "-t", "ISO-8859-1//IGNORE"}, &corpus::latin1_strict, 1});
+  add("marletconv_to_utf8", corpus_kind::french_cp1252,
+      {{marletconv, "--to-utf8"}, &corpus::utf8, 0});
+  add("iconv1_cp1252_to_utf8", corpus_kind::french_cp1252,
+      {{iconv, "-f", "CP1252", "-t", "UTF-8"}, &corpus::utf8, 0});
+}
+
+}  // namespace marlet_bench

@@ -1,0 +1,395 @@
+// marletconv end to end: the built program run on files and pipes, checking what it writes, what
+// it reports and its exit status.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <hex_dump.h>
+#include <latin_reference.h>
+#include <marlet/marlet.h>
+#include <one_fault_text.h>
+#include <vorel/heap.h>
+
+#include "temporary_folder.h"
+
+namespace {
+
+const std::string program = std::string(MARLET_BIN_DIR) + "/marletconv";
+
+struct Ran {
+  int status = -1;  // -1 when a signal ended it
+  std::string out;
+  std::string err;
+};
+
+std::string read_file(const std::string &path) {
+  std::ifstream input(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
+}
+
+class Marletconv : public TemporaryFolder {
+ protected:
+  // Runs the program with arguments, standard input read from the file in_path (or holding
+  // input, written to a file), standard output to out_path (a file of the folder by default).
+  Ran run(const std::vector<std::string> &arguments, const std::string &input = "",
+          const std::string &out_path = "") const {
+    return spawn(arguments, write("stdin.txt", input), out_path);
+  }
+
+  // The same with standard input a pipe that a child of ours fills.
+  Ran run_piped(const std::vector<std::string> &arguments, const std::string &input) const {
+    int fds[2];
+    EXPECT_EQ(pipe(fds), 0);
+    const pid_t feeder = fork();
+    if (feeder == 0) {
+      close(fds[0]);
+      std::size_t done = 0;
+      while (done < input.size()) {
+        const ssize_t wrote = ::write(fds[1], input.data() + done, input.size() - done);
+        if (wrote <= 0) _exit(1);
+        done += static_cast<std::size_t>(wrote);
+      }
+      _exit(0);
+    }
+    close(fds[1]);
+    const Ran ran = spawn(arguments, "/dev/fd/" + std::to_string(fds[0]), "");
+    close(fds[0]);
+    int status = 0;
+    waitpid(feeder, &status, 0);
+    return ran;
+  }
+
+  Ran spawn(const std::vector<std::string> &arguments, const std::string &in_path,
+            const std::string &out_path) const {
+    const std::string out = out_path.empty() ? path("stdout.txt") : out_path;
+    const std::string err = path("stderr.txt");
+    std::vector<std::string> command = {program};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    std::vector<char *> argv;
+    for (std::string &argument : command) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+      const int in_fd = open(in_path.c_str(), O_RDONLY);
+      const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (in_fd < 0 || out_fd < 0 || err_fd < 0 || dup2(in_fd, 0) < 0 || dup2(out_fd, 1) < 0 ||
+          dup2(err_fd, 2) < 0 || chdir(dir_.c_str()) != 0)
+        _exit(127);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    Ran ran;
+    int wait_status = 0;
+    if (child < 0 || waitpid(child, &wait_status, 0) != child) return ran;
+    ran.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+    if (out_path.empty()) ran.out = read_file(out);
+    ran.err = read_file(err);
+    return ran;
+  }
+
+  // Names in the folder other than the test's own stdin, stdout and stderr files.
+  std::vector<std::string> folder_names() const {
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(dir_)) {
+      const std::string name = entry.path().filename();
+      if (name != "stdin.txt" && name != "stdout.txt" && name != "stderr.txt")
+        names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+// The library called directly on one line's content, as a C string.
+std::string library(bool to_latin, const std::string &line) {
+  char *converted = to_latin ? utftolatin(line.c_str()) : latintoutf(line.c_str());
+  EXPECT_NE(converted, nullptr);
+  std::string text = converted != nullptr ? converted : "";
+  VOREL_FREE(converted);
+  return text;
+}
+
+TEST_F(Marletconv, FrenchTextToLatinAndBackThroughFilesAndPipes) {
+  const std::string original = read_file(std::string(MARLET_TESTDATA) + "/french_utf8.txt");
+  ASSERT_NE(original.find("\xC3\xA9"), std::string::npos);
+  write("french.txt", original);
+  // The file holds only Latin-1 characters: each becomes its byte, lines and ends untouched.
+  const std::optional<std::string> model = reference::utf8_to_latin(original);
+  ASSERT_TRUE(model);
+  Ran ran = run({"--to-latin", "french.txt"});
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_EQ(ran.err, "");
+  EXPECT_EQ(ran.out, *model);
+  write("latin.txt", ran.out);
+
+  ran = run_piped({"--to-utf8"}, *model);
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_EQ(ran.out, original);
+  // Several inputs, standard input among them as "-", one after the other.
+  ran = run({"--to-utf8", "latin.txt", "-", "french.txt"}, *model);
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_EQ(ran.out, original + original + original);
+}
+
+TEST_F(Marletconv, LineEndsAreKeptAsTheyWere) {
+  const struct {
+    const char *direction;
+    std::string in, out;
+  } cases[] = {
+      {"--to-latin", "caf\xC3\xA9\r\n\xC3\xA0\r\n", "caf\xE9\r\n\xE0\r\n"},
+      {"--to-latin", "no final LF \xC3\xA9", "no final LF \xE9"},
+      {"--to-latin", "\n\n\r\n\r", "\n\n\r\n\r"},
+      {"--to-latin", "a\rb\xC3\xA9\n", "a\rb\xE9\n"},
+      {"--to-utf8", "caf\xE9\r\n\xE0\r\n", "caf\xC3\xA9\r\n\xC3\xA0\r\n"},
+      {"--to-utf8", "\x80", "\xE2\x82\xAC"},
+      {"--to-utf8", "", ""},
+  };
+  for (const auto &c : cases) {
+    const Ran ran = run({c.direction}, c.in);
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(hex(ran.out), hex(c.out)) << c.direction << " " << hex(c.in);
+    EXPECT_EQ(ran.err, "");
+  }
+}
+
+TEST_F(Marletconv, EachLineThatLosesTextIsReported) {
+  write("a.txt", "\xC5\x92uvre \xE2\x82\xAC\nfine \xC3\xA9\nbad \xC3(\n");
+  write("b.txt", "ok\nx\xF0\x9F\x98\x80\n");
+  const Ran ran = run({"--to-latin", "a.txt", "-", "b.txt"}, std::string("ab\0cd\n", 6));
+  EXPECT_EQ(ran.status, 0);
+  EXPECT_EQ(hex(ran.out), hex("Ruvre \nfine \xE9\nbad \nab\nok\nx\n"));
+  EXPECT_EQ(ran.err,
+            "a.txt:1: text lost at byte 1: U+0152 is not in Latin-1\n"
+            "a.txt:3: text lost at byte 5: malformed UTF-8\n"
+            "<stdin>:1: text lost at byte 3: a zero byte cuts the line short\n"
+            "b.txt:2: text lost at byte 2: U+1F600 is not in Latin-1\n"
+            "marletconv: text lost on 4 lines\n");
+}
+
+TEST_F(Marletconv, OnlyTheFirstTenLossesAreShownThenTheTotal) {
+  std::string input;
+  for (int i = 0; i < 25; ++i) input += i % 2 == 0 ? "\xE2\x82\xAC\n" : "fine\n";
+  const Ran ran = run({"--to-latin"}, input);
+  EXPECT_EQ(ran.status, 0);
+  std::string want;
+  for (int line = 1; line <= 19; line += 2)
+    want += "<stdin>:" + std::to_string(line) + ": text lost at byte 1: U+20AC is not in Latin-1\n";
+  want += "marletconv: text lost on 13 lines\nmarletconv: only the first 10 are shown\n";
+  EXPECT_EQ(ran.err, want);
+}
+
+TEST_F(Marletconv, ZeroByteCutsTheLineInEitherDirection) {
+  for (const char *direction : {"--to-latin", "--to-utf8"}) {
+    const Ran ran = run({direction}, std::string("x\0\xE9\n\0\n", 6));
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(hex(ran.out), hex("x\n\n")) << direction;
+    EXPECT_EQ(ran.err,
+              "<stdin>:1: text lost at byte 2: a zero byte cuts the line short\n"
+              "<stdin>:2: text lost at byte 1: a zero byte cuts the line short\n"
+              "marletconv: text lost on 2 lines\n")
+        << direction;
+  }
+}
+
+TEST_F(Marletconv, StrictTurnsALossIntoStatusOneAndKeepsTheOldOutput) {
+  const std::string out = write("out.txt", "old\n");
+  Ran ran = run({"--to-latin", "--strict"}, "caf\xC3\xA9\n");
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  ran = run({"--to-latin", "--strict"}, "\xC5\x92\n");
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_EQ(ran.out, "R\n");
+  ran = run({"--to-latin", "--strict", "-o", out}, "a\n\xC5\x92\n");
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_EQ(read_file(out), "old\n");
+  ran = run({"--to-utf8", "--strict", "-o", out}, std::string("\0\n", 2));
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_EQ(read_file(out), "old\n");
+  EXPECT_EQ(folder_names(), std::vector<std::string>{"out.txt"});
+  ran = run({"--to-utf8", "--strict", "-o", out}, "\xE9\n");
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_EQ(read_file(out), "\xC3\xA9\n");
+}
+
+TEST_F(Marletconv, WrongCommandLinesExitWithStatusTwo) {
+  const struct {
+    std::vector<std::string> arguments;
+    const char *message;
+  } cases[] = {
+      {{}, "give --to-latin or --to-utf8"},
+      {{"x.txt"}, "give --to-latin or --to-utf8"},
+      {{"--to-latin", "--to-utf8"}, "give either --to-latin or --to-utf8, not both"},
+      {{"--to-latin", "--bogus"}, "unknown option \"--bogus\""},
+      {{"--to-utf8", "--codepage"}, "--codepage needs a value"},
+      {{"--to-utf8", "--codepage", "12x"}, "--codepage needs a number, not \"12x\""},
+      {{"--to-latin", "--codepage", "1250"}, "--codepage applies to --to-utf8 only"},
+      {{"--to-latin", "-o"}, "-o needs a value"},
+      {{"--to-latin", "-o", ""}, "-o needs a file name"},
+      {{"--to-latin", "-o", "a", "--output=b"}, "-o may be given once"},
+  };
+  for (const auto &c : cases) {
+    const Ran ran = run(c.arguments, "text\n");
+    EXPECT_EQ(ran.status, 2) << c.message;
+    EXPECT_EQ(ran.err, "marletconv: " + std::string(c.message) + "\nTry 'marletconv --help'.\n");
+    EXPECT_EQ(ran.out, "");
+  }
+  const Ran ran = run({"--to-utf8", "--codepage=1234"}, "text\n");
+  EXPECT_EQ(ran.status, 2);
+  EXPECT_EQ(ran.err.rfind("marletconv: unknown code page 1234", 0), 0u) << ran.err;
+  EXPECT_EQ(ran.out, "");
+}
+
+TEST_F(Marletconv, HelpAndVersion) {
+  Ran ran = run({"--help"});
+  EXPECT_EQ(ran.status, 0);
+  EXPECT_EQ(ran.out.rfind("Usage: marletconv --to-latin | --to-utf8", 0), 0u) << ran.out;
+  EXPECT_EQ(ran.err, "");
+  ran = run({"--version"});
+  EXPECT_EQ(ran.status, 0);
+  EXPECT_EQ(ran.out, "marletconv (marlet) " MARLET_PROJECT_VERSION "\n");
+  ran = run({"--help"}, "", "/dev/full");
+  EXPECT_EQ(ran.status, 1);
+}
+
+TEST_F(Marletconv, CodePageChoosesHowLatinIsRead) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string out;
+  } cases[] = {
+      {{"--to-utf8"}, "\xE2\x82\xAC\xC3\x88\n"},
+      {{"--to-utf8", "--codepage", "1252"}, "\xE2\x82\xAC\xC3\x88\n"},
+      {{"--to-utf8", "--codepage", "1251"}, "\xD0\x82\xD0\x98\n"},
+      {{"--to-utf8", "--codepage=1253"}, "\xE2\x82\xAC\xCE\x98\n"},
+  };
+  for (const auto &c : cases) {
+    const Ran ran = run(c.arguments, "\x80\xC8\n");
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(hex(ran.out), hex(c.out)) << c.arguments.back();
+  }
+}
+
+TEST_F(Marletconv, ReadAndWriteErrorsExitWithStatusOne) {
+  Ran ran = run({"--to-latin"}, "text\n", "/dev/full");
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_EQ(ran.err, "marletconv: cannot write standard output: No space left on device\n");
+  ran = run({"--to-latin", "missing.txt"});
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_EQ(ran.err, "marletconv: cannot open missing.txt: No such file or directory\n");
+  std::filesystem::create_directory(path("folder"));
+  write("good.txt", "good\n");
+  ran = run({"--to-latin", "good.txt", "folder"});
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_EQ(ran.out, "good\n");  // what came before the failure is written
+  EXPECT_EQ(ran.err, "marletconv: cannot read folder: Is a directory\n");
+}
+
+TEST_F(Marletconv, OutputFileIsReplacedOnlyWhenWhole) {
+  const std::string out = write("out.txt", "old\n");
+  chmod(out.c_str(), 0640);
+  write("good.txt", "caf\xC3\xA9\n");
+  std::filesystem::create_directory(path("folder"));
+  // A read error on a later input: the old file stands, and no temporary is left.
+  Ran ran = run({"--to-latin", "-o", out, "good.txt", "folder"});
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_EQ(read_file(out), "old\n");
+  EXPECT_EQ(ran.out, "");
+  ran = run({"--to-latin", "-o", path("new.txt"), "good.txt", "missing.txt"});
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_EQ(folder_names(), (std::vector<std::string>{"folder", "good.txt", "out.txt"}));
+  // Success replaces it, its mode kept; the output may be one of the inputs.
+  ran = run({"--to-latin", "--output", out, "good.txt", "out.txt"});
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_EQ(read_file(out), "caf\xE9\nold\n");
+  struct stat status {};
+  ASSERT_EQ(stat(out.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  EXPECT_EQ(folder_names(), (std::vector<std::string>{"folder", "good.txt", "out.txt"}));
+  // A device is written where it is.
+  ran = run({"--to-latin", "-o", "/dev/null", "good.txt"});
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  ran = run({"--to-latin", "-o", "/dev/full", "good.txt"});
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_EQ(ran.err, "marletconv: cannot write /dev/full: No space left on device\n");
+  // A folder that cannot take the new file.
+  ran = run({"--to-latin", "-o", path("nowhere/out.txt"), "good.txt"});
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_EQ(ran.err.rfind("marletconv: cannot open " + path("nowhere/out.txt") + ":", 0), 0u)
+      << ran.err;
+}
+
+TEST_F(Marletconv, OneFaultTextsThroughTheProgramAgreeWithTheLibrary) {
+  // Each text a line: the program's output and its count of lossy lines against utftolatin and
+  // latintoutf called here on each line.
+  std::string input;
+  std::vector<std::string> lines;
+  one_fault::for_each_one_fault_text(
+      one_fault::utf8_faults(),
+      [&](const std::string &text, size_t, const one_fault::fault &) {
+        lines.push_back(text);
+        input += text + "\n";
+        return true;
+      },
+      16);
+  write("faults.txt", input);
+  for (const bool to_latin : {true, false}) {
+    std::string want;
+    for (const std::string &line : lines) want += library(to_latin, line) + "\n";
+    const Ran ran = run({to_latin ? "--to-latin" : "--to-utf8", "faults.txt"});
+    EXPECT_EQ(ran.status, 0) << ran.err.substr(0, 2000);
+    ASSERT_EQ(ran.out.size(), want.size()) << to_latin;
+    EXPECT_TRUE(ran.out == want) << to_latin;
+    // Only --to-latin loses text here (there is no zero byte): on the lines that utftolatin
+    // neither copies nor converts without loss.
+    std::vector<std::size_t> lossy;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      bool beyond = false;
+      for (const char ch : lines[i]) beyond |= static_cast<unsigned char>(ch) >= 0xC4;
+      if (to_latin && reference::utf8_to_latin(lines[i]) &&
+          (!reference::valid_utf8(lines[i]) || beyond))
+        lossy.push_back(i + 1);
+    }
+    std::string err = ran.err;
+    for (std::size_t k = 0; k < lossy.size() && k < 10; ++k) {
+      const std::string start = "faults.txt:" + std::to_string(lossy[k]) + ": text lost at byte ";
+      ASSERT_EQ(err.rfind(start, 0), 0u) << start << "\n" << err.substr(0, 500);
+      err.erase(0, err.find('\n') + 1);
+    }
+    std::string total;
+    if (!lossy.empty())
+      total = "marletconv: text lost on " + std::to_string(lossy.size()) + " lines\n";
+    if (lossy.size() > 10) total += "marletconv: only the first 10 are shown\n";
+    EXPECT_EQ(err, total) << to_latin;
+  }
+}
+
+TEST_F(Marletconv, MemoryStaysBoundedOnAStreamLargerThanIt) {
+#if defined(MARLET_SANITIZED)
+  GTEST_SKIP() << "sanitizers reserve more address space than the limit";
+#else
+  // About 300 MB through a program held to 100 MB of address space.
+  const std::string line = "caf\xC3\xA9 \xC3\xA0 la cr\xC3\xA8me";
+  const long long lines = 16000000;
+  const std::string command = "yes '" + line + "' | head -n " + std::to_string(lines) +
+                              " | (ulimit -v 100000 && exec " + program + " --to-latin) | wc -c";
+  std::FILE *pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char buffer[64] = {};
+  const bool got = std::fgets(buffer, sizeof buffer, pipe) != nullptr;
+  EXPECT_EQ(pclose(pipe), 0);
+  ASSERT_TRUE(got);
+  // Three two-byte characters become one byte each.
+  EXPECT_EQ(std::stoll(buffer), lines * static_cast<long long>(line.size() - 3 + 1)) << buffer;
+#endif
+}
+
+}  // namespace

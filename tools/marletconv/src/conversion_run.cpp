@@ -1,0 +1,45 @@
+#include "conversion_run.h"
+
+#include <libintl.h>
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "line_reader.h"
+
+namespace marletconv {
+
+bool convert_input(Direction direction, int fd, const std::string &input, Output output,
+                   LossReport &losses, std::FILE *errors) {
+  unsigned long long number = 0;  // of the line being read or converted
+  try {
+    LineReader reader(fd);
+    ConvertedLine converted;
+    Line line;
+    for (;;) {
+      ++number;
+      const LineReader::Status status = reader.next(line);
+      if (status == LineReader::Status::end) return true;
+      if (status == LineReader::Status::error) {
+        std::fprintf(errors, gettext("marletconv: cannot read %s: %s\n"), input.c_str(),
+                     std::strerror(errno));
+        return false;
+      }
+      Loss loss;
+      if (!convert_line(direction, line.text, line.length, converted, loss)) throw std::bad_alloc();
+      if (loss.kind != LossKind::none) losses.add(input, number, loss);
+      if (!output.bytes.put(converted.data(), converted.size()) ||
+          (line.has_newline && !output.bytes.put('\n'))) {
+        std::fprintf(errors, gettext("marletconv: cannot write %s: %s\n"), output.name.c_str(),
+                     std::strerror(errno));
+        return false;
+      }
+    }
+  } catch (const std::bad_alloc &) {
+    std::fprintf(errors, gettext("marletconv: %s:%llu: out of memory\n"), input.c_str(), number);
+    return false;
+  }
+}
+
+}  // namespace marletconv

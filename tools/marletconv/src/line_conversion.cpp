@@ -1,0 +1,113 @@
+#include "line_conversion.h"
+
+#include <cstring>
+
+#include <marlet/marlet.h>
+#include <vorel/heap.h>
+#include <vorel/localization.h>
+
+namespace marletconv {
+
+namespace {
+
+bool is_continuation(unsigned char b) {
+  return (b & 0xC0) == 0x80;
+}
+
+// The character that starts at text[i] (of n bytes) when it is well-formed UTF-8 of more than
+// one byte, else 0.
+char32_t well_formed_multibyte(const unsigned char *text, std::size_t i, std::size_t n) {
+  const unsigned char lead = text[i];
+  std::size_t length;
+  char32_t value, lowest;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, value = lead & 0x1F, lowest = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, value = lead & 0x0F, lowest = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, value = lead & 0x07, lowest = 0x10000;
+  } else {
+    return 0;
+  }
+  if (n - i < length) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    if (!is_continuation(text[i + k])) return 0;
+    value = (value << 6) | (text[i + k] & 0x3F);
+  }
+  if (value < lowest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+  return value;
+}
+
+// Where and how text (n bytes, no zero byte) first leaves the form that utftolatin converts
+// without loss: bytes 01..7F, and C2 or C3 with a continuation byte.
+Loss first_latin_loss(const unsigned char *text, std::size_t n) {
+  std::size_t i = 0;
+  while (i < n) {
+    const unsigned char b = text[i];
+    if (b < 0x80) {
+      ++i;
+    } else if ((b == 0xC2 || b == 0xC3) && i + 1 < n && is_continuation(text[i + 1])) {
+      i += 2;
+    } else {
+      break;
+    }
+  }
+  Loss loss;
+  if (i == n) return loss;
+  loss.byte = i + 1;
+  loss.code_point = well_formed_multibyte(text, i, n);
+  loss.kind = loss.code_point != 0 ? LossKind::beyond_latin1 : LossKind::malformed;
+  return loss;
+}
+
+// Whether utftolatin lost text of input (n bytes, no zero byte) in making output (r bytes up to
+// its first zero). When it decoded the input, each character of one or two bytes gave one byte
+// and each sequence it dropped took at least its lead byte, which is no continuation byte; so
+// the output is n - c bytes long (c: continuation bytes of the input) exactly when nothing was
+// dropped, and a character above U+00FF shows as a byte C4 or higher (a lead C0 or C1 is always
+// dropped). An output of n bytes is either a copy of the input or ASCII: nothing lost.
+bool latin_lost_text(const unsigned char *input, std::size_t n, std::size_t r) {
+  if (r == n) return false;
+  std::size_t continuations = 0;
+  unsigned beyond = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char b = input[i];
+    continuations += (b & 0xC0) == 0x80;
+    beyond |= b >= 0xC4 || b == 0xC0 || b == 0xC1;
+  }
+  return beyond != 0 || r != n - continuations;
+}
+
+}  // namespace
+
+ConvertedLine::~ConvertedLine() {
+  VOREL_FREE(text_);
+}
+
+bool convert_line(Direction direction, char *text, std::size_t length, ConvertedLine &result,
+                  Loss &loss) {
+  text[length] = '\0';
+  const std::size_t n = std::strlen(text);
+  VOREL_FREE(result.text_);
+  result.text_ = direction == Direction::to_latin ? utftolatin(text) : latintoutf(text);
+  result.size_ = 0;
+  if (result.text_ == nullptr) return false;
+  result.size_ = std::strlen(result.text_);
+  const auto *input = reinterpret_cast<const unsigned char *>(text);
+
+  loss = Loss();
+  if (direction == Direction::to_latin) {
+    if (latin_lost_text(input, n, result.size_)) loss = first_latin_loss(input, n);
+  } else if (result.size_ == n && IsValidUTF8(text) == 0) {
+    // Text that is not UTF-8 always grows when it is converted; the same length means that
+    // latintoutf fell back to a copy, which it does only when memory runs out.
+    return false;
+  }
+  if (loss.kind == LossKind::none && n < length) {
+    loss.kind = LossKind::zero_byte;
+    loss.byte = n + 1;
+  }
+  return true;
+}
+
+}  // namespace marletconv

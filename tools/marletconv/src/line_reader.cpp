@@ -1,0 +1,62 @@
+#include "line_reader.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace marletconv {
+
+LineReader::LineReader(int fd, std::size_t initial_size)
+    : fd_(fd), buffer_(initial_size < 2 ? 2 : initial_size) {}
+
+bool LineReader::fill() {
+  // What is kept moves to the front; a line that fills the whole buffer doubles it. One byte
+  // always stays free past the data, for the terminating zero of a last line without LF.
+  if (start_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + start_, end_ - start_);
+    end_ -= start_;
+    start_ = 0;
+  }
+  if (end_ + 1 >= buffer_.size()) buffer_.resize(buffer_.size() * 2);
+  for (;;) {
+    const ssize_t got = read(fd_, buffer_.data() + end_, buffer_.size() - 1 - end_);
+    if (got > 0) {
+      end_ += static_cast<std::size_t>(got);
+      return true;
+    }
+    if (got == 0) {
+      at_end_ = true;
+      return true;
+    }
+    if (errno != EINTR) return false;
+  }
+}
+
+LineReader::Status LineReader::next(Line &line) {
+  for (;;) {
+    char *from = buffer_.data() + start_;
+    const std::size_t available = end_ - start_;
+    if (const void *lf = std::memchr(from + scanned_, '\n', available - scanned_)) {
+      line.text = from;
+      line.length = static_cast<std::size_t>(static_cast<const char *>(lf) - from);
+      line.has_newline = true;
+      start_ += line.length + 1;
+      scanned_ = 0;
+      return Status::line;
+    }
+    scanned_ = available;
+    if (at_end_) {
+      if (available == 0) return Status::end;
+      line.text = from;
+      line.length = available;
+      line.has_newline = false;
+      start_ = end_;
+      scanned_ = 0;
+      return Status::line;
+    }
+    if (!fill()) return Status::error;
+  }
+}
+
+}  // namespace marletconv

@@ -1,0 +1,41 @@
+#pragma once
+
+// Lines of a file descriptor, as the vorel program's readlines splits them: at each LF, a CR
+// staying in its line; a last LF ends the last line rather than starting an empty one. The file
+// is read in chunks into one buffer, which grows only for a line longer than it.
+
+#include <cstddef>
+#include <vector>
+
+namespace marletconv {
+
+struct Line {
+  char *text = nullptr;  // the content; text[length] may be written by the reader's user
+  std::size_t length = 0;
+  bool has_newline = false;  // false only for a last line that the input ends without LF
+};
+
+class LineReader {
+ public:
+  enum class Status { line, end, error };
+
+  // Reads fd, which it does not close. initial_size: the buffer's first size in bytes.
+  explicit LineReader(int fd, std::size_t initial_size = 1 << 18);
+
+  // The next line, valid until the next call; error with errno set when a read failed. Throws
+  // std::bad_alloc when a line does not fit in memory.
+  Status next(Line &line);
+
+ private:
+  // Reads more after what is kept; false with errno set on a read error.
+  bool fill();
+
+  int fd_;
+  std::vector<char> buffer_;
+  std::size_t start_ = 0;    // first byte not yet handed out
+  std::size_t scanned_ = 0;  // bytes from start_ on that hold no LF
+  std::size_t end_ = 0;      // end of the bytes read
+  bool at_end_ = false;
+};
+
+}  // namespace marletconv

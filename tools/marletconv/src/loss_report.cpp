@@ -1,0 +1,42 @@
+#include "loss_report.h"
+
+#include <libintl.h>
+
+namespace marletconv {
+
+void LossReport::add(const std::string &input, unsigned long long line, const Loss &loss) {
+  if (++lines_ > shown_) return;
+  const char *name = input.c_str();
+  switch (loss.kind) {
+    case LossKind::beyond_latin1:
+      std::fprintf(out_, gettext("%s:%llu: text lost at byte %zu: U+%04X is not in Latin-1\n"),
+                   name, line, loss.byte, static_cast<unsigned>(loss.code_point));
+      break;
+    case LossKind::malformed:
+      std::fprintf(out_, gettext("%s:%llu: text lost at byte %zu: malformed UTF-8\n"), name, line,
+                   loss.byte);
+      break;
+    case LossKind::zero_byte:
+      std::fprintf(out_,
+                   gettext("%s:%llu: text lost at byte %zu: a zero byte cuts the line short\n"),
+                   name, line, loss.byte);
+      break;
+    case LossKind::none:
+      break;
+  }
+}
+
+void LossReport::finish() const {
+  if (lines_ == 0) return;
+  std::fprintf(out_,
+               ngettext("marletconv: text lost on %llu line\n",
+                        "marletconv: text lost on %llu lines\n", lines_),
+               lines_);
+  if (lines_ > shown_)
+    std::fprintf(out_,
+                 ngettext("marletconv: only the first %llu is shown\n",
+                          "marletconv: only the first %llu are shown\n", shown_),
+                 shown_);
+}
+
+}  // namespace marletconv

@@ -1,0 +1,123 @@
+// marletconv: converts files between UTF-8 and Latin line by line with libmarlet, telling the
+// user of every line that lost text.
+
+#include <fcntl.h>
+#include <libintl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <wincompat/codepage.h>
+
+#include "buffered_output.h"
+#include "conversion_run.h"
+#include "loss_report.h"
+#include "options.h"
+#include "replacing_file.h"
+
+namespace {
+
+constexpr int status_failed = 1;
+constexpr int status_usage = 2;
+
+// Text for standard output (help, version); false when it could not be written.
+bool print(const std::string &text) {
+  marletconv::BufferedOutput out(STDOUT_FILENO);
+  return out.put(text.data(), text.size()) && out.flush();
+}
+
+// Converts every input in turn into out; false at the first that fails.
+bool convert_all(const marletconv::Options &options, marletconv::Output out,
+                 marletconv::LossReport &losses) {
+  std::vector<std::string> inputs = options.inputs;
+  if (inputs.empty()) inputs.push_back("-");
+  for (const std::string &input : inputs) {
+    const bool standard = input == "-";
+    const std::string name = standard ? "<stdin>" : input;
+    const int fd = standard ? STDIN_FILENO : open(input.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      std::fprintf(stderr, gettext("marletconv: cannot open %s: %s\n"), name.c_str(),
+                   std::strerror(errno));
+      return false;
+    }
+    const bool done = marletconv::convert_input(*options.direction, fd, name, out, losses, stderr);
+    if (!standard) close(fd);
+    if (!done) return false;
+  }
+  return true;
+}
+
+int run(const marletconv::Options &options) {
+  marletconv::LossReport losses(stderr);
+  std::optional<marletconv::ReplacingFile> file;
+  const std::string out_name = options.output ? *options.output : gettext("standard output");
+  if (options.output) {
+    file.emplace();
+    if (!file->open(*options.output)) {
+      std::fprintf(stderr, gettext("marletconv: cannot open %s: %s\n"), out_name.c_str(),
+                   std::strerror(errno));
+      return status_failed;
+    }
+  }
+  const int fd = file ? file->fd() : STDOUT_FILENO;
+  marletconv::BufferedOutput bytes(fd);
+  bool ok = convert_all(options, {bytes, out_name}, losses);
+  // What was converted before a failure still goes out: on standard output it is what the
+  // user would expect of a filter, and a temporary file is removed anyway.
+  const bool flushed = bytes.flush();
+  if (ok && !flushed) {
+    std::fprintf(stderr, gettext("marletconv: cannot write %s: %s\n"), out_name.c_str(),
+                 std::strerror(errno));
+    ok = false;
+  }
+  losses.finish();
+  // Under --strict a loss is a failure like any other: the old OUT stands.
+  if (ok && options.strict && losses.lines() > 0) return status_failed;
+  if (!ok) return status_failed;
+  if (file ? !file->commit() : close(STDOUT_FILENO) != 0) {
+    std::fprintf(stderr, gettext("marletconv: cannot write %s: %s\n"), out_name.c_str(),
+                 std::strerror(errno));
+    return status_failed;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  std::setlocale(LC_ALL, "");
+  bindtextdomain("marletconv", MARLETCONV_LOCALEDIR);
+  textdomain("marletconv");
+
+  marletconv::Options options;
+  try {
+    options = marletconv::parse_options(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const marletconv::UsageError &error) {
+    std::fprintf(stderr, gettext("marletconv: %s\nTry 'marletconv --help'.\n"), error.what());
+    return status_usage;
+  }
+  if (options.help || options.version) {
+    return print(options.help ? marletconv::usage_text() : marletconv::version_text())
+               ? 0
+               : status_failed;
+  }
+  if (options.direction == marletconv::Direction::to_utf8 &&
+      !wincompat_set_active_code_page(options.code_page)) {
+    std::fprintf(stderr,
+                 gettext("marletconv: unknown code page %u (known: 874, 1250 to 1258)\n"
+                         "Try 'marletconv --help'.\n"),
+                 options.code_page);
+    return status_usage;
+  }
+  // Past a file-size limit a write fails as on a full disk and is reported as such, rather than
+  // the signal ending the program half way through.
+  signal(SIGXFSZ, SIG_IGN);
+  return run(options);
+}
