@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs on Debian what one of the project's commands needs, skipping what is there:
 #
-#   dev/setup-debian.sh example   a C++ compiler, CMake and Ninja (dev/run-example.sh)
+#   dev/setup-debian.sh example   a C++ compiler, CMake, Ninja and the few libraries and tools that
+#                                 building the programs needs (dev/run-example.sh)
 #   dev/setup-debian.sh tests     those, and everything the whole test run uses (dev/run-tests.sh)
 #
 # It installs with apt-get as root, or through sudo. When something is missing and it can do
@@ -9,12 +10,16 @@
 # there it does nothing, and needs no privilege.
 set -euo pipefail
 
-example_packages=(g++ cmake ninja-build)
-# nm and readelf (binutils) check the libraries' exports; pkg-config and CMake build the
+# The vorel program's prompt needs libedit (found through pkg-config), and the build compiles the
+# message catalogs (msgfmt, from gettext).
+example_packages=(g++ cmake ninja-build pkg-config libedit-dev gettext)
+# nm and readelf (binutils) check the libraries' exports; CMake and pkg-config build the
 # consumers of the installed tree; git lists the sources for the formatting check; clang's
-# sanitizer and libFuzzer runtimes (libclang-rt-dev) are only a recommendation of clang's.
-test_packages=(clang libclang-rt-dev binutils pkg-config git libgtest-dev libgmock-dev
-               libbenchmark-dev libicu-dev clang-format valgrind)
+# sanitizer and libFuzzer runtimes (libclang-rt-dev) are only a recommendation of clang's; the
+# French locale's sources (locales) for the translated messages' tests; groff checks the manual
+# pages.
+test_packages=(clang libclang-rt-dev binutils git libgtest-dev libgmock-dev libbenchmark-dev
+               libicu-dev clang-format valgrind locales groff)
 
 case "${1:-}" in
   example) packages=("${example_packages[@]}") ;;

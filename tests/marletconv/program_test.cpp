@@ -20,6 +20,7 @@
 #include <one_fault_text.h>
 #include <vorel/heap.h>
 
+#include "french_locale.h"
 #include "temporary_folder.h"
 
 namespace {
@@ -86,6 +87,7 @@ class Marletconv : public TemporaryFolder {
       if (in_fd < 0 || out_fd < 0 || err_fd < 0 || dup2(in_fd, 0) < 0 || dup2(out_fd, 1) < 0 ||
           dup2(err_fd, 2) < 0 || chdir(dir_.c_str()) != 0)
         _exit(127);
+      for (const auto &[name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
       execv(argv[0], argv.data());
       _exit(127);
     }
@@ -97,6 +99,9 @@ class Marletconv : public TemporaryFolder {
     ran.err = read_file(err);
     return ran;
   }
+
+  // Set in the program's environment.
+  std::vector<std::pair<std::string, std::string>> environment;
 
   // Names in the folder other than the test's own stdin, stdout and stderr files.
   std::vector<std::string> folder_names() const {
@@ -247,6 +252,21 @@ TEST_F(Marletconv, WrongCommandLinesExitWithStatusTwo) {
   EXPECT_EQ(ran.status, 2);
   EXPECT_EQ(ran.err.rfind("marletconv: unknown code page 1234", 0), 0u) << ran.err;
   EXPECT_EQ(ran.out, "");
+}
+
+// The reports in the environment's language, from the project's catalog beside the program.
+TEST_F(Marletconv, ReportsInTheEnvironmentsLanguage) {
+  const marlet_test::FrenchLocale &french = marlet_test::french_locale();
+  if (french.name.empty()) GTEST_SKIP() << "no French locale, and localedef cannot make one";
+  environment = {{"LC_ALL", french.name}, {"LOCPATH", french.locpath}, {"LANGUAGE", ""}};
+  Ran ran = run({"--to-latin", "-"}, "\xC5\x92uvre\n");
+  EXPECT_EQ(ran.status, 0);
+  EXPECT_EQ(ran.err,
+            "<stdin>:1 : texte perdu \xC3\xA0 l'octet 1 : U+0152 n'est pas dans Latin-1\n"
+            "marletconv : texte perdu sur 1 ligne\n");
+  ran = run({"--bogus"});
+  EXPECT_EQ(ran.status, 2);
+  EXPECT_NE(ran.err.find("Essayez"), std::string::npos) << ran.err;
 }
 
 TEST_F(Marletconv, HelpAndVersion) {

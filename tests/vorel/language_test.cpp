@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include <sstream>
+
+#include "builtins.h"
+#include "interrupt.h"
 #include "parser.h"
 #include "run_language.h"
 
@@ -368,6 +372,75 @@ TEST(VorelLanguage, MalformedInputNeverCrashes) {
       EXPECT_NE(run.err, "") << round;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VorelLanguage, HelpListsEveryFunctionALineEachAndExitEndsLikeQuit) {
+  const Result help = run_script("help");
+  EXPECT_EQ(help.err, "");
+  EXPECT_EQ(help.outcome, Outcome::Finished);
+  std::vector<std::string> names;
+  std::size_t start = 0;
+  while (start < help.out.size()) {
+    const std::size_t end = help.out.find('\n', start);
+    ASSERT_NE(end, std::string::npos);
+    const std::string line = help.out.substr(start, end - start);
+    ASSERT_EQ(line.rfind("  ", 0), 0u) << line;
+    const std::size_t name_end = line.find_first_of("( ", 2);
+    names.push_back(line.substr(2, name_end - 2));
+    EXPECT_NE(line.find_first_not_of(' ', name_end + 1), std::string::npos) << line;
+    start = end + 1;
+  }
+  const std::vector<std::string> expected = {"ascii", "disp",      "exit", "help",
+                                             "quit",  "readlines", "size", "writelines"};
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(run_script("help;").out, help.out);  // shows its list even after ";"
+  EXPECT_EQ(run_script("disp(1); exit; disp(2)").out, "  1\n");
+  EXPECT_EQ(run_script("exit").outcome, Outcome::Quit);
+  EXPECT_EQ(run_prompt("exit\ndisp(2)\n").outcome, Outcome::Quit);
+  EXPECT_EQ(run_script("exit(1)").err,
+            "Error at line 1, column 1: exit: Wrong number of input arguments: 0 expected.\n");
+}
+
+// An interrupt (Ctrl-C's flag) stops a program before its next statement. At the prompt it
+// abandons the rest of the line, or the statement being typed, and the session goes on.
+TEST(VorelLanguage, AnInterruptAbandonsTheStatementAndThePromptGoesOn) {
+  std::ostringstream out, err;
+  vorel::Interpreter interpreter(out);
+  vorel::define_builtins(interpreter, out);
+  interpreter.define_function("ctrl_c", [](const std::vector<vorel::Value> &, int) {
+    vorel::request_interrupt();
+    return std::vector<vorel::Value>{};
+  });
+  EXPECT_EQ(vorel::run_script(interpreter, "disp(1); ctrl_c\ndisp(2)", out, err, "p.vorel"),
+            Outcome::Failed);
+  EXPECT_EQ(out.str(), "  1\n");
+  EXPECT_EQ(err.str(), "p.vorel:2:1: Interrupted.\n");
+
+  out.str("");
+  err.str("");
+  // Lines as a terminal gives them; the third is abandoned while a bracket is open.
+  const std::vector<std::string> typed = {"ctrl_c; disp(2)", "disp(3)", "x = [1", "",
+                                          "disp(4)",         "x"};
+  std::size_t next = 0;
+  const vorel::LineSource source = [&](std::string &line, const char *) {
+    if (next == typed.size()) return false;
+    if (next == 3) {
+      ++next;
+      throw vorel::InputInterrupted{};
+    }
+    line = typed[next++];
+    return true;
+  };
+  EXPECT_EQ(vorel::run_prompt(interpreter, source, out, err, false), Outcome::Finished);
+  EXPECT_EQ(out.str(), "  3\n  4\n");
+  EXPECT_EQ(err.str(),
+            "Error at line 1, column 9: Interrupted.\n"
+            "Error at line 1, column 1: Undefined variable: x.\n");
+  EXPECT_FALSE(vorel::take_interrupt());
 }
 
 }  // namespace

@@ -36,6 +36,16 @@ TEST(VorelOptions, ParsesEachWayOfGivingInput) {
   EXPECT_EQ(o.input, Options::Input::File);
   EXPECT_EQ(o.file, "-e");
   EXPECT_TRUE(parse_options({"--help"}).help);
+  EXPECT_TRUE(parse_options({"--version"}).version);
+
+  // Every -e in order, each on lines of its own, so that line numbers count through them.
+  o = parse_options({"-e", "x = 1", "--leak-report", "-e", "y = [1\n2]", "-e", ""});
+  EXPECT_EQ(o.input, Options::Input::Code);
+  EXPECT_EQ(o.code, "x = 1\ny = [1\n2]\n");
+
+  o = parse_options({"-"});
+  EXPECT_EQ(o.input, Options::Input::File);
+  EXPECT_EQ(o.file, "-");
 }
 
 TEST(VorelOptions, RejectsCommandLinesItCannotUse) {
@@ -45,7 +55,6 @@ TEST(VorelOptions, RejectsCommandLinesItCannotUse) {
   } cases[] = {
       {{"--frobnicate"}, "unknown option \"--frobnicate\""},
       {{"-e"}, "-e needs the code to run"},
-      {{"-e", "1", "-e", "2"}, "-e may be given once"},
       {{"-e", "1", "file"}, "give either -e CODE or a FILE"},
       {{"a", "b"}, "only one program file can be run"},
       {{"--codepage"}, "--codepage needs a value"},

@@ -3,7 +3,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,8 +17,10 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "french_locale.h"
 #include "temporary_folder.h"
 
 namespace {
@@ -68,15 +72,25 @@ class VorelProgram : public TemporaryFolder {
     return spawn(command, stdin_path, dir_);
   }
 
+  using Environment = std::vector<std::pair<std::string, std::string>>;  // empty value: unset
+
   Ran spawn(const std::vector<std::string> &command, const std::string &in,
-            const std::string &folder) const {
-    const std::string out = path("stdout.txt"), err = path("stderr.txt");
+            const std::string &folder, const Environment &environment = {},
+            const std::string &out_path = "") const {
+    const std::string out = out_path.empty() ? path("stdout.txt") : out_path;
+    const std::string err = path("stderr.txt");
     std::vector<char *> argv;
     for (const std::string &argument : command)
       argv.push_back(const_cast<char *>(argument.c_str()));
     argv.push_back(nullptr);
     const pid_t child = fork();
     if (child == 0) {
+      for (const auto &[name, value] : environment) {
+        if (value.empty())
+          unsetenv(name.c_str());
+        else
+          setenv(name.c_str(), value.c_str(), 1);
+      }
       const int in_fd = open(in.c_str(), O_RDONLY);
       const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -91,12 +105,18 @@ class VorelProgram : public TemporaryFolder {
     if (child < 0 || waitpid(child, &wait_status, 0) != child) return ran;
     ran.exited = WIFEXITED(wait_status);
     ran.status = ran.exited ? WEXITSTATUS(wait_status) : -1;
-    ran.out = read_file(out);
+    ran.out = out_path.empty() ? read_file(out) : "";
     ran.err = read_file(err);
     return ran;
   }
 
   Ran run_code(const std::string &code) const { return run({"-e", code}); }
+
+  Ran run_in(const Environment &environment, const std::vector<std::string> &arguments) const {
+    std::vector<std::string> command = {vorel_binary};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return spawn(command, "/dev/null", dir_, environment);
+  }
 };
 
 // The Latin form of UTF-8 text that holds only characters up to U+00FF.
@@ -154,12 +174,13 @@ TEST_F(VorelProgram, ThePlugInsErrorsReachStandardError) {
     const char *code;
     const char *err_start;
   } cases[] = {
-      {"utf8tolatin(1)", "utf8tolatin: Wrong type for input argument #1: String expected.\n"},
+      {"utf8tolatin(1)",
+       "-e:1:1: utf8tolatin: Wrong type for input argument #1: String expected.\n"},
       {"x = latintoutf8([1 2])",
-       "latintoutf8: Wrong type for input argument #1: String expected.\n"},
-      {"utf8tolatin(\"a\", \"b\")", "utf8tolatin: Wrong number of input arguments"},
-      {"utf8tolatin()", "utf8tolatin: Wrong number of input arguments"},
-      {"[a, b] = utf8tolatin(\"x\")", "utf8tolatin: Wrong number of output arguments"},
+       "-e:1:5: latintoutf8: Wrong type for input argument #1: String expected.\n"},
+      {"utf8tolatin(\"a\", \"b\")", "-e:1:1: utf8tolatin: Wrong number of input arguments"},
+      {"\n  utf8tolatin()", "-e:2:3: utf8tolatin: Wrong number of input arguments"},
+      {"[a, b] = utf8tolatin(\"x\")", "-e:1:10: utf8tolatin: Wrong number of output arguments"},
   };
   for (const auto &c : cases) {
     const Ran ran = run_code(std::string(c.code) + "\ndisp(\"not reached\")");
@@ -217,17 +238,14 @@ TEST_F(VorelProgram, CallsReachAnyPluginThroughTheHostRecords) {
   EXPECT_EQ(ran.out, "a  =\n  \"x\"\nb  =\n  1  2\n  3  4\n");
   ran = run({"--plugin", echo, "-e", "[a, b] = utf8tolatin(\"x\")"});
   EXPECT_EQ(ran.status, 1);
-  EXPECT_EQ(ran.err, "utf8tolatin: Output 2 names position 0, which holds no variable.\n");
+  EXPECT_EQ(ran.err, "-e:1:10: utf8tolatin: Output 2 names position 0, which holds no variable.\n");
   ran = run({"--plugin", echo, "-e", "latintoutf8(\"x\")"});
   EXPECT_EQ(ran.status, 1);
-  EXPECT_EQ(ran.err,
-            "Error at line 1, column 1: latintoutf8: The plug-in returned without publishing an "
-            "output.\n");
+  EXPECT_EQ(ran.err, "-e:1:1: latintoutf8: The plug-in returned without publishing an output.\n");
   ran = run({"--plugin", echo, "-e", "[a b c d e f g h i] = utf8tolatin(1)"});
   EXPECT_EQ(ran.status, 1);
   EXPECT_EQ(ran.err,
-            "Error at line 1, column 23: utf8tolatin: Wrong number of output arguments: at most 8 "
-            "expected.\n");
+            "-e:1:23: utf8tolatin: Wrong number of output arguments: at most 8 expected.\n");
 }
 
 TEST_F(VorelProgram, ExitStatusTellsHowTheRunEnded) {
@@ -243,25 +261,33 @@ TEST_F(VorelProgram, ExitStatusTellsHowTheRunEnded) {
   } cases[] = {
       {{"-e", "disp(1)"}, "", 0, "  1\n", ""},
       {{"-e", "disp(1); quit; zz"}, "", 0, "  1\n", ""},
-      {{"-e", "zz"}, "", 1, "", "Error at line 1, column 1: Undefined variable: zz.\n"},
+      {{"-e", "zz"}, "", 1, "", "-e:1:1: Undefined variable: zz.\n"},
+      {{"-e", "disp(1)", "-e", "disp(2); zz", "-e", "disp(3)"},
+       "",
+       1,
+       "  1\n  2\n",
+       "-e:2:10: Undefined variable: zz.\n"},
+      {{"-e", "disp(1)", "-e", "x = )"},
+       "",
+       1,
+       "",
+       "-e:2:5: Syntax error: expected a value but found \")\".\n"},
       {{"good.vorel"}, "", 0, "  1\n", ""},
-      {{"bad.vorel"}, "", 1, "  1\n", "Error at line 2, column 1: Undefined variable: zz.\n"},
+      {{"bad.vorel"}, "", 1, "  1\n", "bad.vorel:2:1: Undefined variable: zz.\n"},
       {{"syntax.vorel"},
        "",
        1,
        "",
-       "Syntax error at line 3, column 1: the \"[\" at line 2, column 5 is not closed.\n"},
+       "syntax.vorel:3:1: Syntax error: the \"[\" at line 2, column 5 is not closed.\n"},
       {{"missing.vorel"},
        "",
        1,
        "",
        "vorel: cannot read \"missing.vorel\": No such file or directory\n"},
       {{"."}, "", 1, "", "vorel: cannot read \".\": Is a directory\n"},
-      {{},
-       "disp(1)\nzz\ndisp(2)\n",
-       1,
-       "  1\n",
-       "Error at line 2, column 1: Undefined variable: zz.\n"},
+      {{}, "disp(1)\nzz\ndisp(2)\n", 1, "  1\n", "-:2:1: Undefined variable: zz.\n"},
+      {{"-"}, "disp(1)\nzz\n", 1, "  1\n", "-:2:1: Undefined variable: zz.\n"},
+      {{"--", "-"}, "exit\nzz\n", 0, "", ""},
       {{}, "disp(1)\n", 0, "  1\n", ""},
       {{}, "", 0, "", ""},
       {{"--bogus"}, "", 2, "", "vorel: unknown option \"--bogus\"\nTry 'vorel --help'.\n"},
@@ -282,6 +308,10 @@ TEST_F(VorelProgram, ExitStatusTellsHowTheRunEnded) {
   const Ran help = run({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage: vorel ", 0), 0u);
+  const Ran version = run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "vorel (marlet) " MARLET_VERSION "\n");
+  EXPECT_EQ(version.err, "");
 }
 
 TEST_F(VorelProgram, LeakReportShowsNothingLeftAfterCallsAndErrors) {
@@ -297,7 +327,7 @@ TEST_F(VorelProgram, LeakReportShowsNothingLeftAfterCallsAndErrors) {
   ran = run({"--leak-report", "-e", "x = utf8tolatin(\"a\"); utf8tolatin(1)"});
   EXPECT_EQ(ran.status, 1);
   EXPECT_EQ(ran.err,
-            "utf8tolatin: Wrong type for input argument #1: String expected.\n"
+            "-e:1:23: utf8tolatin: Wrong type for input argument #1: String expected.\n"
             "vorel: no host blocks left allocated\n");
 }
 
@@ -346,8 +376,10 @@ TEST_F(VorelProgram, ConvertingAFileThatDoesNotFitInMemoryEndsWithAMessage) {
   write("convert.vorel", "writelines(utf8tolatin(readlines(\"french.txt\")), \"latin.txt\")\n");
   const std::string none_left = "vorel: no host blocks left allocated\n";
   const std::set<std::string> clear_messages = {
-      "Error at line 1, column 1: Out of memory.\n", "utf8tolatin: No more memory.\n",
-      "utf8tolatin: conversion error.\n",  // utftolatin's null result, when its block is refused
+      "convert.vorel:1:1: Out of memory.\n",
+      "convert.vorel:1:12: utf8tolatin: No more memory.\n",
+      // utftolatin's null result, when its block is refused
+      "convert.vorel:1:12: utf8tolatin: conversion error.\n",
   };
   int failed = 0, finished = 0;
   for (const int kib : {40000, 70000, 90000, 120000, 400000}) {
@@ -382,9 +414,7 @@ TEST_F(VorelProgram, WritelinesPastTheFileSizeLimitKeepsTheOldFile) {
       "-f 64", {"-e", "writelines(\"" + std::string(100000, 'a') + "\", \"out.txt\"); disp(1)"});
   EXPECT_TRUE(ran.exited);
   EXPECT_EQ(ran.status, 1);
-  EXPECT_EQ(ran.err,
-            "Error at line 1, column 1: writelines: Cannot write \"out.txt\": File too "
-            "large.\n");
+  EXPECT_EQ(ran.err, "-e:1:1: writelines: Cannot write \"out.txt\": File too large.\n");
   EXPECT_EQ(read("out.txt"), "the old file\n");
 }
 
@@ -406,7 +436,8 @@ TEST_F(VorelProgram, MalformedProgramsEndWithAnErrorNotACrash) {
     const Ran ran = run({file});
     EXPECT_TRUE(ran.exited) << k;
     EXPECT_EQ(ran.status, 1) << k;
-    EXPECT_EQ(ran.err.rfind("Syntax error at line ", 0), 0u) << k << ": " << ran.err;
+    EXPECT_EQ(ran.err.rfind(file + ":1:", 0), 0u) << k << ": " << ran.err;
+    EXPECT_NE(ran.err.find(": Syntax error: "), std::string::npos) << k << ": " << ran.err;
   }
 }
 
@@ -416,6 +447,64 @@ TEST_F(VorelProgram, TheExampleScriptRuns) {
   EXPECT_EQ(ran.err, "");
   EXPECT_NE(ran.out.find("  \"L'\\xE9t\\xE9 \\xE0 Paris\"\n"), std::string::npos) << ran.out;
   EXPECT_NE(ran.out.find("back  =\n  \"L'été à Paris\"\n"), std::string::npos) << ran.out;
+}
+
+// Under a French locale the messages of the plug-in, the host and vorel are French, read from
+// the catalog that the build tree holds in share/locale; numbers read and show as in C.
+TEST_F(VorelProgram, MessagesFollowTheLocaleAndNumbersDoNot) {
+  const marlet_test::FrenchLocale &french = marlet_test::french_locale();
+  if (french.name.empty()) GTEST_SKIP() << "no French locale, and localedef cannot make one";
+  const Environment in_french = {
+      {"LC_ALL", french.name}, {"LOCPATH", french.locpath}, {"LANGUAGE", ""}};
+  Ran ran = run_in(in_french, {"-e", "x = [1.5 -0.25 1e-7]\ny = 2.5; disp(y)\nutf8tolatin(1)"});
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_EQ(ran.out, "x  =\n  1.5  -0.25  1e-07\n  2.5\n");
+  EXPECT_EQ(ran.err,
+            "-e:3:1: utf8tolatin : Type erroné de l'argument d'entrée n°1 : une chaîne est "
+            "attendue.\n");
+  ran = run_in(in_french, {"-e", "disp(zz)"});
+  EXPECT_EQ(ran.err, "-e:1:6: Variable non définie : zz.\n");
+  ran = run_in(in_french, {"-e", "utf8tolatin()"});
+  EXPECT_EQ(ran.err,
+            "-e:1:1: utf8tolatin : Nombre erroné d'arguments d'entrée : 1 attendu(s), 0 "
+            "donné(s).\n");
+  ran = run_in(in_french, {"--bogus"});
+  EXPECT_EQ(ran.status, 2);
+  EXPECT_EQ(ran.err, "vorel : option inconnue « --bogus »\nEssayez « vorel --help ».\n");
+
+  // LANGUAGE alone chooses the language once the locale is not plain C.
+  ran = run_in({{"LC_ALL", ""}, {"LANG", "C.UTF-8"}, {"LANGUAGE", "fr"}}, {"-e", "zz"});
+  EXPECT_EQ(ran.err, "-e:1:1: Variable non définie : zz.\n");
+  ran = run_in({{"LC_ALL", "C"}, {"LANGUAGE", ""}}, {"-e", "zz"});
+  EXPECT_EQ(ran.err, "-e:1:1: Undefined variable: zz.\n");
+}
+
+// What cannot be written to standard output fails the statement that showed it, with a message
+// and status 1, as a failed writelines does; a run that shows nothing is not affected.
+TEST_F(VorelProgram, AFailedWriteToStandardOutputIsAnError) {
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    std::string err;
+  } cases[] = {
+      {{"-e", "x = \"abc\""},
+       1,
+       "-e:1:1: Cannot write to standard output: No space left on device.\n"},
+      {{"-e", "disp(1)", "-e", "disp(2)"},
+       1,
+       "-e:1:1: Cannot write to standard output: No space left on device.\n"},
+      {{"-e", "x = 1; writelines(\"a\", \"out.txt\")"}, 0, ""},
+      {{"--version"}, 1, "vorel: cannot write to standard output: No space left on device\n"},
+      {{"--help"}, 1, "vorel: cannot write to standard output: No space left on device\n"},
+  };
+  for (const auto &c : cases) {
+    std::vector<std::string> command = {vorel_binary};
+    command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+    const Ran ran = spawn(command, "/dev/null", dir_, {}, "/dev/full");
+    EXPECT_TRUE(ran.exited) << c.arguments.back();
+    EXPECT_EQ(ran.status, c.status) << c.arguments.back();
+    EXPECT_EQ(ran.err, c.err) << c.arguments.back();
+  }
 }
 
 // At a terminal, vorel prompts and goes on after an error; quit ends it with status 0.
@@ -453,6 +542,91 @@ TEST_F(VorelProgram, PromptAtATerminalGoesOnAfterErrors) {
             std::string::npos)
       << seen;
   EXPECT_NE(seen.find("  \"still here\""), std::string::npos) << seen;
+}
+
+}  // namespace
+
+namespace {
+
+// A vorel session on a pseudo-terminal, driven key by key.
+class Terminal {
+ public:
+  explicit Terminal(const std::string &home) {
+    child_ = forkpty(&fd_, nullptr, nullptr, nullptr);
+    if (child_ == 0) {
+      setenv("TERM", "xterm", 1);
+      setenv("HOME", home.c_str(), 1);  // no ~/.editrc of the user's
+      setenv("LC_ALL", "C.UTF-8", 1);
+      unsetenv("LANGUAGE");
+      execl(vorel_binary.c_str(), vorel_binary.c_str(), static_cast<char *>(nullptr));
+      _exit(127);
+    }
+  }
+  ~Terminal() {
+    if (fd_ >= 0) close(fd_);
+    if (child_ > 0 && !waited_) {
+      kill(child_, SIGKILL);
+      waitpid(child_, nullptr, 0);
+    }
+  }
+  bool started() const { return child_ > 0; }
+  bool type(const std::string &keys) { return write_all(fd_, keys); }
+
+  // Reads until what was shown since the last call holds needle; false if the program ends or
+  // stays silent for a long while first (a safeguard, not a measure of speed).
+  bool wait_for(const std::string &needle) {
+    while (pending_.find(needle) == std::string::npos) {
+      pollfd input{fd_, POLLIN, 0};
+      if (poll(&input, 1, 20000) <= 0) return false;
+      char buffer[4096];
+      const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+      if (got <= 0) return false;
+      pending_.append(buffer, static_cast<std::size_t>(got));
+      shown_.append(buffer, static_cast<std::size_t>(got));
+    }
+    pending_.erase(0, pending_.find(needle) + needle.size());
+    return true;
+  }
+  const std::string &shown() const { return shown_; }
+
+  // The exit status, or -1 when a signal ended the program.
+  int status() {
+    int wait_status = 0;
+    if (waitpid(child_, &wait_status, 0) != child_) return -1;
+    waited_ = true;
+    return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+  }
+
+ private:
+  int fd_ = -1;
+  pid_t child_ = -1;
+  bool waited_ = false;
+  std::string pending_, shown_;
+};
+
+// At a terminal: the up arrow recalls the line entered before, Ctrl-C drops the line being
+// typed and the session goes on, exit ends it with status 0.
+TEST_F(VorelProgram, PromptEditsLinesKeepsHistoryAndSurvivesCtrlC) {
+  Terminal terminal(dir_);
+  ASSERT_TRUE(terminal.started());
+  ASSERT_TRUE(terminal.wait_for("vorel> "));
+  ASSERT_TRUE(terminal.type("x = 41\r"));
+  ASSERT_TRUE(terminal.wait_for("x  =\r\n  41\r\n")) << terminal.shown();
+  ASSERT_TRUE(terminal.wait_for("vorel> "));
+  // Up arrow recalls "x = 41"; Ctrl-A goes to its start, Ctrl-D deletes the "x".
+  ASSERT_TRUE(terminal.type("\x1b[A\x01\x04y\r"));
+  ASSERT_TRUE(terminal.wait_for("y  =\r\n  41\r\n")) << terminal.shown();
+  ASSERT_TRUE(terminal.wait_for("vorel> "));
+  // Ctrl-C while typing: the line is dropped, not run.
+  ASSERT_TRUE(terminal.type("zz_typed_then_dropped"));
+  ASSERT_TRUE(terminal.wait_for("dropped"));
+  ASSERT_TRUE(terminal.type("\x03"));
+  ASSERT_TRUE(terminal.wait_for("vorel> ")) << terminal.shown();
+  ASSERT_TRUE(terminal.type("disp(7)\r"));
+  ASSERT_TRUE(terminal.wait_for("  7\r\n")) << terminal.shown();
+  ASSERT_TRUE(terminal.type("exit\r"));
+  EXPECT_EQ(terminal.status(), 0) << terminal.shown();
+  EXPECT_EQ(terminal.shown().find("Undefined variable"), std::string::npos) << terminal.shown();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "call_state.h"
 
+#include <libintl.h>
 #include <stdarg.h>
 #include <stdio.h>
 
@@ -25,7 +26,7 @@ call_state state;
 
 void vreport_errorf(int number, const char *format, va_list args) {
   if (format == nullptr) {
-    report_errorf(number, "Error %d.\n", number);
+    report_errorf(number, gettext("Error %d.\n"), number);
     return;
   }
   char buffer[1024];

@@ -1,5 +1,6 @@
 // Running a module's command and publishing what it produced.
 
+#include <libintl.h>
 #include <algorithm>
 
 #include <vorel/interpreter.h>
@@ -19,9 +20,10 @@ int putlhsvar_(void) noexcept {
   for (int k = 0; k < outputs; ++k) {
     const int position = intervorel_.lhsvar[k];
     if (vorel_host::variable_at(position) == nullptr) {
-      vorel_host::report_errorf(vorel_host::kOutputError,
-                                "%s: Output %d names position %d, which holds no variable.\n",
-                                vorel_host::current_function_name(), k + 1, position);
+      vorel_host::report_errorf(
+          vorel_host::kOutputError,
+          gettext("%s: Output %d names position %d, which holds no variable.\n"),
+          vorel_host::current_function_name(), k + 1, position);
       return 0;
     }
   }

@@ -1,5 +1,6 @@
 // The variable API: how a command reads its arguments and creates its results.
 
+#include <libintl.h>
 #include <string.h>
 
 #include <new>
@@ -113,39 +114,42 @@ int printError(api_error *error, int /*message_index*/) noexcept {
   const int detail = error->reserved[0];
   switch (error->code) {
     case kNoContext:
-      vorel_host::report_errorf(number, "%s: The variable API was called without a context.\n",
-                                name);
+      vorel_host::report_errorf(
+          number, gettext("%s: The variable API was called without a context.\n"), name);
       break;
     case kInvalidPosition:
-      vorel_host::report_errorf(number, "%s: There is no argument position %d.\n", name, position);
-      break;
-    case kNoVariable:
-      vorel_host::report_errorf(number, "%s: Argument #%d is missing.\n", name, position);
-      break;
-    case kUnknownVariable:
-      vorel_host::report_errorf(number, "%s: The variable handle is not valid.\n", name);
-      break;
-    case kInvalidPointer:
-      vorel_host::report_errorf(number, "%s: A null pointer was passed for argument #%d.\n", name,
+      vorel_host::report_errorf(number, gettext("%s: There is no argument position %d.\n"), name,
                                 position);
       break;
+    case kNoVariable:
+      vorel_host::report_errorf(number, gettext("%s: Argument #%d is missing.\n"), name, position);
+      break;
+    case kUnknownVariable:
+      vorel_host::report_errorf(number, gettext("%s: The variable handle is not valid.\n"), name);
+      break;
+    case kInvalidPointer:
+      vorel_host::report_errorf(
+          number, gettext("%s: A null pointer was passed for argument #%d.\n"), name, position);
+      break;
     case kNotStrings:
-      vorel_host::report_errorf(number, "%s: Argument #%d is not a string matrix.\n", name,
+      vorel_host::report_errorf(number, gettext("%s: Argument #%d is not a string matrix.\n"), name,
                                 position);
       break;
     case kInvalidShape:
-      vorel_host::report_errorf(number, "%s: A matrix of %d x %d cannot be made at #%d.\n", name,
-                                detail, error->reserved[1], position);
+      vorel_host::report_errorf(number, gettext("%s: A matrix of %d x %d cannot be made at #%d.\n"),
+                                name, detail, error->reserved[1], position);
       break;
     case kBufferTooSmall:
-      vorel_host::report_errorf(number, "%s: Element %d of argument #%d does not fit its buffer.\n",
-                                name, detail + 1, position);
+      vorel_host::report_errorf(
+          number, gettext("%s: Element %d of argument #%d does not fit its buffer.\n"), name,
+          detail + 1, position);
       break;
     case kNoMemory:
-      vorel_host::report_errorf(number, "%s: No more memory for argument #%d.\n", name, position);
+      vorel_host::report_errorf(number, gettext("%s: No more memory for argument #%d.\n"), name,
+                                position);
       break;
     default:
-      vorel_host::report_errorf(number, "%s: Variable API error %d.\n", name, error->code);
+      vorel_host::report_errorf(number, gettext("%s: Variable API error %d.\n"), name, error->code);
       break;
   }
   return 0;

@@ -1,5 +1,6 @@
 #include "builtins.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -8,6 +9,7 @@
 #include "display.h"
 #include "error.h"
 #include "lines_io.h"
+#include "messages.h"
 
 namespace vorel {
 
@@ -18,23 +20,23 @@ using Results = std::vector<Value>;
 
 void check_inputs(const char *name, const Arguments &arguments, std::size_t count) {
   if (arguments.size() != count)
-    throw Error(std::string(name) + ": Wrong number of input arguments: " + std::to_string(count) +
-                " expected.");
+    throw Error(format(_("%s: Wrong number of input arguments: %zu expected."), name, count));
 }
 
 void check_outputs(const char *name, int outputs, int most) {
   if (outputs > most)
-    throw Error(std::string(name) + ": Wrong number of output arguments: " +
-                (most == 0 ? std::string("none") : "at most " + std::to_string(most)) +
-                " expected.");
+    throw Error(most == 0 ? format(_("%s: Wrong number of output arguments: none expected."), name)
+                          : format(_("%s: Wrong number of output arguments: at most %d expected."),
+                                   name, most));
 }
 
 const std::string &single_string(const char *name, const Arguments &arguments, int number) {
   const Value &value = arguments[number - 1];
-  const std::string where = std::string(name) + ": Wrong ";
-  const std::string which = " for input argument #" + std::to_string(number);
-  if (!value.is_strings()) throw Error(where + "type" + which + ": String expected.");
-  if (value.count() != 1) throw Error(where + "size" + which + ": A single string expected.");
+  if (!value.is_strings())
+    throw Error(format(_("%s: Wrong type for input argument #%d: String expected."), name, number));
+  if (value.count() != 1)
+    throw Error(format(_("%s: Wrong size for input argument #%d: A single string expected."), name,
+                       number));
   return value.string_elements().front();
 }
 
@@ -48,7 +50,7 @@ Results ascii(const Arguments &arguments, int outputs) {
     std::vector<double> codes;
     for (const std::string &element : value.string_elements())
       for (unsigned char byte : element) codes.push_back(byte);
-    if (codes.size() > max_elements) throw Error("ascii: Result too large.");
+    if (codes.size() > max_elements) throw Error(_("ascii: Result too large."));
     if (codes.empty()) return {Value()};
     const int count = static_cast<int>(codes.size());
     return {Value::reals(1, count, std::move(codes))};
@@ -58,7 +60,7 @@ Results ascii(const Arguments &arguments, int outputs) {
   for (double code : value.real_elements()) {
     if (!(code >= 1 && code <= 255 && code == std::floor(code)))
       throw Error(
-          "ascii: Wrong value for input argument #1: Whole numbers from 1 to 255 expected.");
+          _("ascii: Wrong value for input argument #1: Whole numbers from 1 to 255 expected."));
     text += static_cast<char>(static_cast<unsigned char>(code));
   }
   return {Value::string(std::move(text))};
@@ -79,7 +81,7 @@ Results readlines(const Arguments &arguments, int outputs) {
   check_outputs("readlines", outputs, 1);
   std::vector<std::string> lines = read_lines(single_string("readlines", arguments, 1));
   if (lines.empty()) return {Value::strings(0, 0, {})};
-  if (lines.size() > max_elements) throw Error("readlines: Too many lines.");
+  if (lines.size() > max_elements) throw Error(_("readlines: Too many lines."));
   const int count = static_cast<int>(lines.size());
   return {Value::strings(count, 1, std::move(lines))};
 }
@@ -88,29 +90,66 @@ Results writelines(const Arguments &arguments, int outputs) {
   check_inputs("writelines", arguments, 2);
   check_outputs("writelines", outputs, 0);
   if (!arguments.front().is_strings())
-    throw Error("writelines: Wrong type for input argument #1: String matrix expected.");
+    throw Error(_("writelines: Wrong type for input argument #1: String matrix expected."));
   write_lines(arguments.front().string_elements(), single_string("writelines", arguments, 2));
   return {};
+}
+
+// One line for each function: its call, then what it does.
+void show_help(const Interpreter &interpreter, std::ostream &out) {
+  const std::vector<FunctionHelp> all = interpreter.function_help();
+  std::size_t width = 0;
+  for (const FunctionHelp &help : all) width = std::max(width, help.call.size());
+  for (const FunctionHelp &help : all) {
+    out << "  " << help.call;
+    if (help.summary != nullptr)
+      out << std::string(width - help.call.size() + 2, ' ') << _(help.summary);
+    out << '\n';
+  }
+}
+
+Results end_program(const char *name, const Arguments &arguments, int outputs) {
+  check_inputs(name, arguments, 0);
+  check_outputs(name, outputs, 0);
+  throw QuitRequest{};
 }
 
 }  // namespace
 
 void define_builtins(Interpreter &interpreter, std::ostream &out) {
-  interpreter.define_function("ascii", ascii);
-  interpreter.define_function("size", size);
-  interpreter.define_function("readlines", readlines);
-  interpreter.define_function("writelines", writelines);
-  interpreter.define_function("disp", [&out](const Arguments &arguments, int outputs) {
-    check_inputs("disp", arguments, 1);
-    check_outputs("disp", outputs, 0);
-    out << format_body(arguments.front());
-    return Results{};
-  });
-  interpreter.define_function("quit", [](const Arguments &arguments, int outputs) -> Results {
-    check_inputs("quit", arguments, 0);
-    check_outputs("quit", outputs, 0);
-    throw QuitRequest{};
-  });
+  interpreter.define_function(
+      "ascii", ascii, {"ascii(x)", N_("bytes of strings as numbers, or numbers as a string")});
+  interpreter.define_function("size", size, {"size(x)", N_("[rows cols] of a value")});
+  interpreter.define_function("readlines", readlines,
+                              {"readlines(path)", N_("the lines of a file, as a column")});
+  interpreter.define_function("writelines", writelines,
+                              {"writelines(s, path)", N_("writes strings to a file, one a line")});
+  interpreter.define_function("disp",
+                              [&out](const Arguments &arguments, int outputs) {
+                                check_inputs("disp", arguments, 1);
+                                check_outputs("disp", outputs, 0);
+                                out << format_body(arguments.front());
+                                return Results{};
+                              },
+                              {"disp(x)", N_("shows a value without its name")});
+  interpreter.define_function("help",
+                              [&out, &interpreter](const Arguments &arguments, int outputs) {
+                                check_inputs("help", arguments, 0);
+                                check_outputs("help", outputs, 0);
+                                show_help(interpreter, out);
+                                return Results{};
+                              },
+                              {"help", N_("lists the functions")});
+  interpreter.define_function("quit",
+                              [](const Arguments &arguments, int outputs) {
+                                return end_program("quit", arguments, outputs);
+                              },
+                              {"quit", N_("ends vorel")});
+  interpreter.define_function("exit",
+                              [](const Arguments &arguments, int outputs) {
+                                return end_program("exit", arguments, outputs);
+                              },
+                              {"exit", N_("ends vorel, as quit does")});
 }
 
 }  // namespace vorel

@@ -6,7 +6,8 @@
 
 namespace vorel {
 
-// Defines ascii, size, disp, readlines, writelines and quit; disp writes to out.
+// Defines ascii, size, disp, readlines, writelines, help, quit and exit; disp and help write to
+// out.
 void define_builtins(Interpreter &interpreter, std::ostream &out);
 
 }  // namespace vorel

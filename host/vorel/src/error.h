@@ -1,7 +1,8 @@
 #pragma once
 
-// The one kind of failure the interpreter raises: a message, where it happened, and whether the
-// host already printed it (a plug-in's report), in which case nothing more is shown.
+// The one kind of failure the interpreter raises: a message, where it happened, and whether it
+// is the host's own report (a plug-in's), which is shown as it is, after FILE:LINE:COLUMN: in a
+// program.
 
 #include <cstdint>
 #include <stdexcept>
@@ -17,17 +18,16 @@ struct SourcePosition {
 
 class Error : public std::runtime_error {
  public:
-  explicit Error(const std::string &message, SourcePosition where = {},
-                 bool already_reported = false)
-      : std::runtime_error(message), where_(where), already_reported_(already_reported) {}
+  explicit Error(const std::string &message, SourcePosition where = {}, bool from_host = false)
+      : std::runtime_error(message), where_(where), from_host_(from_host) {}
 
   SourcePosition where() const { return where_; }
   void set_where(SourcePosition where) { where_ = where; }
-  bool already_reported() const { return already_reported_; }
+  bool from_host() const { return from_host_; }
 
  private:
   SourcePosition where_;
-  bool already_reported_;
+  bool from_host_;
 };
 
 // A fault in the program text. incomplete() is true when the text ended inside an open bracket,
@@ -42,7 +42,10 @@ class SyntaxError : public Error {
   bool incomplete_;
 };
 
-// Raised by quit; unwinds to the program's top level, which ends with status 0.
+// Raised when the line being typed is abandoned (Ctrl-C at the prompt).
+struct InputInterrupted {};
+
+// Raised by quit and exit; unwinds to the program's top level, which ends with status 0.
 struct QuitRequest {};
 
 }  // namespace vorel

@@ -3,11 +3,21 @@
 #include <utility>
 
 #include "display.h"
+#include "interrupt.h"
+#include "messages.h"
 
 namespace vorel {
 
-void Interpreter::define_function(const std::string &name, Function function) {
-  functions_[name] = std::move(function);
+void Interpreter::define_function(const std::string &name, Function function, FunctionHelp help) {
+  if (help.call.empty()) help.call = name;
+  functions_[name] = Defined{std::move(function), std::move(help)};
+}
+
+std::vector<FunctionHelp> Interpreter::function_help() const {
+  std::vector<FunctionHelp> all;
+  all.reserve(functions_.size());
+  for (const auto &function : functions_) all.push_back(function.second.help);
+  return all;
 }
 
 void Interpreter::set_variable(const std::string &name, Value value) {
@@ -46,19 +56,20 @@ std::vector<Value> Interpreter::call(const Expr &expr, int outputs) {
   const auto function = functions_.find(expr.text);
   if (function == functions_.end()) {
     if (variable(expr.text) != nullptr)
-      throw Error(expr.text + " is a variable, not a function (vorel has no indexing).",
-                  expr.where);
-    throw Error("Undefined function: " + expr.text + ".", expr.where);
+      throw Error(
+          format(_("%s is a variable, not a function (vorel has no indexing)."), expr.text.c_str()),
+          expr.where);
+    throw Error(format(_("Undefined function: %s."), expr.text.c_str()), expr.where);
   }
   std::vector<Value> arguments;
   arguments.reserve(expr.arguments.size());
   for (const ExprPtr &argument : expr.arguments) arguments.push_back(evaluate(*argument));
   std::vector<Value> results =
-      at_position(expr.where, [&] { return function->second(arguments, outputs); });
+      at_position(expr.where, [&] { return function->second.function(arguments, outputs); });
   if (results.size() < static_cast<std::size_t>(outputs)) {
-    throw Error(results.empty() ? expr.text + " returns no value."
-                                : expr.text + " returns only " + std::to_string(results.size()) +
-                                      " value(s), " + std::to_string(outputs) + " asked.",
+    throw Error(results.empty() ? format(_("%s returns no value."), expr.text.c_str())
+                                : format(_("%s returns only %zu value(s), %d asked."),
+                                         expr.text.c_str(), results.size(), outputs),
                 expr.where);
   }
   return results;
@@ -73,7 +84,7 @@ Value Interpreter::evaluate(const Expr &expr) {
     case Expr::Kind::Identifier:
       if (const Value *found = variable(expr.text)) return *found;
       if (functions_.count(expr.text) == 0)
-        throw Error("Undefined variable: " + expr.text + ".", expr.where);
+        throw Error(format(_("Undefined variable: %s."), expr.text.c_str()), expr.where);
       return call(expr, 1).front();
     case Expr::Kind::Call:
       return call(expr, 1).front();
@@ -83,6 +94,7 @@ Value Interpreter::evaluate(const Expr &expr) {
       for (const auto &row : expr.rows) {
         std::vector<Value> elements;
         elements.reserve(row.size());
+        stop_if_interrupted();  // a matrix may be long to build
         for (const ExprPtr &element : row) elements.push_back(evaluate(*element));
         rows.push_back(at_position(expr.where, [&] { return concatenate_horizontally(elements); }));
       }
@@ -93,8 +105,8 @@ Value Interpreter::evaluate(const Expr &expr) {
       Value operand = evaluate(*expr.arguments.front());
       const char *sign = expr.kind == Expr::Kind::Negate ? "-" : "+";
       if (operand.is_strings())
-        throw Error(std::string("The operand of \"") + sign + "\" must be real, not a " +
-                        describe(operand) + ".",
+        throw Error(format(_("The operand of \"%s\" must be real, not a %s."), sign,
+                           describe(operand).c_str()),
                     expr.where);
       if (expr.kind == Expr::Kind::Plus) return operand;
       std::vector<double> negated = operand.real_elements();
@@ -102,7 +114,7 @@ Value Interpreter::evaluate(const Expr &expr) {
       return Value::reals(operand.rows(), operand.cols(), std::move(negated));
     }
   }
-  throw Error("Internal error: unknown expression.", expr.where);
+  throw Error(_("Internal error: unknown expression."), expr.where);
 }
 
 void Interpreter::execute(const Statement &statement) {
@@ -115,7 +127,7 @@ void Interpreter::execute(const Statement &statement) {
     Value result;
     if (expr.kind == Expr::Kind::Call || is_plain_name(expr)) {
       if (functions_.count(expr.text) == 0 && expr.kind == Expr::Kind::Identifier)
-        throw Error("Undefined variable: " + expr.text + ".", expr.where);
+        throw Error(format(_("Undefined variable: %s."), expr.text.c_str()), expr.where);
       std::vector<Value> results = call(expr, 0);
       if (results.empty()) return;  // disp(x), writelines(...): nothing to show
       result = std::move(results.front());
@@ -133,8 +145,9 @@ void Interpreter::execute(const Statement &statement) {
   }
   if (is_plain_name(expr) && functions_.count(expr.text) == 0) {
     throw Error(variable(expr.text) != nullptr
-                    ? "Several outputs need a function call; " + expr.text + " is a variable."
-                    : "Undefined function: " + expr.text + ".",
+                    ? format(_("Several outputs need a function call; %s is a variable."),
+                             expr.text.c_str())
+                    : format(_("Undefined function: %s."), expr.text.c_str()),
                 expr.where);
   }
   std::vector<Value> results = call(expr, static_cast<int>(statement.targets.size()));

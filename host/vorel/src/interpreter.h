@@ -20,12 +20,21 @@ namespace vorel {
 using Function =
     std::function<std::vector<Value>(const std::vector<Value> &arguments, int outputs)>;
 
+// How help shows a function: the form of its call, and what it does (marked for translation
+// with N_, translated when shown).
+struct FunctionHelp {
+  std::string call;
+  const char *summary = nullptr;
+};
+
 class Interpreter {
  public:
   // Results of statements not ended by ";" are shown on out.
   explicit Interpreter(std::ostream &out) : out_(out) {}
 
-  void define_function(const std::string &name, Function function);
+  void define_function(const std::string &name, Function function, FunctionHelp help = {});
+  // Every function, in the order of their names.
+  std::vector<FunctionHelp> function_help() const;
   void set_variable(const std::string &name, Value value);
   // Null when there is no such variable.
   const Value *variable(std::string_view name) const;
@@ -40,7 +49,11 @@ class Interpreter {
 
   std::ostream &out_;
   std::map<std::string, Value, std::less<>> variables_;
-  std::map<std::string, Function, std::less<>> functions_;
+  struct Defined {
+    Function function;
+    FunctionHelp help;
+  };
+  std::map<std::string, Defined, std::less<>> functions_;
 };
 
 }  // namespace vorel

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "display.h"
+#include "messages.h"
 
 namespace vorel {
 
@@ -26,11 +27,11 @@ std::string shorten(std::string_view text) {
 std::string describe(const Token &token) {
   switch (token.kind) {
     case TokenKind::Number:
-      return "number " + shorten(token.text);
+      return format(_("number %s"), shorten(token.text).c_str());
     case TokenKind::String:
-      return "string " + quote_string(shorten(token.text));
+      return format(_("string %s"), quote_string(shorten(token.text)).c_str());
     case TokenKind::Identifier:
-      return "name \"" + shorten(token.text) + "\"";
+      return format(_("name \"%s\""), shorten(token.text).c_str());
     case TokenKind::LeftParen:
       return "\"(\"";
     case TokenKind::RightParen:
@@ -44,7 +45,7 @@ std::string describe(const Token &token) {
     case TokenKind::Semicolon:
       return "\";\"";
     case TokenKind::Newline:
-      return "end of line";
+      return _("end of line");
     case TokenKind::Equals:
       return "\"=\"";
     case TokenKind::Minus:
@@ -54,7 +55,7 @@ std::string describe(const Token &token) {
     case TokenKind::End:
       break;
   }
-  return "end of input";
+  return _("end of input");
 }
 
 namespace {
@@ -203,7 +204,9 @@ TokenKind TokenStream::punctuation(char c, SourcePosition where) {
   // Name the whole character when it looks like UTF-8, so that the message shows it.
   std::size_t length = 1;
   while (length < 4 && pos_ + length < text_.size() && is_continuation(peek(length))) ++length;
-  throw SyntaxError("unexpected character " + quote_string(text_.substr(pos_, length)), where);
+  throw SyntaxError(
+      format(_("unexpected character %s"), quote_string(text_.substr(pos_, length)).c_str()),
+      where);
 }
 
 void TokenStream::read_number(Token &token) {
@@ -227,7 +230,9 @@ void TokenStream::read_number(Token &token) {
   }
   token.kind = TokenKind::Number;
   token.text = std::string(text_.substr(start, pos_ - start));
-  if (malformed) throw SyntaxError("malformed number \"" + shorten(token.text) + "\"", token.where);
+  if (malformed)
+    throw SyntaxError(format(_("malformed number \"%s\""), shorten(token.text).c_str()),
+                      token.where);
   // Too large a number is Inf, too small a one 0, as strtod gives them.
   token.number = std::strtod(token.text.c_str(), nullptr);
 }
@@ -237,9 +242,9 @@ void TokenStream::read_string(Token &token) {
   advance();
   token.kind = TokenKind::String;
   while (true) {
-    if (at_end() || peek() == '\n') throw SyntaxError("unterminated string", token.where);
+    if (at_end() || peek() == '\n') throw SyntaxError(_("unterminated string"), token.where);
     const char c = peek();
-    if (c == '\0') throw SyntaxError("a string cannot hold a NUL byte", here());
+    if (c == '\0') throw SyntaxError(_("a string cannot hold a NUL byte"), here());
     advance();
     if (c == quote) {
       if (peek() != quote) return;

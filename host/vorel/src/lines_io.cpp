@@ -12,15 +12,32 @@
 
 #include "display.h"
 #include "error.h"
+#include "messages.h"
 
 namespace vorel {
 
 namespace {
 
-[[noreturn]] void fail(const char *function, const char *action, const std::string &path,
+enum class Action { Open, Read, Write, Replace };
+
+[[noreturn]] void fail(const char *function, Action action, const std::string &path,
                        int error_number) {
-  throw Error(std::string(function) + ": Cannot " + action + " " + quote_string(path) + ": " +
-              std::strerror(error_number) + ".");
+  const char *message = nullptr;
+  switch (action) {
+    case Action::Open:
+      message = _("%s: Cannot open %s: %s.");
+      break;
+    case Action::Read:
+      message = _("%s: Cannot read %s: %s.");
+      break;
+    case Action::Write:
+      message = _("%s: Cannot write %s: %s.");
+      break;
+    case Action::Replace:
+      message = _("%s: Cannot replace %s: %s.");
+      break;
+  }
+  throw Error(format(message, function, quote_string(path).c_str(), std::strerror(error_number)));
 }
 
 // Closes the file on every path out of the function.
@@ -35,12 +52,12 @@ struct FileCloser {
 
 std::vector<std::string> read_lines(const std::string &path) {
   FileCloser input{std::fopen(path.c_str(), "rb")};
-  if (input.file == nullptr) fail("readlines", "open", path, errno);
+  if (input.file == nullptr) fail("readlines", Action::Open, path, errno);
   std::string content;
   char buffer[65536];
   std::size_t got;
   while ((got = std::fread(buffer, 1, sizeof buffer, input.file)) > 0) content.append(buffer, got);
-  if (std::ferror(input.file)) fail("readlines", "read", path, errno);
+  if (std::ferror(input.file)) fail("readlines", Action::Read, path, errno);
 
   std::vector<std::string> lines;
   std::size_t start = 0;
@@ -49,8 +66,9 @@ std::vector<std::string> read_lines(const std::string &path) {
     if (end == std::string::npos) end = content.size();
     std::string line = content.substr(start, end - start);
     if (line.find('\0') != std::string::npos)
-      throw Error("readlines: Line " + std::to_string(lines.size() + 1) + " of " +
-                  quote_string(path) + " holds a NUL byte, which a string cannot hold.");
+      throw Error(format(_("readlines: Line %zu of %s holds a NUL byte, which a string cannot "
+                           "hold."),
+                         lines.size() + 1, quote_string(path).c_str()));
     lines.push_back(std::move(line));
     start = end + 1;
   }
@@ -74,11 +92,11 @@ bool put_lines(const std::vector<std::string> &lines, std::FILE *file) {
 // be wrong, and there is no old content to keep.
 void write_in_place(const std::vector<std::string> &lines, const std::string &path) {
   FileCloser output{std::fopen(path.c_str(), "wb")};
-  if (output.file == nullptr) fail("writelines", "open", path, errno);
-  if (!put_lines(lines, output.file)) fail("writelines", "write", path, errno);
+  if (output.file == nullptr) fail("writelines", Action::Open, path, errno);
+  if (!put_lines(lines, output.file)) fail("writelines", Action::Write, path, errno);
   std::FILE *file = output.file;
   output.file = nullptr;
-  if (std::fclose(file) != 0) fail("writelines", "write", path, errno);
+  if (std::fclose(file) != 0) fail("writelines", Action::Write, path, errno);
 }
 
 // A new file beside the target, removed again unless it has been renamed over the target.
@@ -133,9 +151,9 @@ void write_lines(const std::vector<std::string> &lines, const std::string &path)
   const bool exists = stat(path.c_str(), &old) == 0;
   if (exists && !S_ISREG(old.st_mode)) return write_in_place(lines, path);
 
-  if (path.empty()) fail("writelines", "open", path, ENOENT);
+  if (path.empty()) fail("writelines", Action::Open, path, ENOENT);
   // A file that we may not write stays as it is, though its folder would let us replace it.
-  if (exists && access(path.c_str(), W_OK) != 0) fail("writelines", "open", path, errno);
+  if (exists && access(path.c_str(), W_OK) != 0) fail("writelines", Action::Open, path, errno);
   // A link is followed, so that the file it names gets the lines and the link stays a link.
   std::string target = path;
   if (exists) {
@@ -149,7 +167,7 @@ void write_lines(const std::vector<std::string> &lines, const std::string &path)
   // failure leaves the old file as it was.
   TemporaryFile temporary;
   if (!create_temporary(folder_of(target), exists ? old.st_mode & 07777 : 0666, temporary))
-    fail("writelines", "open", path, errno);
+    fail("writelines", Action::Open, path, errno);
   if (exists) {
     // The file keeps its owner where we may give it (EPERM: a file of someone else's, which the
     // new one replaces as ours), then its exact mode, which the umask cut and a change of owner
@@ -157,15 +175,15 @@ void write_lines(const std::vector<std::string> &lines, const std::string &path)
     const int fd = fileno(temporary.file);
     if ((fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM) ||
         fchmod(fd, old.st_mode & 07777) != 0)
-      fail("writelines", "write", path, errno);
+      fail("writelines", Action::Write, path, errno);
   }
   if (!put_lines(lines, temporary.file) || fsync(fileno(temporary.file)) != 0)
-    fail("writelines", "write", path, errno);
+    fail("writelines", Action::Write, path, errno);
   std::FILE *file = temporary.file;
   temporary.file = nullptr;
-  if (std::fclose(file) != 0) fail("writelines", "write", path, errno);
+  if (std::fclose(file) != 0) fail("writelines", Action::Write, path, errno);
   if (std::rename(temporary.path.c_str(), target.c_str()) != 0)
-    fail("writelines", "replace", path, errno);
+    fail("writelines", Action::Replace, path, errno);
   temporary.renamed = true;
 }
 

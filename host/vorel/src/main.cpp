@@ -1,8 +1,11 @@
 // The vorel program: a small interpreter that loads the plug-in as the host does.
 
+#include <libintl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <clocale>
 
 #include <cerrno>
 #include <cstdio>
@@ -21,6 +24,8 @@
 #include "builtins.h"
 #include "error.h"
 #include "interpreter.h"
+#include "line_editor.h"
+#include "messages.h"
 #include "options.h"
 #include "plugin.h"
 #include "session.h"
@@ -43,11 +48,16 @@ bool read_all(std::FILE *file, std::string &content) {
   return std::ferror(file) == 0;
 }
 
+// Standard input is the program when no FILE is named, or when FILE is "-".
+bool reads_standard_input(const vorel::Options &options) {
+  return options.input != vorel::Options::Input::File || options.file == "-";
+}
+
 // Reads the program text from its file, or from standard input; false, after a message, when it
 // cannot.
 bool read_program(const vorel::Options &options, std::string &source) {
-  const bool standard = options.input != vorel::Options::Input::File;
-  const std::string what = standard ? "standard input" : "\"" + options.file + "\"";
+  const bool standard = reads_standard_input(options);
+  const std::string what = standard ? _("standard input") : "\"" + options.file + "\"";
   std::FILE *file = standard ? stdin : std::fopen(options.file.c_str(), "rb");
   int error_number = 0;
   const char *fault = nullptr;
@@ -57,48 +67,93 @@ bool read_program(const vorel::Options &options, std::string &source) {
     try {
       if (!read_all(file, source)) error_number = errno;
     } catch (const std::bad_alloc &) {
-      fault = "Out of memory";
+      fault = _("Out of memory");
     } catch (const std::length_error &) {
-      fault = "Out of memory";
+      fault = _("Out of memory");
     }
     if (!standard) std::fclose(file);
   }
   if (fault == nullptr && error_number == 0) return true;
   std::string().swap(source);  // what was read is of no use, and the message needs memory
-  std::cerr << "vorel: cannot read " << what << ": "
-            << (fault != nullptr ? fault : std::strerror(error_number)) << "\n";
+  std::cerr << vorel::format(_("vorel: cannot read %s: %s\n"), what.c_str(),
+                             fault != nullptr ? fault : std::strerror(error_number));
   return false;
+}
+
+// Statements typed at a terminal: line editing, history, and Ctrl-C abandoning the line or the
+// statement rather than the session.
+vorel::Outcome run_at_terminal(vorel::Interpreter &interpreter) {
+  vorel::LineEditor editor;
+  const vorel::InterruptHandler interrupts;
+  const vorel::LineSource source = [&editor](std::string &line, const char *prompt) {
+    return editor.read(line, prompt);
+  };
+  return vorel::run_prompt(interpreter, source, std::cout, std::cerr, true);
 }
 
 int run(const vorel::Options &options, vorel::Interpreter &interpreter) {
   using vorel::Outcome;
   Outcome outcome;
   if (options.input == vorel::Options::Input::Code) {
-    outcome = vorel::run_script(interpreter, options.code, std::cout, std::cerr);
+    outcome = vorel::run_script(interpreter, options.code, std::cout, std::cerr, "-e");
   } else if (options.input == vorel::Options::Input::Standard && isatty(STDIN_FILENO)) {
-    outcome = vorel::run_prompt(interpreter, std::cin, std::cout, std::cerr, true);
+    outcome = run_at_terminal(interpreter);
   } else {
     std::string source;
     if (!read_program(options, source)) return status_failed;
-    outcome = vorel::run_script(interpreter, source, std::cout, std::cerr);
+    outcome = vorel::run_script(interpreter, source, std::cout, std::cerr,
+                                reads_standard_input(options) ? "-" : options.file);
   }
   return outcome == Outcome::Failed ? status_failed : 0;
 }
 
 void out_of_memory() {
   std::cout.flush();
-  std::cerr << "vorel: Out of memory\n";
+  std::cerr << _("vorel: Out of memory\n");
+}
+
+// Everything shown must have reached standard output; false, after a message, when a write
+// failed that no statement has reported yet.
+bool output_written() {
+  const bool reported = vorel::write_failure_reported(std::cout);
+  errno = 0;
+  std::cout.flush();
+  const bool failed = std::cout.fail() || std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
+  if (!failed) return true;
+  if (reported) return false;
+  const int reason = errno;
+  if (reason == 0)
+    std::cerr << _("vorel: cannot write to standard output\n");
+  else
+    std::cerr << vorel::format(_("vorel: cannot write to standard output: %s\n"),
+                               std::strerror(reason));
+  return false;
+}
+
+// Messages in the language of the environment, from the catalogs installed beside the program
+// (share/locale, which the build tree mirrors). Numbers keep the C locale's form whatever the
+// language: only the messages and the character encoding follow the environment.
+void use_the_environments_language() {
+  std::setlocale(LC_CTYPE, "");
+  std::setlocale(LC_MESSAGES, "");
+  try {
+    const std::string catalogs = vorel::program_folder() + "/../share/locale";
+    bindtextdomain("marlet", catalogs.c_str());
+  } catch (const std::exception &) {
+    // Without its own path the program looks in the system's folder.
+  }
+  textdomain("marlet");
 }
 
 // Lists the host blocks still live; true when there are none.
 bool report_leaks() {
   const std::size_t blocks = vorel_heap_report_leaks(stderr);
   if (blocks == 0) {
-    std::cerr << "vorel: no host blocks left allocated\n";
+    std::cerr << _("vorel: no host blocks left allocated\n");
     return true;
   }
-  std::cerr << "vorel: " << blocks << " host block(s), " << vorel_heap_live_bytes()
-            << " bytes, left allocated\n";
+  std::cerr << vorel::format(_("vorel: %zu host block(s), %zu bytes, left allocated\n"), blocks,
+                             vorel_heap_live_bytes());
   return false;
 }
 
@@ -106,24 +161,25 @@ bool report_leaks() {
 
 int main(int argc, char **argv) {
   vorel::keep_released_memory();
+  use_the_environments_language();
   vorel::Options options;
   try {
     options = vorel::parse_options(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const vorel::UsageError &error) {
-    std::cerr << "vorel: " << error.what() << "\nTry 'vorel --help'.\n";
+    std::cerr << vorel::format(_("vorel: %s\n"), error.what()) << _("Try 'vorel --help'.\n");
     return status_usage;
   }
-  if (options.help) {
-    std::cout << vorel::usage_text();
-    return 0;
+  if (options.help || options.version) {
+    std::cout << (options.help ? vorel::usage_text() : vorel::version_text());
+    return output_written() ? 0 : status_failed;
   }
   // Past a file-size limit a write fails as on a full disk, and is reported as such, rather
   // than the signal ending the program half way through.
   signal(SIGXFSZ, SIG_IGN);
   if (options.leak_report) vorel_heap_set_tracking(1);
   if (!wincompat_set_active_code_page(options.code_page)) {
-    std::cerr << "vorel: unknown code page " << options.code_page
-              << " (known: 874, 1250 to 1258)\n";
+    std::cerr << vorel::format(_("vorel: unknown code page %u (known: 874, 1250 to 1258)\n"),
+                               options.code_page);
     return status_usage;
   }
 
@@ -134,7 +190,7 @@ int main(int argc, char **argv) {
       plugin = std::make_unique<vorel::Plugin>(options.plugin.empty() ? vorel::default_plugin_path()
                                                                       : options.plugin);
     } catch (const vorel::Error &error) {
-      std::cerr << "vorel: " << error.what() << "\n";
+      std::cerr << vorel::format(_("vorel: %s\n"), error.what());
       return status_failed;
     } catch (const std::bad_alloc &) {
       out_of_memory();
@@ -153,8 +209,11 @@ int main(int argc, char **argv) {
     } catch (const std::length_error &) {
       out_of_memory();
       status = status_failed;
+    } catch (const std::runtime_error &error) {
+      std::cerr << vorel::format(_("vorel: %s\n"), error.what());
+      status = status_failed;
     }
-    std::cout.flush();
+    if (!output_written()) status = status_failed;
     plugin->release_host_state();
     // While the plug-in is still loaded: a record of its blocks names a file by a pointer into it.
     if (options.leak_report && !report_leaks()) status = status_failed;

@@ -11,12 +11,13 @@ namespace vorel {
 struct Options {
   enum class Input { Standard, Code, File };
   Input input = Input::Standard;
-  std::string code;           // -e CODE
-  std::string file;           // FILE
+  std::string code;           // every -e CODE in order, each on lines of its own
+  std::string file;           // FILE; "-" is standard input, read as a program
   std::string plugin;         // --plugin PATH; empty: the default beside the program
   unsigned code_page = 1252;  // --codepage N
   bool leak_report = false;   // --leak-report
   bool help = false;          // -h, --help
+  bool version = false;       // --version
 };
 
 // A command line that cannot be used; the message names the fault.
@@ -30,5 +31,8 @@ Options parse_options(const std::vector<std::string> &arguments);
 
 // The text that --help prints.
 std::string usage_text();
+
+// The text that --version prints.
+std::string version_text();
 
 }  // namespace vorel

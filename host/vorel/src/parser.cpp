@@ -5,13 +5,15 @@
 #include <vector>
 
 #include "lexer.h"
+#include "messages.h"
 
 namespace vorel {
 
 namespace {
 
 std::string position_text(SourcePosition where) {
-  return "line " + std::to_string(where.line) + ", column " + std::to_string(where.column);
+  return format(_("line %llu, column %llu"), static_cast<unsigned long long>(where.line),
+                static_cast<unsigned long long>(where.column));
 }
 
 class Parser {
@@ -47,10 +49,10 @@ class Parser {
   [[noreturn]] void fail_expected(const std::string &what, const Token &token) {
     // At the end of the text, the bracket left open is what the user needs to hear about.
     if (token.kind == TokenKind::End && !open_.empty())
-      fail("the \"" + std::string(1, open_.back().first) + "\" at " +
-               position_text(open_.back().second) + " is not closed",
+      fail(format(_("the \"%c\" at %s is not closed"), open_.back().first,
+                  position_text(open_.back().second).c_str()),
            token);
-    fail("expected " + what + " but found " + describe(token), token);
+    fail(format(_("expected %s but found %s"), what.c_str(), describe(token).c_str()), token);
   }
 
   Statement parse_statement() {
@@ -65,7 +67,7 @@ class Parser {
       if (statement.output_list &&
           (value.kind != Expr::Kind::Call &&
            !(value.kind == Expr::Kind::Identifier && !value.parenthesized)))
-        throw SyntaxError("several outputs need a function call on the right of \"=\"",
+        throw SyntaxError(_("several outputs need a function call on the right of \"=\""),
                           equals.where);
     }
     switch (peek().kind) {
@@ -80,7 +82,7 @@ class Parser {
       case TokenKind::End:
         break;
       default:
-        fail_expected("the end of the statement", peek());
+        fail_expected(_("the end of the statement"), peek());
     }
     return statement;
   }
@@ -93,16 +95,17 @@ class Parser {
     } else if (target.kind == Expr::Kind::Matrix && !target.parenthesized) {
       statement.output_list = true;
       if (target.rows.size() > 1)
-        throw SyntaxError("a list of outputs is one row of variable names", target.where);
+        throw SyntaxError(_("a list of outputs is one row of variable names"), target.where);
       if (target.rows.empty())
-        throw SyntaxError("a list of outputs needs at least one variable name", target.where);
+        throw SyntaxError(_("a list of outputs needs at least one variable name"), target.where);
       for (const ExprPtr &element : target.rows.front()) {
         if (element->kind != Expr::Kind::Identifier || element->parenthesized)
-          throw SyntaxError("a list of outputs holds only variable names", element->where);
+          throw SyntaxError(_("a list of outputs holds only variable names"), element->where);
         statement.targets.push_back(element->text);
       }
     } else {
-      throw SyntaxError("only a variable or a list of variables can be assigned to", target.where);
+      throw SyntaxError(_("only a variable or a list of variables can be assigned to"),
+                        target.where);
     }
     statement.value.reset();
   }
@@ -112,8 +115,9 @@ class Parser {
    public:
     Nesting(Parser &parser, const Token &token) : parser_(parser) {
       if (++parser_.depth_ > max_nesting_depth)
-        throw SyntaxError("nesting deeper than " + std::to_string(max_nesting_depth) + " levels",
-                          token.where);
+        throw SyntaxError(
+            format(_("nesting deeper than %d levels"), static_cast<int>(max_nesting_depth)),
+            token.where);
     }
     ~Nesting() { --parser_.depth_; }
     Nesting(const Nesting &) = delete;
@@ -170,7 +174,7 @@ class Parser {
         return expr;
       }
       default:
-        fail_expected("a value", token);
+        fail_expected(_("a value"), token);
     }
   }
 
@@ -181,7 +185,7 @@ class Parser {
       while (true) {
         call.arguments.push_back(parse_expression());
         if (at(TokenKind::RightParen)) break;
-        if (!at(TokenKind::Comma)) fail_expected("\",\" or \")\"", peek());
+        if (!at(TokenKind::Comma)) fail_expected(_("\",\" or \")\""), peek());
         next();
       }
     }
@@ -224,14 +228,14 @@ class Parser {
         row.clear();
         continue;
       }
-      if (!starts_value(token)) fail_expected("a value, \";\" or \"]\"", token);
+      if (!starts_value(token)) fail_expected(_("a value, \";\" or \"]\""), token);
       row.push_back(parse_expression());
       const Token &after = peek();
       if (after.kind == TokenKind::Comma) {
         next();  // a comma before the end of a row is allowed: [1, 2,] and [1,<LF> 2]
       } else if (after.kind != TokenKind::RightBracket && after.kind != TokenKind::Semicolon &&
                  after.kind != TokenKind::Newline && !(after.space_before && starts_value(after))) {
-        fail_expected("\",\", \";\" or \"]\"", after);
+        fail_expected(_("\",\", \";\" or \"]\""), after);
       }
     }
     if (!row.empty()) matrix.rows.push_back(std::move(row));

@@ -9,6 +9,7 @@
 #include <limits.h>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include <vorel/api_vorel.h>
@@ -17,6 +18,7 @@
 #include <vorel/variable_stack.h>
 
 #include "error.h"
+#include "messages.h"
 #include "plugin_name.h"
 
 namespace vorel {
@@ -40,8 +42,8 @@ void put_argument(int position, const Value &value, const std::string &name) {
         vorel_stack_set_reals(position, value.rows(), value.cols(), value.real_elements().data());
   }
   if (!stored)
-    throw Error(name + ": Cannot pass input argument #" + std::to_string(position) +
-                " to the plug-in.");
+    throw Error(
+        format(_("%s: Cannot pass input argument #%d to the plug-in."), name.c_str(), position));
 }
 
 Value take_output(int position, int number, const std::string &name) {
@@ -49,11 +51,11 @@ Value take_output(int position, int number, const std::string &name) {
   const vorel_value_kind kind = vorel_stack_kind(position);
   if (kind == VOREL_VALUE_NONE || !vorel_stack_shape(position, &rows, &cols) || rows < 0 ||
       cols < 0)
-    throw Error(name + ": Output #" + std::to_string(number) + " names position " +
-                std::to_string(position) + ", which holds no value.");
+    throw Error(format(_("%s: Output #%d names position %d, which holds no value."), name.c_str(),
+                       number, position));
   const std::size_t wide_count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
   if (wide_count > max_elements)
-    throw Error(name + ": Output #" + std::to_string(number) + " is too large.");
+    throw Error(format(_("%s: Output #%d is too large."), name.c_str(), number));
   const int count = static_cast<int>(wide_count);
   if (kind == VOREL_VALUE_REALS) {
     std::vector<double> elements(static_cast<std::size_t>(count));
@@ -65,12 +67,39 @@ Value take_output(int position, int number, const std::string &name) {
   for (int i = 0; i < count; ++i) {
     const char *element = vorel_stack_string(position, i);
     if (element == nullptr)
-      throw Error(name + ": Output #" + std::to_string(number) + " lacks element " +
-                  std::to_string(i + 1) + ".");
+      throw Error(format(_("%s: Output #%d lacks element %d."), name.c_str(), number, i + 1));
     elements.emplace_back(element);
   }
   return Value::strings(rows, cols, std::move(elements));
 }
+
+// Keeps what the host reports while it lives, without its final line break; a report that finds
+// no memory is printed at once instead.
+class ReportCollector {
+ public:
+  ReportCollector() noexcept { vorel_set_error_sink(keep, this); }
+  ~ReportCollector() { vorel_set_error_sink(nullptr, nullptr); }
+  ReportCollector(const ReportCollector &) = delete;
+  ReportCollector &operator=(const ReportCollector &) = delete;
+
+  std::string take() {
+    if (!text_.empty() && text_.back() == '\n') text_.pop_back();
+    return std::move(text_);
+  }
+
+ private:
+  static void keep(const char *message, void *user) noexcept {
+    auto *self = static_cast<ReportCollector *>(user);
+    try {
+      self->text_ += message;
+    } catch (...) {
+      std::fputs(message, stderr);
+      std::fflush(stderr);
+    }
+  }
+
+  std::string text_;
+};
 
 // Empties the host's stack when a call ends, however it ends.
 struct StackReset {
@@ -82,12 +111,14 @@ struct StackReset {
 Plugin::Plugin(const std::string &path) {
   dlerror();
   library_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (library_ == nullptr) throw Error("Cannot load the plug-in: " + last_dl_error());
+  if (library_ == nullptr)
+    throw Error(format(_("Cannot load the plug-in: %s"), last_dl_error().c_str()));
   const std::string entry = plugin_entry_name(path);
   dlerror();
   void *symbol = dlsym(library_, entry.c_str());
   if (symbol == nullptr) {
-    const std::string message = "Cannot find the plug-in's entry: " + last_dl_error();
+    const std::string message =
+        format(_("Cannot find the plug-in's entry: %s"), last_dl_error().c_str());
     dlclose(library_);
     library_ = nullptr;
     throw Error(message);
@@ -103,8 +134,8 @@ std::vector<Value> Plugin::call(int index, const std::string &name,
                                 const std::vector<Value> &arguments, int outputs) {
   const int wanted = outputs < 1 ? 1 : outputs;
   if (wanted > VOREL_MAX_OUTPUTS)
-    throw Error(name + ": Wrong number of output arguments: at most " +
-                std::to_string(VOREL_MAX_OUTPUTS) + " expected.");
+    throw Error(format(_("%s: Wrong number of output arguments: at most %d expected."),
+                       name.c_str(), static_cast<int>(VOREL_MAX_OUTPUTS)));
   if (!called_) {
     context_was_set_ = pvApiCtx != nullptr;
     called_ = true;
@@ -118,17 +149,20 @@ std::vector<Value> Plugin::call(int index, const std::string &name,
   com_.lhs = wanted;
   for (int32_t &slot : intervorel_.lhsvar) slot = 0;
 
-  entry_();
-
-  if (vorel_call_failed()) throw Error(name + " failed.", {}, true);
+  {
+    // The host's reports are kept, to be shown after the place of the statement in a program.
+    ReportCollector collect;
+    entry_();
+    if (vorel_call_failed()) throw Error(collect.take(), {}, true);
+  }
   if (!vorel_outputs_published())
-    throw Error(name + ": The plug-in returned without publishing an output.");
+    throw Error(format(_("%s: The plug-in returned without publishing an output."), name.c_str()));
   std::vector<Value> results;
   for (int k = 0; k < wanted; ++k) {
     const int position = intervorel_.lhsvar[k];
     if (position == 0)
-      throw Error(name + ": The plug-in published " + std::to_string(k) + " output(s), " +
-                  std::to_string(wanted) + " asked.");
+      throw Error(
+          format(_("%s: The plug-in published %d output(s), %d asked."), name.c_str(), k, wanted));
     results.push_back(take_output(position, k + 1, name));
   }
   return results;
@@ -143,30 +177,41 @@ void Plugin::release_host_state() {
   }
 }
 
-std::string default_plugin_path() {
+std::string program_folder() {
   char self[PATH_MAX];
   const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
   if (length <= 0)
-    throw Error(std::string("Cannot find the program's own path (/proc/self/exe): ") +
-                std::strerror(errno) + "; use --plugin PATH.");
+    throw Error(format(_("Cannot find the program's own path (/proc/self/exe): %s; use --plugin "
+                         "PATH."),
+                       std::strerror(errno)));
   std::string path(self, static_cast<std::size_t>(length));
   const std::size_t slash = path.rfind('/');
-  path = slash == std::string::npos ? "." : path.substr(0, slash);
-  return path + "/" VOREL_DEFAULT_PLUGIN;
+  return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+std::string default_plugin_path() {
+  return program_folder() + "/" VOREL_DEFAULT_PLUGIN;
 }
 
 void define_plugin_functions(Interpreter &interpreter, Plugin &plugin) {
   struct Entry {
     int index;
     const char *name;
+    FunctionHelp help;
   };
-  for (const Entry entry : {Entry{1, "utf8tolatin"}, Entry{2, "latintoutf8"}}) {
+  const Entry entries[] = {
+      {1, "utf8tolatin", {"utf8tolatin(s)", N_("each string from UTF-8 to Latin")}},
+      {2, "latintoutf8", {"latintoutf8(s)", N_("each string from the code page to UTF-8")}},
+  };
+  for (const Entry &entry : entries) {
     const std::string name = entry.name;
     const int index = entry.index;
     interpreter.define_function(
-        name, [&plugin, index, name](const std::vector<Value> &arguments, int outputs) {
+        name,
+        [&plugin, index, name](const std::vector<Value> &arguments, int outputs) {
           return plugin.call(index, name, arguments, outputs);
-        });
+        },
+        entry.help);
   }
 }
 

@@ -1,54 +1,105 @@
 #include "session.h"
 
+#include <cerrno>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 
+#include "interrupt.h"
 #include "lexer.h"
+#include "messages.h"
 #include "parser.h"
 
 namespace vorel {
 
-std::string format_error(const Error &error) {
-  if (error.already_reported()) return "";
+namespace {
+
+unsigned long long number(std::uint64_t value) {
+  return static_cast<unsigned long long>(value);
+}
+
+// A flag kept in the stream itself: its failed write has been reported.
+int write_failure_slot() {
+  static const int slot = std::ios_base::xalloc();
+  return slot;
+}
+
+}  // namespace
+
+std::string format_error(const Error &error, std::string_view source_name) {
   const SourcePosition where = error.where();
-  std::string text;
   const bool syntax = dynamic_cast<const SyntaxError *>(&error) != nullptr;
-  text = syntax ? "Syntax error" : "Error";
-  if (where.line > 0)
-    text += " at line " + std::to_string(where.line) + ", column " + std::to_string(where.column);
-  text += ": ";
-  text += error.what();
-  if (syntax) text += '.';
+  std::string message = error.what();
+  if (error.from_host() && message.empty()) return "";  // the host could not keep its report
+  if (syntax) message = format(_("Syntax error: %s."), message.c_str());
+  std::string text;
+  if (!source_name.empty()) {
+    const std::string name(source_name);
+    if (where.line > 0)
+      text = format("%s:%llu:%llu: %s", name.c_str(), number(where.line), number(where.column),
+                    message.c_str());
+    else
+      text = name + ": " + message;
+  } else if (error.from_host()) {
+    text = message;
+  } else if (where.line == 0) {
+    text = syntax ? message : format(_("Error: %s"), error.what());
+  } else if (syntax) {
+    text = format(_("Syntax error at line %llu, column %llu: %s."), number(where.line),
+                  number(where.column), error.what());
+  } else {
+    text = format(_("Error at line %llu, column %llu: %s"), number(where.line),
+                  number(where.column), error.what());
+  }
   text += '\n';
   return text;
 }
 
+bool write_failure_reported(const std::ostream &out) {
+  return const_cast<std::ostream &>(out).iword(write_failure_slot()) != 0;
+}
+
 namespace {
 
-void report(const Error &error, std::ostream &out, std::ostream &err) {
+void report(const Error &error, std::ostream &out, std::ostream &err,
+            std::string_view source_name) {
   out.flush();  // what the program showed before the error comes first
-  err << format_error(error);
+  err << format_error(error, source_name);
   err.flush();
+}
+
+// What a statement showed must reach its reader: a write that fails is the statement's error,
+// reported once.
+void check_written(std::ostream &out) {
+  errno = 0;
+  out.flush();
+  if (!out.fail() || write_failure_reported(out)) return;
+  const int reason = errno;
+  out.iword(write_failure_slot()) = 1;
+  if (reason == 0) throw Error(_("Cannot write to standard output."));
+  throw Error(format(_("Cannot write to standard output: %s."), std::strerror(reason)));
 }
 
 // Runs statements; false after the first error (already printed).
 Outcome run_statements(Interpreter &interpreter, const Program &program, std::ostream &out,
-                       std::ostream &err) {
+                       std::ostream &err, std::string_view source_name) {
   for (const Statement &statement : program) {
     try {
+      stop_if_interrupted();
       interpreter.execute(statement);
-      out.flush();
-    } catch (const Error &error) {
-      report(error, out, err);
+      check_written(out);
+    } catch (Error &error) {
+      if (error.where().line == 0) error.set_where(statement.where);
+      report(error, out, err, source_name);
       return Outcome::Failed;
     } catch (const QuitRequest &) {
       out.flush();
       return Outcome::Quit;
     } catch (const std::bad_alloc &) {
-      report(Error("Out of memory.", statement.where), out, err);
+      report(Error(_("Out of memory."), statement.where), out, err, source_name);
       return Outcome::Failed;
     } catch (const std::length_error &) {
-      report(Error("Out of memory.", statement.where), out, err);
+      report(Error(_("Out of memory."), statement.where), out, err, source_name);
       return Outcome::Failed;
     }
   }
@@ -58,29 +109,29 @@ Outcome run_statements(Interpreter &interpreter, const Program &program, std::os
 }  // namespace
 
 Outcome run_script(Interpreter &interpreter, std::string_view source, std::ostream &out,
-                   std::ostream &err) {
+                   std::ostream &err, std::string_view source_name) {
   Program program;
   try {
     program = parse_program(source);
   } catch (const SyntaxError &error) {
-    report(error, out, err);
+    report(error, out, err, source_name);
     return Outcome::Failed;
   } catch (const std::bad_alloc &) {
-    report(Error("Out of memory."), out, err);
+    report(Error(_("Out of memory.")), out, err, source_name);
     return Outcome::Failed;
   }
-  return run_statements(interpreter, program, out, err);
+  return run_statements(interpreter, program, out, err, source_name);
 }
 
-Outcome run_prompt(Interpreter &interpreter, std::istream &in, std::ostream &out, std::ostream &err,
-                   bool show_prompt, PromptCounts *counts) {
+Outcome run_prompt(Interpreter &interpreter, const LineSource &source, std::ostream &out,
+                   std::ostream &err, bool line_open, PromptCounts *counts) {
   PromptCounts counted;
   bool ended = false;
   std::string line;
-  // Appends the next line of in, LF included, to text; false at the end of in.
+  // Appends the next line, LF included, to text; false at the end of the input.
   const auto read_line = [&](std::string &text, const char *prompt) {
-    if (show_prompt) out << prompt << std::flush;
-    if (!std::getline(in, line)) {
+    out.flush();
+    if (!source(line, prompt)) {
       ended = true;
       return false;
     }
@@ -90,38 +141,53 @@ Outcome run_prompt(Interpreter &interpreter, std::istream &in, std::ostream &out
     return true;
   };
   Outcome outcome = Outcome::Finished;
-  bool line_open = show_prompt;  // a prompt is the last thing shown when the input ends
   std::string text;
   while (outcome != Outcome::Quit && !ended) {
     text.clear();
-    if (!read_line(text, "vorel> ")) break;
-    // The lexer asks for the next line while a bracket is still open, so that the text already
-    // read is never read again.
-    TokenStream tokens(text, [&] { return read_line(text, "  ...> "); });
     Program program;
     try {
-      program = parse_program(tokens);
-    } catch (const SyntaxError &error) {
+      if (!read_line(text, "vorel> ")) break;
+      // The lexer asks for the next line while a bracket is still open, so that the text
+      // already read is never read again.
+      TokenStream tokens(text, [&] { return read_line(text, "  ...> "); });
+      try {
+        program = parse_program(tokens);
+      } catch (...) {
+        counted.characters_lexed += tokens.characters_lexed();
+        throw;
+      }
       counted.characters_lexed += tokens.characters_lexed();
+    } catch (const InputInterrupted &) {
+      continue;  // the statement being typed is dropped
+    } catch (const SyntaxError &error) {
       // The input ended inside a bracket: end the prompt's line before the error.
       if (error.incomplete() && line_open) {
         out << '\n';
         line_open = false;
       }
-      report(error, out, err);
+      report(error, out, err, {});
       continue;
     } catch (const std::bad_alloc &) {
-      counted.characters_lexed += tokens.characters_lexed();
-      report(Error("Out of memory."), out, err);
+      report(Error(_("Out of memory.")), out, err, {});
       continue;
     }
-    counted.characters_lexed += tokens.characters_lexed();
-    if (run_statements(interpreter, program, out, err) == Outcome::Quit) outcome = Outcome::Quit;
+    take_interrupt();  // a Ctrl-C typed before this line was entered is spent
+    if (run_statements(interpreter, program, out, err, {}) == Outcome::Quit)
+      outcome = Outcome::Quit;
   }
   if (counts != nullptr) *counts = counted;
   if (outcome == Outcome::Quit) return outcome;
   if (line_open) out << '\n' << std::flush;
   return outcome;
+}
+
+Outcome run_prompt(Interpreter &interpreter, std::istream &in, std::ostream &out, std::ostream &err,
+                   bool show_prompt, PromptCounts *counts) {
+  const LineSource source = [&](std::string &line, const char *prompt) {
+    if (show_prompt) out << prompt << std::flush;
+    return static_cast<bool>(std::getline(in, line));
+  };
+  return run_prompt(interpreter, source, out, err, show_prompt, counts);
 }
 
 }  // namespace vorel

@@ -3,6 +3,7 @@
 // Running program text: a whole script, or statements typed at a prompt.
 
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -16,16 +17,20 @@ namespace vorel {
 enum class Outcome {
   Finished,  // every statement ran
   Failed,    // a statement failed; its error was printed
-  Quit,      // quit ran
+  Quit,      // quit or exit ran
 };
 
-// The text printed for an error, ending in LF; empty when the host already printed it.
-std::string format_error(const Error &error);
+// The text printed for an error, ending in LF. In a program called source_name it starts with
+// "NAME:LINE:COLUMN: "; at the prompt (no name) it says "at line L, column C".
+std::string format_error(const Error &error, std::string_view source_name = {});
 
 // Parses all of source, then runs its statements in order, stopping at the first error, which
-// goes to err. A syntax error anywhere means nothing runs.
+// goes to err. A syntax error anywhere means nothing runs. Errors name source_name when given.
 Outcome run_script(Interpreter &interpreter, std::string_view source, std::ostream &out,
-                   std::ostream &err);
+                   std::ostream &err, std::string_view source_name = {});
+
+// Whether a failed write to out was already reported as a statement's error.
+bool write_failure_reported(const std::ostream &out);
 
 // What a prompt session read, and how much of it the lexer went through.
 struct PromptCounts {
@@ -33,10 +38,20 @@ struct PromptCounts {
   std::uint64_t characters_lexed = 0;
 };
 
-// Reads statements from in one line at a time, showing prompt before each (and a continuation
-// prompt while a bracket is open). An error is printed and the next line read. Ends at the end
-// of in or at quit. Each line is lexed once, however many lines a statement spans; counts, when
-// given, receives the totals.
+// Where a prompt gets its lines. Shows prompt (when it shows one) and stores the next line,
+// without its LF, in line. Returns false at the end of the input; throws InputInterrupted when
+// the line being typed is abandoned.
+using LineSource = std::function<bool(std::string &line, const char *prompt)>;
+
+// Reads statements one line at a time, asking with "vorel> " (and "  ...> " while a bracket is
+// open). An error is printed and the next line read; so is an interrupt, which abandons the
+// statement being typed or run. Ends at the end of the input or at quit. Each line is lexed
+// once, however many lines a statement spans; counts, when given, receives the totals.
+// line_open: the last prompt shown is still the end of the screen when the input ends.
+Outcome run_prompt(Interpreter &interpreter, const LineSource &source, std::ostream &out,
+                   std::ostream &err, bool line_open, PromptCounts *counts = nullptr);
+
+// The same on the lines of in, showing the prompts on out when show_prompt is true.
 Outcome run_prompt(Interpreter &interpreter, std::istream &in, std::ostream &out, std::ostream &err,
                    bool show_prompt, PromptCounts *counts = nullptr);
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "error.h"
+#include "messages.h"
 
 namespace vorel {
 
@@ -33,8 +34,8 @@ Value Value::strings(int rows, int cols, std::vector<std::string> elements) {
 }
 
 std::string describe(const Value &value) {
-  return std::to_string(value.rows()) + "x" + std::to_string(value.cols()) +
-         (value.is_strings() ? " string matrix" : " real matrix");
+  return format(value.is_strings() ? _("%dx%d string matrix") : _("%dx%d real matrix"),
+                value.rows(), value.cols());
 }
 
 namespace {
@@ -45,7 +46,7 @@ std::vector<const Value *> nonempty_parts(const std::vector<Value> &parts, Value
   for (const Value &part : parts) {
     if (part.empty()) continue;
     if (!kept.empty() && part.kind() != kept.front()->kind())
-      throw Error("A matrix cannot mix strings and reals.");
+      throw Error(_("A matrix cannot mix strings and reals."));
     kept.push_back(&part);
   }
   kind = kept.empty() ? Value::Kind::Reals : kept.front()->kind();
@@ -54,7 +55,7 @@ std::vector<const Value *> nonempty_parts(const std::vector<Value> &parts, Value
 
 void check_size(std::size_t rows, std::size_t cols) {
   if (rows > max_elements || cols > max_elements || (rows != 0 && cols > max_elements / rows))
-    throw Error("Matrix too large.");
+    throw Error(_("Matrix too large."));
 }
 
 }  // namespace
@@ -68,8 +69,9 @@ Value concatenate_horizontally(const std::vector<Value> &parts) {
   std::size_t cols = 0;
   for (const Value *part : kept) {
     if (part->rows() != rows)
-      throw Error("Elements of one matrix row must have the same number of rows (" +
-                  std::to_string(rows) + " and " + std::to_string(part->rows()) + ").");
+      throw Error(format(_("Elements of one matrix row must have the same number of rows (%d and "
+                           "%d)."),
+                         rows, part->rows()));
     cols += static_cast<std::size_t>(part->cols());
     check_size(static_cast<std::size_t>(rows), cols);
   }
@@ -97,8 +99,8 @@ Value concatenate_vertically(const std::vector<Value> &parts) {
   std::size_t rows = 0;
   for (const Value *part : kept) {
     if (part->cols() != cols)
-      throw Error("Matrix rows must have the same number of columns (" + std::to_string(cols) +
-                  " and " + std::to_string(part->cols()) + ").");
+      throw Error(format(_("Matrix rows must have the same number of columns (%d and %d)."), cols,
+                         part->cols()));
     rows += static_cast<std::size_t>(part->rows());
     check_size(rows, static_cast<std::size_t>(cols));
   }

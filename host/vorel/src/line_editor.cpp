@@ -1,0 +1,139 @@
+#include "line_editor.h"
+
+#include <histedit.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cwchar>
+#include <stdexcept>
+
+#include "error.h"
+#include "interrupt.h"
+
+namespace vorel {
+
+LineEditor::LineEditor() {
+  std::FILE *shown_on = isatty(STDOUT_FILENO) ? stdout : stderr;
+  editor_ = el_init("vorel", stdin, shown_on, stderr);
+  history_ = history_init();
+  if (editor_ == nullptr || history_ == nullptr) {
+    if (editor_ != nullptr) el_end(editor_);
+    if (history_ != nullptr) history_end(history_);
+    throw std::runtime_error("libedit cannot start");
+  }
+  HistEvent event;
+  history(history_, &event, H_SETSIZE, 1000);
+  history(history_, &event, H_SETUNIQUE, 1);
+  el_set(editor_, EL_CLIENTDATA, this);
+  el_set(editor_, EL_EDITOR, "emacs");
+  el_set(editor_, EL_HIST, history, history_);
+  el_set(editor_, EL_PROMPT, &LineEditor::show_prompt);
+  // Our own key reader notices an interrupt while it waits; libedit's would read on.
+  el_set(editor_, EL_SIGNAL, 0);
+  el_set(editor_, EL_GETCFN, &LineEditor::read_key);
+  el_source(editor_, nullptr);  // the user's ~/.editrc, if any
+}
+
+LineEditor::~LineEditor() {
+  el_end(editor_);
+  history_end(history_);
+}
+
+char *LineEditor::show_prompt(editline *editor) {
+  LineEditor *self = nullptr;
+  el_get(editor, EL_CLIENTDATA, &self);
+  return const_cast<char *>(self->prompt_);
+}
+
+// One character from standard input, in the locale's encoding: 1 when *key holds one, 0 at the
+// end of the input, -1 on an error or an interrupt. SIGINT is let through only while waiting,
+// so that an interrupt cannot slip in between the test of the flag and the wait.
+int LineEditor::read_key(editline *editor, wchar_t *key) {
+  LineEditor *self = nullptr;
+  el_get(editor, EL_CLIENTDATA, &self);
+  std::mbstate_t state{};
+  sigset_t interrupt, previous;
+  sigemptyset(&interrupt);
+  sigaddset(&interrupt, SIGINT);
+  while (true) {
+    sigprocmask(SIG_BLOCK, &interrupt, &previous);
+    if (take_interrupt()) {
+      sigprocmask(SIG_SETMASK, &previous, nullptr);
+      self->interrupted_ = true;
+      return -1;
+    }
+    sigset_t waiting = previous;
+    sigdelset(&waiting, SIGINT);
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    const int ready = ppoll(&input, 1, nullptr, &waiting);
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    char byte;
+    const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
+    if (got < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      return -1;
+    }
+    if (got == 0) return 0;
+    const std::size_t used = std::mbrtowc(key, &byte, 1, &state);
+    if (used == static_cast<std::size_t>(-2)) continue;  // the character goes on
+    if (used == static_cast<std::size_t>(-1)) {
+      // Not in the locale's encoding: the byte as it is.
+      *key = static_cast<wchar_t>(static_cast<unsigned char>(byte));
+      state = std::mbstate_t{};
+    }
+    return 1;
+  }
+}
+
+bool LineEditor::read(std::string &line, const char *prompt) {
+  prompt_ = prompt;
+  interrupted_ = false;
+  take_interrupt();  // one that came before this line has been dealt with
+  int count = 0;
+  const char *text = el_gets(editor_, &count);
+  if (interrupted_) {
+    std::FILE *shown_on = isatty(STDOUT_FILENO) ? stdout : stderr;
+    std::fputs("\n", shown_on);
+    std::fflush(shown_on);
+    throw InputInterrupted{};
+  }
+  if (text == nullptr || count <= 0) return false;
+  line.assign(text, static_cast<std::size_t>(count));
+  if (!line.empty() && line.back() == '\n') line.pop_back();
+  if (line.find_first_not_of(" \t\r") != std::string::npos) {
+    HistEvent event;
+    history(history_, &event, H_ENTER, line.c_str());
+  }
+  return true;
+}
+
+namespace {
+
+void on_interrupt(int) {
+  request_interrupt();
+}
+
+}  // namespace
+
+InterruptHandler::InterruptHandler() {
+  struct sigaction action {};
+  action.sa_handler = on_interrupt;
+  sigemptyset(&action.sa_mask);
+  // Reads and writes of the statements go on; the line editor waits with ppoll, which an
+  // interrupt always cuts short.
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, &previous_);
+}
+
+InterruptHandler::~InterruptHandler() {
+  sigaction(SIGINT, &previous_, nullptr);
+}
+
+}  // namespace vorel

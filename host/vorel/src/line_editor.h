@@ -1,0 +1,53 @@
+#pragma once
+
+// The prompt's line editor (libedit): editing keys, history of the lines entered, and Ctrl-C,
+// which abandons the line being typed.
+
+#include <signal.h>
+
+#include <string>
+
+struct editline;
+struct history;
+
+namespace vorel {
+
+class LineEditor {
+ public:
+  // Edits lines read from standard input, a terminal, and shows them on standard output when
+  // that is the terminal too, else on standard error. Throws std::runtime_error when libedit
+  // cannot start.
+  LineEditor();
+  ~LineEditor();
+  LineEditor(const LineEditor &) = delete;
+  LineEditor &operator=(const LineEditor &) = delete;
+
+  // Shows prompt and stores the line entered, without its LF. False at the end of the input
+  // (Ctrl-D on an empty line); throws InputInterrupted when an interrupt arrives while the line
+  // is typed (request_interrupt, from the SIGINT handler).
+  bool read(std::string &line, const char *prompt);
+
+ private:
+  static char *show_prompt(editline *editor);
+  static int read_key(editline *editor, wchar_t *key);
+
+  editline *editor_ = nullptr;
+  history *history_ = nullptr;
+  const char *prompt_ = "";
+  bool interrupted_ = false;
+};
+
+// Sends SIGINT to request_interrupt while it lives, so that Ctrl-C abandons a line or a
+// statement and the session goes on.
+class InterruptHandler {
+ public:
+  InterruptHandler();
+  ~InterruptHandler();
+  InterruptHandler(const InterruptHandler &) = delete;
+  InterruptHandler &operator=(const InterruptHandler &) = delete;
+
+ private:
+  struct sigaction previous_ {};
+};
+
+}  // namespace vorel

@@ -1,0 +1,24 @@
+#include "messages.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace vorel {
+
+std::string format(const char *format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  std::va_list again;
+  va_copy(again, args);
+  const int needed = std::vsnprintf(nullptr, 0, format, args);
+  va_end(args);
+  std::string text;
+  if (needed > 0) {
+    text.resize(static_cast<std::size_t>(needed));
+    std::vsnprintf(text.data(), text.size() + 1, format, again);
+  }
+  va_end(again);
+  return text;
+}
+
+}  // namespace vorel
