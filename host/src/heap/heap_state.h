@@ -18,11 +18,14 @@ struct block_record {
   int line;
 };
 
+// The flag that every request reads has a cache line of its own: the lock and the records, which
+// tracked requests write, would otherwise make each request wait for the line that another core
+// has just written.
 struct heap_state {
   // Mirrors tracking: the only flag a plain request reads.
-  std::atomic<bool> tracking_on{false};
+  alignas(64) std::atomic<bool> tracking_on{false};
 
-  std::mutex mutex;  // guards everything below
+  alignas(64) std::mutex mutex;  // guards everything below
   bool tracking = false;
   std::map<void *, block_record> live;
   std::set<std::string> file_names;  // every file named by a recorded block, kept for reports
