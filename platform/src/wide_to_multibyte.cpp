@@ -3,6 +3,14 @@
 #include <wincompat/codepage.h>
 
 #include "conversion_kernels.h"
+#include "utf16_to_utf8_step.h"
+
+namespace {
+
+// Up to this many units, plain steps beat the vector kernels, whose setting up costs more.
+constexpr size_t short_units = 32;
+
+}  // namespace
 
 extern "C" int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, int length,
                                    LPSTR text, int size, LPCSTR default_char,
@@ -14,14 +22,29 @@ extern "C" int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, in
     return 0;
   }
   const conversion_kernels &kernels = active_conversion_kernels();
-  // Length -1: the zero unit is found and the units through it sized in one pass.
-  const utf16_measure input =
-      length == -1 ? kernels.utf16_to_utf8_measure(wide)
-                   : utf16_measure{static_cast<size_t>(length),
-                                   kernels.utf16_to_utf8_size(wide, static_cast<size_t>(length))};
+  utf16_measure input{};
+  if (length == -1) {
+    // The zero unit is found and the units through it sized in one pass. A short string is
+    // done in plain steps, which cost less than a vector kernel's setting up; the kernel goes
+    // on from where they stopped.
+    size_t i = 0, bytes = 0;
+    if (utf8_size_steps_to_zero(wide, short_units, i, bytes)) {
+      input = {i, bytes};
+    } else {
+      const utf16_measure rest = kernels.utf16_to_utf8_measure(wide + i);
+      input = {i + rest.units, bytes + rest.bytes};
+    }
+  } else {
+    input = {static_cast<size_t>(length),
+             kernels.utf16_to_utf8_size(wide, static_cast<size_t>(length))};
+  }
   if (input.bytes > INT_MAX) return 0;
   if (size == 0) return static_cast<int>(input.bytes);
   if (input.bytes > static_cast<size_t>(size)) return 0;  // nothing is written then
-  kernels.utf16_to_utf8_encode(wide, input.units, text);
+  if (input.units < short_units) {
+    utf16_to_utf8_encode_scalar(wide, input.units, text);
+  } else {
+    kernels.utf16_to_utf8_encode(wide, input.units, text);
+  }
   return static_cast<int>(input.bytes);
 }

@@ -172,3 +172,32 @@ TEST(WideCharToMultiByte, UnpairedSurrogatesBecomeReplacementCharacters) {
 }
 
 }  // namespace
+
+namespace {
+
+// Length -1 on strings short and long, with a pair or a lone surrogate at every place around
+// the point where plain steps hand over to the vector kernel: the size and the bytes are those
+// of the same units given with their length, and the zero's byte after them.
+TEST(WideCharToMultiByte, LengthMinusOneAgreesWithTheLengthAcrossTheShortStringLimit) {
+  for (size_t length = 0; length <= 80; ++length) {
+    for (size_t at = 0; at <= length; ++at) {
+      for (const units &event : {units{}, units{0xD83D, 0xDE00}, units{0xD800}, units{0xE9}}) {
+        units wide(length, 'a');
+        wide.insert(wide.begin() + static_cast<std::ptrdiff_t>(at), event.begin(), event.end());
+        const std::string want = wide.empty() ? std::string() : encode(wide);
+        units terminated = wide;
+        terminated.push_back(0);
+        const int needed =
+            WideCharToMultiByte(CP_UTF8, 0, terminated.data(), -1, nullptr, 0, nullptr, nullptr);
+        ASSERT_EQ(needed, static_cast<int>(want.size()) + 1) << length << " " << at;
+        std::string text(static_cast<size_t>(needed), '\x5A');
+        ASSERT_EQ(WideCharToMultiByte(CP_UTF8, 0, terminated.data(), -1, text.data(), needed,
+                                      nullptr, nullptr),
+                  needed);
+        ASSERT_EQ(text, want + '\0') << length << " " << at;
+      }
+    }
+  }
+}
+
+}  // namespace
