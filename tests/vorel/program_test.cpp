@@ -613,9 +613,14 @@ TEST_F(VorelProgram, PromptEditsLinesKeepsHistoryAndSurvivesCtrlC) {
   ASSERT_TRUE(terminal.type("x = 41\r"));
   ASSERT_TRUE(terminal.wait_for("x  =\r\n  41\r\n")) << terminal.shown();
   ASSERT_TRUE(terminal.wait_for("vorel> "));
-  // Up arrow recalls "x = 41"; Ctrl-A goes to its start, Ctrl-D deletes the "x".
-  ASSERT_TRUE(terminal.type("\x1b[A\x01\x04y\r"));
-  ASSERT_TRUE(terminal.wait_for("y  =\r\n  41\r\n")) << terminal.shown();
+  // Up arrow recalls "x = 41"; Ctrl-A goes to its start, where "y = 5; " goes in. (No key that
+  // the terminal's own line discipline takes, such as Ctrl-D, which it would swallow as the end
+  // of input if it came before the editor has switched the terminal to raw mode.)
+  ASSERT_TRUE(terminal.type("\x1b[A\x01y = 5; \r"));
+  ASSERT_TRUE(terminal.wait_for("x  =\r\n  41\r\n")) << terminal.shown();
+  ASSERT_TRUE(terminal.wait_for("vorel> "));
+  ASSERT_TRUE(terminal.type("disp(y)\r"));
+  ASSERT_TRUE(terminal.wait_for("  5\r\n")) << terminal.shown();
   ASSERT_TRUE(terminal.wait_for("vorel> "));
   // Ctrl-C while typing: the line is dropped, not run.
   ASSERT_TRUE(terminal.type("zz_typed_then_dropped"));
