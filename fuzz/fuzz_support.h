@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include <latin_reference.h>
 #include <one_fault_text.h>
 
 namespace fuzz_support {
@@ -41,7 +42,7 @@ inline fuzz_input split(const uint8_t *data, size_t size) {
 // spread over U+0080..U+07FF, C0..EF over U+0800..U+FFFF without the surrogates, F0..FF over
 // U+10000..U+10FFFF; each range's ends included.
 inline std::string valid_character(uint8_t b) {
-  uint32_t c;
+  char32_t c;
   if (b < 0x80) {
     c = b == 0 ? ' ' : b;
   } else if (b < 0xC0) {
@@ -52,36 +53,17 @@ inline std::string valid_character(uint8_t b) {
   } else {
     c = 0x10000 + (b - 0xF0u) * (0x10FFFF - 0x10000) / 0xF;
   }
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | c >> 18);
-    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
+  return reference::encode_utf8(c);
 }
 
 // Valid text, one character for each byte of raw but its last three, then at most one mutation
 // that those three choose: a fault of one_fault::utf8_faults (or a valid edge form) put in
 // between two characters, one byte replaced by any value, or one byte taken out. No zero byte.
 inline std::string one_fault_text(const std::string &raw) {
-  if (raw.size() < 3) {
-    std::string text;
-    for (const char b : raw) text += valid_character(static_cast<uint8_t>(b));
-    return text;
-  }
+  const size_t characters = raw.size() < 3 ? raw.size() : raw.size() - 3;
   std::string text;
-  for (size_t i = 0; i + 3 < raw.size(); ++i) text += valid_character(static_cast<uint8_t>(raw[i]));
+  for (size_t i = 0; i < characters; ++i) text += valid_character(static_cast<uint8_t>(raw[i]));
+  if (characters == raw.size()) return text;
   const auto kind = static_cast<uint8_t>(raw[raw.size() - 3]);
   const size_t at = (static_cast<uint8_t>(raw[raw.size() - 2]) |
                      static_cast<size_t>(static_cast<uint8_t>(raw[raw.size() - 1])) << 8) %
