@@ -14,7 +14,9 @@ std::vector<std::string> read_lines(const std::string &path);
 
 // Writes each line followed by LF, replacing the file: into a new file beside it, which takes the
 // old one's place only once it is whole, so that on any failure the old file stays as it was and
-// the new one is removed. A device or a pipe is written in place. Throws Error
+// the new one is removed, as it is when a hangup, an interrupt or a termination ends the program.
+// A link is followed, never replaced (the file it names is created when missing), and a device
+// or a pipe is written in place. Throws Error
 // ("writelines: ...") when the file cannot be created, written or put in place.
 void write_lines(const std::vector<std::string> &lines, const std::string &path);
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include <standard_descriptors.h>
 #include <vorel/heap_diagnostics.h>
 #include <wincompat/codepage.h>
 
@@ -160,6 +161,7 @@ bool report_leaks() {
 }  // namespace
 
 int main(int argc, char **argv) {
+  program_support::keep_standard_descriptors_open();
   vorel::keep_released_memory();
   use_the_environments_language();
   vorel::Options options;
@@ -218,5 +220,8 @@ int main(int argc, char **argv) {
     // While the plug-in is still loaded: a record of its blocks names a file by a pointer into it.
     if (options.leak_report && !report_leaks()) status = status_failed;
   }
+  // A message that could not be written (standard error closed, say) leaves the user unwarned.
+  std::cerr.flush();
+  if (std::fflush(stderr) != 0 || std::ferror(stderr)) status = status_failed;
   return status;
 }

@@ -22,8 +22,11 @@ bool convert_input(Direction direction, int fd, const std::string &input, Output
       const LineReader::Status status = reader.next(line);
       if (status == LineReader::Status::end) return true;
       if (status == LineReader::Status::error) {
-        std::fprintf(errors, gettext("marletconv: cannot read %s: %s\n"), input.c_str(),
-                     std::strerror(errno));
+        // Locators say <stdin>; a sentence says what it is.
+        const int error_number = errno;
+        std::fprintf(errors, gettext("marletconv: cannot read %s: %s\n"),
+                     input == "<stdin>" ? gettext("standard input") : input.c_str(),
+                     std::strerror(error_number));
         return false;
       }
       Loss loss;

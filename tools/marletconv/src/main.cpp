@@ -14,13 +14,15 @@
 #include <string>
 #include <vector>
 
+#include <file_io.h>
+#include <replaced_file.h>
+#include <standard_descriptors.h>
 #include <wincompat/codepage.h>
 
 #include "buffered_output.h"
 #include "conversion_run.h"
 #include "loss_report.h"
 #include "options.h"
-#include "replacing_file.h"
 
 namespace {
 
@@ -41,14 +43,15 @@ bool convert_all(const marletconv::Options &options, marletconv::Output out,
   for (const std::string &input : inputs) {
     const bool standard = input == "-";
     const std::string name = standard ? "<stdin>" : input;
-    const int fd = standard ? STDIN_FILENO : open(input.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd =
+        standard ? STDIN_FILENO : program_support::open_file(input.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
       std::fprintf(stderr, gettext("marletconv: cannot open %s: %s\n"), name.c_str(),
                    std::strerror(errno));
       return false;
     }
     const bool done = marletconv::convert_input(*options.direction, fd, name, out, losses, stderr);
-    if (!standard) close(fd);
+    if (!standard) program_support::close_file(fd);
     if (!done) return false;
   }
   return true;
@@ -56,10 +59,10 @@ bool convert_all(const marletconv::Options &options, marletconv::Output out,
 
 int run(const marletconv::Options &options) {
   marletconv::LossReport losses(stderr);
-  std::optional<marletconv::ReplacingFile> file;
+  std::optional<program_support::ReplacedFile> file;
   const std::string out_name = options.output ? *options.output : gettext("standard output");
   if (options.output) {
-    file.emplace();
+    file.emplace(".marletconv-");
     if (!file->open(*options.output)) {
       std::fprintf(stderr, gettext("marletconv: cannot open %s: %s\n"), out_name.c_str(),
                    std::strerror(errno));
@@ -81,7 +84,8 @@ int run(const marletconv::Options &options) {
   // Under --strict a loss is a failure like any other: the old OUT stands.
   if (ok && options.strict && losses.lines() > 0) return status_failed;
   if (!ok) return status_failed;
-  if (file ? !file->commit() : close(STDOUT_FILENO) != 0) {
+  if (file ? file->commit() != program_support::ReplacedFile::Failure::none
+           : !program_support::close_file(STDOUT_FILENO)) {
     std::fprintf(stderr, gettext("marletconv: cannot write %s: %s\n"), out_name.c_str(),
                  std::strerror(errno));
     return status_failed;
@@ -108,6 +112,7 @@ void use_the_environments_language() {
 }  // namespace
 
 int main(int argc, char **argv) {
+  program_support::keep_standard_descriptors_open();
   use_the_environments_language();
 
   marletconv::Options options;
@@ -133,5 +138,7 @@ int main(int argc, char **argv) {
   // Past a file-size limit a write fails as on a full disk and is reported as such, rather than
   // the signal ending the program half way through.
   signal(SIGXFSZ, SIG_IGN);
-  return run(options);
+  const int status = run(options);
+  // A report that could not be written (standard error closed, say) leaves the user unwarned.
+  return std::fflush(stderr) != 0 || std::ferror(stderr) ? status_failed : status;
 }

@@ -1,0 +1,82 @@
+#pragma once
+
+// Runs one of the built programs as a child with its standard descriptors chosen one by one
+// (a file, or closed), in a folder of the test's, and says how it ended.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct ProgramRun {
+  std::vector<std::string> command;  // the program's path first
+  std::string folder;                // where it runs
+  // Files for descriptors 0, 1 and 2; an empty name leaves that descriptor closed.
+  std::string input = "/dev/null";
+  std::string output;
+  std::string errors;
+  std::vector<std::pair<std::string, std::string>> environment;
+  // Signals the program starts with ignored, as under nohup.
+  std::vector<int> ignored;
+};
+
+struct ProgramEnd {
+  int status = -1;  // exit status; -1 when a signal ended it
+  int signal = 0;   // the signal that ended it
+  std::string out;  // what it wrote to its output and error files
+  std::string err;
+};
+
+inline std::string file_content(const std::string &path) {
+  std::ifstream input(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
+}
+
+inline ProgramEnd run_program(ProgramRun run) {
+  std::vector<char *> argv;
+  for (std::string &argument : run.command) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    // Opened above 2 first, so that closing one standard descriptor cannot shift the others.
+    const std::string *names[] = {&run.input, &run.output, &run.errors};
+    int fds[3];
+    for (int i = 0; i < 3; ++i) {
+      fds[i] = -1;
+      if (names[i]->empty()) continue;
+      const int fd =
+          open(names[i]->c_str(), i == 0 ? O_RDONLY : O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      fds[i] = fd < 0 ? -1 : fcntl(fd, F_DUPFD, 3);
+      if (fds[i] < 0) _exit(126);
+      close(fd);
+    }
+    for (int i = 0; i < 3; ++i) {
+      if (fds[i] < 0) {
+        close(i);
+      } else if (dup2(fds[i], i) < 0) {
+        _exit(126);
+      } else {
+        close(fds[i]);
+      }
+    }
+    for (const int number : run.ignored) signal(number, SIG_IGN);
+    if (chdir(run.folder.c_str()) != 0) _exit(126);
+    for (const auto &[name, value] : run.environment) setenv(name.c_str(), value.c_str(), 1);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  ProgramEnd end;
+  int wait_status = 0;
+  if (child < 0 || waitpid(child, &wait_status, 0) != child) return end;
+  if (WIFEXITED(wait_status)) end.status = WEXITSTATUS(wait_status);
+  if (WIFSIGNALED(wait_status)) end.signal = WTERMSIG(wait_status);
+  if (!run.output.empty()) end.out = file_content(run.output);
+  if (!run.errors.empty()) end.err = file_content(run.errors);
+  return end;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+// Calls on file descriptors that retry what a signal interrupted, so that EINTR never reaches a
+// user as a failure.
+
+#include <sys/types.h>
+
+#include <cstddef>
+
+namespace program_support {
+
+// open(2), retried on EINTR.
+int open_file(const char *path, int flags, mode_t mode = 0) noexcept;
+
+// read(2), retried on EINTR: the count read, 0 at the end, -1 with errno set.
+ssize_t read_some(int fd, void *buffer, std::size_t size) noexcept;
+
+// Writes all count bytes; false with errno set (EIO when the descriptor took nothing).
+bool write_all(int fd, const void *bytes, std::size_t count) noexcept;
+
+// fsync(2), retried on EINTR.
+bool sync_file(int fd) noexcept;
+
+// close(2). On EINTR the descriptor is closed all the same (Linux), so that is success; it is
+// never closed twice.
+bool close_file(int fd) noexcept;
+
+// Puts the folder's entries (a rename into it) on the disk. A file system that cannot sync a
+// folder (EINVAL) has nothing more to do. False with errno set.
+bool sync_folder(const char *folder) noexcept;
+
+}  // namespace program_support
