@@ -8,11 +8,25 @@ include(CMakePackageConfigHelpers)
 set(MARLET_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/marlet)
 
 # Installs one of the shipped libraries, and its headers when given (the folder that holds them).
+# With LINKED_WITH, the development file libX.so is a linker script naming the library's SONAME
+# file and theirs (as glibc's and ncurses' are), so that -lX alone links what a caller of X needs.
 function(marlet_install_library target)
-  install(TARGETS ${target} EXPORT marlet-targets
-          LIBRARY COMPONENT runtime NAMELINK_COMPONENT development)
-  if(ARGC GREATER 1)
-    install(DIRECTORY ${ARGV1}/ TYPE INCLUDE COMPONENT development)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LINKED_WITH")
+  if(arg_LINKED_WITH)
+    install(TARGETS ${target} EXPORT marlet-targets LIBRARY COMPONENT runtime NAMELINK_SKIP)
+    set(names "$<TARGET_SONAME_FILE_NAME:${target}>")
+    foreach(other IN LISTS arg_LINKED_WITH)
+      string(APPEND names " $<TARGET_SONAME_FILE_NAME:${other}>")
+    endforeach()
+    set(script ${PROJECT_BINARY_DIR}/linker_scripts/$<TARGET_LINKER_FILE_NAME:${target}>)
+    file(GENERATE OUTPUT ${script} CONTENT "/* GNU ld script: -l${target} links these. */\nINPUT(${names})\n")
+    install(FILES ${script} TYPE LIB COMPONENT development)
+  else()
+    install(TARGETS ${target} EXPORT marlet-targets
+            LIBRARY COMPONENT runtime NAMELINK_COMPONENT development)
+  endif()
+  if(arg_UNPARSED_ARGUMENTS)
+    install(DIRECTORY ${arg_UNPARSED_ARGUMENTS}/ TYPE INCLUDE COMPONENT development)
   endif()
 endfunction()
 
