@@ -13,11 +13,10 @@ mkdir -p "$work_dir"
 
 # Each transcript command to a file of its own (N.command) with what it must print (N.expected).
 awk -v dir="$work_dir" '
-  /^```/ { inside = !inside; if (!inside) n = n; next }
+  /^```/ { inside = !inside; file = ""; next }
   inside && /^\$ / { ++n; file = dir "/" n; print substr($0, 3) > (file ".command");
                      printf "" > (file ".expected"); next }
-  inside && n > 0 && file != "" { print > (file ".expected") }
-  !inside { file = "" }
+  inside && file != "" { print > (file ".expected") }
 ' "$readme"
 count=$(find "$work_dir" -name '*.command' | wc -l)
 [ "$count" -gt 0 ] || { echo "$readme: no transcript found"; exit 1; }
