@@ -3,6 +3,7 @@
 #include <wincompat/codepage.h>
 
 #include "conversion_kernels.h"
+#include "single_byte_encoding.h"
 #include "utf16_to_utf8_step.h"
 
 namespace {
@@ -10,17 +11,45 @@ namespace {
 // Up to this many units, plain steps beat the vector kernels, whose setting up costs more.
 constexpr size_t short_units = 32;
 
+// Into a single-byte page: one byte a character, default_char's first byte ('?' without one)
+// for a character the page lacks. There is no best fit: a character becomes its own byte or the
+// default, never a look-alike.
+int encode_into_page(UINT code_page, LPCWSTR wide, int length, LPSTR text, int size,
+                     LPCSTR default_char, LPBOOL used_default) {
+  size_t count = static_cast<size_t>(length);
+  if (length == -1) {
+    count = 0;
+    while (wide[count] != 0) ++count;
+    ++count;  // the zero unit, which becomes the zero byte
+  }
+  const char default_byte = default_char != nullptr ? *default_char : '?';
+  bool used = false;
+  const size_t bytes =
+      wincompat::encode_single_byte(code_page, wide, count, nullptr, default_byte, used);
+  if (bytes > INT_MAX) return 0;
+  if (size != 0) {
+    if (bytes > static_cast<size_t>(size)) return 0;  // nothing is written then
+    wincompat::encode_single_byte(code_page, wide, count, text, default_byte, used);
+  }
+  if (used_default != nullptr) *used_default = used ? 1 : 0;
+  return static_cast<int>(bytes);
+}
+
 }  // namespace
 
 extern "C" int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, int length,
                                    LPSTR text, int size, LPCSTR default_char,
                                    LPBOOL used_default) noexcept {
   using namespace wincompat;
-  // UTF-8 is the only target; like Windows, it takes no default character.
-  if (code_page != CP_UTF8 || flags != 0 || default_char != nullptr || used_default != nullptr ||
-      wide == nullptr || length == 0 || length < -1 || size < 0 || (size > 0 && text == nullptr)) {
+  if (wide == nullptr || length == 0 || length < -1 || size < 0 || (size > 0 && text == nullptr))
     return 0;
+  if (code_page != CP_UTF8) {
+    const UINT page = code_page == CP_ACP ? GetACP() : code_page;
+    if ((flags & ~DWORD{WC_NO_BEST_FIT_CHARS}) != 0 || !is_single_byte_page(page)) return 0;
+    return encode_into_page(page, wide, length, text, size, default_char, used_default);
   }
+  // Like Windows, UTF-8 takes no default character.
+  if (flags != 0 || default_char != nullptr || used_default != nullptr) return 0;
   const conversion_kernels &kernels = active_conversion_kernels();
   utf16_measure input{};
   if (length == -1) {

@@ -1,5 +1,5 @@
-// WideCharToMultiByte into UTF-8: lengths, size queries, refused calls, surrogates, and every
-// unit against a reference encoder.
+// WideCharToMultiByte into UTF-8 (single-byte pages: wide_to_single_byte_test.cpp): lengths, size
+// queries, refused calls, surrogates, and every unit against a reference encoder.
 
 #include <gtest/gtest.h>
 
@@ -94,8 +94,9 @@ TEST(WideCharToMultiByte, EmptyInputAndBadArgumentsGiveZero) {
       {"flags", CP_UTF8, 0x80, wide, 1, &byte, 1, nullptr, nullptr},
       {"default character", CP_UTF8, 0, wide, 1, &byte, 1, "?", nullptr},
       {"used-default flag", CP_UTF8, 0, wide, 1, &byte, 1, nullptr, &used},
-      {"active page", CP_ACP, 0, wide, 1, &byte, 1, nullptr, nullptr},
-      {"single-byte page", 1252, 0, wide, 1, &byte, 1, nullptr, nullptr},
+      {"unknown page", 437, 0, wide, 1, &byte, 1, nullptr, nullptr},
+      {"flags on a page", 1252, 0x80, wide, 1, &byte, 1, nullptr, nullptr},
+      {"empty input on a page", 1252, 0, wide, 0, &byte, 1, nullptr, nullptr},
   };
   for (const bad_call &c : calls) {
     EXPECT_EQ(WideCharToMultiByte(c.code_page, c.flags, c.wide, c.length, c.text, c.size,

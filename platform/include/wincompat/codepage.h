@@ -13,6 +13,9 @@ enum {
   CP_UTF8 = 65001,
 };
 
+// WideCharToMultiByte's flag for no best fit; it never fits a look-alike anyway.
+enum { WC_NO_BEST_FIT_CHARS = 0x400 };
+
 // Length in bytes of a NUL-terminated string, 0 for null (INT_MAX for a longer string).
 WINCOMPAT_API int lstrlenA(LPCSTR text) WINCOMPAT_NOEXCEPT;
 
@@ -27,11 +30,17 @@ WINCOMPAT_API int lstrlenA(LPCSTR text) WINCOMPAT_NOEXCEPT;
 WINCOMPAT_API int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR text, int length,
                                       LPWSTR wide, int wide_size) WINCOMPAT_NOEXCEPT;
 
-// Encodes length units of wide (-1: up to and including its zero unit) into code_page, which
-// must be CP_UTF8 here. With size 0 it only returns the number of bytes needed (text is not
-// used). An unpaired surrogate becomes U+FFFD; a surrogate pair becomes one 4-byte sequence.
-// flags must be 0, default_char and used_default null. Returns the number of bytes written, or
-// 0 as MultiByteToWideChar does.
+// Encodes length units of wide (-1: up to and including its zero unit) into code_page: CP_UTF8,
+// CP_ACP or one of the single-byte Windows pages. With size 0 it only returns the number of bytes
+// needed (text is not used).
+// - Into UTF-8: an unpaired surrogate becomes U+FFFD; a surrogate pair becomes one 4-byte
+//   sequence. flags must be 0, default_char and used_default null.
+// - Into a single-byte page: each character becomes the byte that decodes to it (a byte the page
+//   leaves undefined included, so that decoding and encoding give every byte back), or, when the
+//   page lacks it, the first byte of default_char ('?' when null), and *used_default (when not
+//   null) tells whether that happened. A surrogate pair is one character. There is no best fit:
+//   flags may be 0 or WC_NO_BEST_FIT_CHARS, which mean the same.
+// Returns the number of bytes written, or 0 as MultiByteToWideChar does.
 WINCOMPAT_API int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, int length,
                                       LPSTR text, int size, LPCSTR default_char,
                                       LPBOOL used_default) WINCOMPAT_NOEXCEPT;
