@@ -46,6 +46,16 @@ TEST(VorelOptions, ParsesEachWayOfGivingInput) {
   o = parse_options({"-"});
   EXPECT_EQ(o.input, Options::Input::File);
   EXPECT_EQ(o.file, "-");
+
+  // As getopt_long takes them: a value stuck to its short option, any unambiguous beginning of
+  // a long name, options after the file, and the pages by their names.
+  o = parse_options({"-ex = 2", "--code", "CP1250", "--leak"});
+  EXPECT_EQ(o.code, "x = 2");
+  EXPECT_EQ(o.code_page, 1250u);
+  EXPECT_TRUE(o.leak_report);
+  o = parse_options({"script.vorel", "--codepage=windows-1257"});
+  EXPECT_EQ(o.file, "script.vorel");
+  EXPECT_EQ(o.code_page, 1257u);
 }
 
 TEST(VorelOptions, RejectsCommandLinesItCannotUse) {
@@ -53,14 +63,15 @@ TEST(VorelOptions, RejectsCommandLinesItCannotUse) {
     std::vector<std::string> arguments;
     const char *message;
   } cases[] = {
-      {{"--frobnicate"}, "unknown option \"--frobnicate\""},
-      {{"-e"}, "-e needs the code to run"},
+      {{"--frobnicate"}, "unknown or ambiguous option \"--frobnicate\""},
+      {{"-x"}, "unknown or ambiguous option \"-x\""},
+      {{"-e"}, "-e needs a value"},
       {{"-e", "1", "file"}, "give either -e CODE or a FILE"},
       {{"a", "b"}, "only one program file can be run"},
       {{"--codepage"}, "--codepage needs a value"},
-      {{"--codepage", "12x"}, "--codepage needs a number, not \"12x\""},
-      {{"--codepage=-1"}, "--codepage needs a number, not \"-1\""},
-      {{"--codepage", "99999999999"}, "--codepage needs a number, not \"99999999999\""},
+      {{"--codepage", "12x"}, "unknown code page \"12x\" (known: 874, 1250 to 1258)"},
+      {{"--codepage=-1"}, "unknown code page \"-1\" (known: 874, 1250 to 1258)"},
+      {{"--codepage", "437"}, "unknown code page \"437\" (known: 874, 1250 to 1258)"},
       {{"--plugin="}, "--plugin needs a path"},
   };
   for (const auto &c : cases) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include <environment_language.h>
 #include <standard_descriptors.h>
 #include <vorel/heap_diagnostics.h>
 #include <wincompat/codepage.h>
@@ -131,21 +132,6 @@ bool output_written() {
   return false;
 }
 
-// Messages in the language of the environment, from the catalogs installed beside the program
-// (share/locale, which the build tree mirrors). Numbers keep the C locale's form whatever the
-// language: only the messages and the character encoding follow the environment.
-void use_the_environments_language() {
-  std::setlocale(LC_CTYPE, "");
-  std::setlocale(LC_MESSAGES, "");
-  try {
-    const std::string catalogs = vorel::program_folder() + "/../share/locale";
-    bindtextdomain("marlet", catalogs.c_str());
-  } catch (const std::exception &) {
-    // Without its own path the program looks in the system's folder.
-  }
-  textdomain("marlet");
-}
-
 // Lists the host blocks still live; true when there are none.
 bool report_leaks() {
   const std::size_t blocks = vorel_heap_report_leaks(stderr);
@@ -163,7 +149,7 @@ bool report_leaks() {
 int main(int argc, char **argv) {
   program_support::keep_standard_descriptors_open();
   vorel::keep_released_memory();
-  use_the_environments_language();
+  program_support::use_the_environments_language();
   vorel::Options options;
   try {
     options = vorel::parse_options(std::vector<std::string>(argv + 1, argv + argc));

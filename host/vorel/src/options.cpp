@@ -1,6 +1,8 @@
 #include "options.h"
 
-#include <charconv>
+#include <optional>
+
+#include <encoding_names.h>
 
 #include "messages.h"
 
@@ -12,67 +14,57 @@ namespace vorel {
 
 namespace {
 
-unsigned parse_code_page(const std::string &text) {
-  unsigned value = 0;
-  const char *end = text.data() + text.size();
-  const auto result = std::from_chars(text.data(), end, value);
-  if (text.empty() || result.ec != std::errc() || result.ptr != end)
-    throw UsageError(format(_("--codepage needs a number, not \"%s\""), text.c_str()));
-  return value;
-}
+enum Id { code, code_page, plugin, leak_report, help, version };
+
+const std::vector<program_support::OptionSpec> specs = {
+    {nullptr, 'e', true, code},  {"codepage", 0, true, code_page},
+    {"plugin", 0, true, plugin}, {"leak-report", 0, false, leak_report},
+    {"help", 'h', false, help},  {"version", 0, false, version},
+};
 
 }  // namespace
 
 Options parse_options(const std::vector<std::string> &arguments) {
+  const program_support::ParsedCommandLine parsed =
+      program_support::parse_command_line(arguments, specs);
   Options options;
   bool have_code = false;
-  bool only_files = false;  // after "--"
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string &argument = arguments[i];
-    // The value of an option, given as "--name VALUE" or "--name=VALUE".
-    auto value_of = [&](const std::string &name, std::string &value) {
-      if (argument == name) {
-        if (i + 1 >= arguments.size())
-          throw UsageError(format(_("%s needs a value"), name.c_str()));
-        value = arguments[++i];
-        return true;
-      }
-      if (argument.rfind(name + "=", 0) == 0) {
-        value = argument.substr(name.size() + 1);
-        return true;
-      }
-      return false;
-    };
-    std::string value;
-    if (!only_files && argument.size() > 1 && argument[0] == '-') {
-      if (argument == "--") {
-        only_files = true;
-      } else if (argument == "-h" || argument == "--help") {
-        options.help = true;
-      } else if (argument == "--version") {
-        options.version = true;
-      } else if (argument == "--leak-report") {
-        options.leak_report = true;
-      } else if (argument == "-e") {
-        if (i + 1 >= arguments.size()) throw UsageError(_("-e needs the code to run"));
+  for (const program_support::ParsedOption &option : parsed.options) {
+    switch (option.id) {
+      case code:
         // One program: each piece starts on a line of its own, so that a line number in an
         // error counts through all of them.
         if (have_code) options.code += '\n';
-        options.code += arguments[++i];
+        options.code += option.value;
         have_code = true;
-      } else if (value_of("--plugin", value)) {
-        if (value.empty()) throw UsageError(_("--plugin needs a path"));
-        options.plugin = value;
-      } else if (value_of("--codepage", value)) {
-        options.code_page = parse_code_page(value);
-      } else {
-        throw UsageError(format(_("unknown option \"%s\""), argument.c_str()));
+        break;
+      case code_page: {
+        const std::optional<unsigned> page = program_support::find_code_page(option.value);
+        if (!page)
+          throw UsageError(format(_("unknown code page \"%s\" (known: 874, 1250 to 1258)"),
+                                  option.value.c_str()));
+        options.code_page = *page;
+        break;
       }
-      continue;
+      case plugin:
+        if (option.value.empty()) throw UsageError(_("--plugin needs a path"));
+        options.plugin = option.value;
+        break;
+      case leak_report:
+        options.leak_report = true;
+        break;
+      case help:
+        options.help = true;
+        break;
+      case version:
+        options.version = true;
+        break;
     }
-    if (!options.file.empty()) throw UsageError(_("only one program file can be run"));
-    if (argument.empty()) throw UsageError(_("the program file name is empty"));
-    options.file = argument;
+  }
+  if (parsed.operands.size() > 1) throw UsageError(_("only one program file can be run"));
+  if (!parsed.operands.empty()) {
+    if (parsed.operands.front().empty()) throw UsageError(_("the program file name is empty"));
+    options.file = parsed.operands.front();
   }
   if (have_code && !options.file.empty()) throw UsageError(_("give either -e CODE or a FILE"));
   if (have_code)
@@ -89,7 +81,8 @@ std::string usage_text() {
       "when it is a terminal). Offers utf8tolatin and latintoutf8 through the plug-in.\n"
       "\n"
       "  -e CODE          run CODE; given more than once, each runs in turn\n"
-      "  --codepage N     active ANSI code page: 874 or 1250 to 1258 (default 1252)\n"
+      "  --codepage N     active ANSI code page: 874 or 1250 to 1258, or CPN, WINDOWS-N\n"
+      "                   (default 1252)\n"
       "  --plugin PATH    load the plug-in from PATH (default: ../lib/libmarletbridge.so.1\n"
       "                   beside the program)\n"
       "  --leak-report    at exit, list the host blocks still allocated; status 1 if any\n"

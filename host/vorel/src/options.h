@@ -2,9 +2,10 @@
 
 // The command line of the vorel program.
 
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <command_line.h>
 
 namespace vorel {
 
@@ -20,11 +21,7 @@ struct Options {
   bool version = false;       // --version
 };
 
-// A command line that cannot be used; the message names the fault.
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+using program_support::UsageError;
 
 // Parses the arguments after the program's name.
 Options parse_options(const std::vector<std::string> &arguments);

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include <program_folder.h>
 #include <vorel/api_vorel.h>
 #include <vorel/heap.h>
 #include <vorel/interpreter.h>
@@ -177,20 +178,13 @@ void Plugin::release_host_state() {
   }
 }
 
-std::string program_folder() {
-  char self[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (length <= 0)
+std::string default_plugin_path() {
+  const std::optional<std::string> folder = program_support::program_folder();
+  if (!folder)
     throw Error(format(_("Cannot find the program's own path (/proc/self/exe): %s; use --plugin "
                          "PATH."),
                        std::strerror(errno)));
-  std::string path(self, static_cast<std::size_t>(length));
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
-std::string default_plugin_path() {
-  return program_folder() + "/" VOREL_DEFAULT_PLUGIN;
+  return *folder + "/" VOREL_DEFAULT_PLUGIN;
 }
 
 void define_plugin_functions(Interpreter &interpreter, Plugin &plugin) {

@@ -37,12 +37,8 @@ class Plugin {
   bool called_ = false;
 };
 
-// The folder of the running program, found through /proc/self/exe. Throws Error when the
-// program's own path cannot be read.
-std::string program_folder();
-
 // VOREL_DEFAULT_PLUGIN (../lib/libmarletbridge.so.1, the file that the plug-in's SONAME names)
-// relative to program_folder(). Throws Error when the program's own path cannot be read.
+// relative to the program's own folder. Throws Error when the program's own path cannot be read.
 std::string default_plugin_path();
 
 // Makes "utf8tolatin" (index 1) and "latintoutf8" (index 2) callable.

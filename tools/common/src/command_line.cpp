@@ -1,0 +1,87 @@
+#include "command_line.h"
+
+#include <getopt.h>
+#include <libintl.h>
+
+#include <cstdio>
+
+namespace program_support {
+
+namespace {
+
+std::string with(const char *format, const std::string &text) {
+  const int size = std::snprintf(nullptr, 0, format, text.c_str());
+  std::string message(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+  std::snprintf(message.data(), message.size() + 1, format, text.c_str());
+  return message;
+}
+
+// The spelling of the option that getopt_long just took from argv, for a message.
+std::string as_given(char **argv, int next, const OptionSpec *spec) {
+  const std::string word = argv[next - 1];
+  if (word.rfind("--", 0) == 0) return word.substr(0, word.find('='));
+  return spec != nullptr && spec->short_name != 0 ? std::string("-") + spec->short_name : word;
+}
+
+}  // namespace
+
+ParsedCommandLine parse_command_line(const std::vector<std::string> &arguments,
+                                     const std::vector<OptionSpec> &specs) {
+  // getopt_long may permute its array, so it gets copies.
+  std::vector<std::string> words;
+  words.reserve(arguments.size() + 1);
+  words.push_back("program");
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char *> argv;
+  for (std::string &word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  // A leading ':' makes a missing value its own answer; getopt prints nothing of its own.
+  std::string short_options = ":";
+  std::vector<option> long_options;
+  for (std::size_t i = 0; i < specs.size(); ++i) {
+    if (specs[i].short_name != 0) {
+      short_options += specs[i].short_name;
+      if (specs[i].takes_value) short_options += ':';
+    }
+    if (specs[i].long_name != nullptr)
+      long_options.push_back({specs[i].long_name, specs[i].takes_value ? required_argument : 0,
+                              nullptr, 256 + static_cast<int>(i)});
+  }
+  long_options.push_back({nullptr, 0, nullptr, 0});
+
+  ParsedCommandLine parsed;
+  opterr = 0;
+  optind = 0;  // glibc: start afresh, as for a new command line
+  const int count = static_cast<int>(argv.size() - 1);
+  for (;;) {
+    const int got =
+        getopt_long(count, argv.data(), short_options.c_str(), long_options.data(), nullptr);
+    if (got == -1) break;
+    const OptionSpec *spec = nullptr;
+    if (got >= 256) {
+      spec = &specs[static_cast<std::size_t>(got - 256)];
+    } else {
+      for (const OptionSpec &candidate : specs)
+        if (candidate.short_name != 0 && candidate.short_name == got) spec = &candidate;
+    }
+    if (got == ':') {
+      const std::string given = optopt != 0 && optopt < 256
+                                    ? std::string("-") + char(optopt)
+                                    : as_given(argv.data(), optind, nullptr);
+      throw UsageError(with(gettext("%s needs a value"), given));
+    }
+    if (got == '?' || spec == nullptr) {
+      const std::string given = optopt != 0 && optopt < 256
+                                    ? std::string("-") + char(optopt)
+                                    : as_given(argv.data(), optind, nullptr);
+      throw UsageError(with(gettext("unknown or ambiguous option \"%s\""), given));
+    }
+    parsed.options.push_back({spec->id, optarg != nullptr && spec->takes_value ? optarg : "",
+                              as_given(argv.data(), optind, spec)});
+  }
+  for (int i = optind; i < count; ++i) parsed.operands.push_back(argv[static_cast<std::size_t>(i)]);
+  return parsed;
+}
+
+}  // namespace program_support
