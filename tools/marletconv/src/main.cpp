@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include <environment_language.h>
 #include <file_io.h>
 #include <replaced_file.h>
 #include <standard_descriptors.h>
@@ -93,27 +94,11 @@ int run(const marletconv::Options &options) {
   return 0;
 }
 
-// Messages in the environment's language, from the project's catalogs beside the program
-// (PREFIX/bin/../share/locale, and the same in the build tree), so that any prefix works.
-// Numbers stay as in C.
-void use_the_environments_language() {
-  std::setlocale(LC_CTYPE, "");
-  std::setlocale(LC_MESSAGES, "");
-  char path[4096];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length > 0) {
-    std::string folder(path, static_cast<size_t>(length));
-    folder.erase(folder.rfind('/'));
-    bindtextdomain("marlet", (folder + "/../share/locale").c_str());
-  }
-  textdomain("marlet");
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
   program_support::keep_standard_descriptors_open();
-  use_the_environments_language();
+  program_support::use_the_environments_language();
 
   marletconv::Options options;
   try {
