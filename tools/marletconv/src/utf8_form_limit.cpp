@@ -1,0 +1,28 @@
+#include "utf8_form_limit.h"
+
+#include <climits>
+
+#include <wincompat/codepage.h>
+
+namespace marletconv {
+
+std::size_t largest_utf8_form() {
+  return INT_MAX - 1;
+}
+
+bool utf8_form_too_long(const unsigned char *text, std::size_t n) {
+  const std::size_t largest = largest_utf8_form();
+  if (n > largest) return true;  // every byte gives at least one
+  // What each byte from 80 up adds beyond its own byte, from the page's own decoding of them.
+  char high[128];
+  WCHAR units[128];
+  for (int i = 0; i < 128; ++i) high[i] = static_cast<char>(0x80 + i);
+  if (MultiByteToWideChar(CP_ACP, 0, high, 128, units, 128) != 128) return false;
+  unsigned char extra[256] = {};
+  for (int i = 0; i < 128; ++i) extra[0x80 + i] = units[i] < 0x80 ? 0 : units[i] < 0x800 ? 1 : 2;
+  std::size_t size = n;
+  for (std::size_t i = 0; i < n; ++i) size += extra[text[i]];
+  return size > largest;
+}
+
+}  // namespace marletconv
