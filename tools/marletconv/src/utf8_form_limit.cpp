@@ -20,8 +20,13 @@ bool utf8_form_too_long(const unsigned char *text, std::size_t n) {
   if (MultiByteToWideChar(CP_ACP, 0, high, 128, units, 128) != 128) return false;
   unsigned char extra[256] = {};
   for (int i = 0; i < 128; ++i) extra[0x80 + i] = units[i] < 0x80 ? 0 : units[i] < 0x800 ? 1 : 2;
+  // Counted a block at a time, stopping once the limit is passed.
+  constexpr std::size_t block = std::size_t{1} << 16;
   std::size_t size = n;
-  for (std::size_t i = 0; i < n; ++i) size += extra[text[i]];
+  for (std::size_t i = 0; i < n && size <= largest;) {
+    const std::size_t end = n - i < block ? n : i + block;
+    for (; i < end; ++i) size += extra[text[i]];
+  }
   return size > largest;
 }
 
