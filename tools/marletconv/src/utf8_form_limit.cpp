@@ -6,12 +6,9 @@
 
 namespace marletconv {
 
-std::size_t largest_utf8_form() {
-  return INT_MAX - 1;
-}
-
 bool utf8_form_too_long(const unsigned char *text, std::size_t n) {
-  const std::size_t largest = largest_utf8_form();
+  // Bytes of UTF-8 besides the terminating zero, which the platform counts with them.
+  constexpr std::size_t largest = INT_MAX - 1;
   if (n > largest) return true;  // every byte gives at least one
   // What each byte from 80 up adds beyond its own byte, from the page's own decoding of them.
   char high[128];

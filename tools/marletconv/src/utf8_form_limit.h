@@ -8,13 +8,10 @@
 
 namespace marletconv {
 
-// The largest UTF-8 form, in bytes without its terminating zero, that latintoutf can make.
-std::size_t largest_utf8_form();
-
 // Whether the UTF-8 form of text (n bytes, no zero byte, not valid UTF-8) in the active code
-// page would be larger than largest_utf8_form(). Each byte is counted by what its character
-// takes in UTF-8 (one to three bytes), so a line that fits is never called too long. False
-// when the code page's characters cannot be learnt.
+// page would pass the largest that latintoutf can make: INT_MAX - 1 bytes. Each byte is counted by
+// what its character takes in UTF-8 (one to three bytes), so a line that fits is never called too
+// long. False when the code page's characters cannot be learnt.
 bool utf8_form_too_long(const unsigned char *text, std::size_t n);
 
 }  // namespace marletconv
