@@ -285,6 +285,13 @@ TEST_F(Marletconv, ReportsInTheEnvironmentsLanguage) {
   EXPECT_EQ(ran.err,
             "<stdin>:1 : texte perdu \xC3\xA0 l'octet 1 : U+0152 n'est pas dans Latin-1\n"
             "marletconv : texte perdu sur 1 ligne\n");
+  ran = run({"--to-latin", "-"}, "x\xA9\n");
+  EXPECT_EQ(ran.status, 0);
+  EXPECT_EQ(ran.err,
+            "<stdin>:1 : ligne laiss\xC3\xA9"
+            "e non convertie : l'octet 0xA9 \xC3\xA0 2 ne peut pas "
+            "commencer un caract\xC3\xA8re\n"
+            "marletconv : texte perdu sur 1 ligne\n");
   ran = run({"--bogus"});
   EXPECT_EQ(ran.status, 2);
   EXPECT_NE(ran.err.find("Essayez"), std::string::npos) << ran.err;
