@@ -107,6 +107,9 @@ void register_command_benchmarks() {
       {"utf8tolatin", vorel_utftolatin, "utf8tolatin", corpus_kind::french, true},
       {"host_in_out", host_round_trip, "utf8tolatin", corpus_kind::french, false},
       {"latintoutf8", vorel_latintoutf, "latintoutf8", corpus_kind::french_cp1252, true},
+      // Text that is UTF-8 already comes back as it was, and is validated once more to tell it
+      // from a fallback copy: the command's dearest case.
+      {"latintoutf8", vorel_latintoutf, "latintoutf8", corpus_kind::french, false},
       {"host_in_out", host_round_trip, "latintoutf8", corpus_kind::french_cp1252, false},
   };
   for (const matrix_shape &shape : shapes) {

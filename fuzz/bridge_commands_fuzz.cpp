@@ -246,11 +246,9 @@ void check(const call_case &c) {
         break;
       case failure_filter::utftolatin:
       case failure_filter::strdup_windows:
+      case failure_filter::latintoutf:  // its fallback copy is no conversion
         fits = got == conversion_error;
         break;
-      case failure_filter::latintoutf:
-        fits = false;
-        break;  // falls back to a copy
       default:
         fits = got == no_memory || got == conversion_error ||
                got == name + ": No more memory for argument #2.\n";
@@ -259,7 +257,7 @@ void check(const call_case &c) {
     if (!fits) wrong("wrong message for the failed request", c, messages);
     if (vorel_outputs_published()) wrong("published after a message", c, messages);
   } else {
-    if (failed && c.filter != failure_filter::latintoutf && c.filter != failure_filter::any) {
+    if (failed && c.filter != failure_filter::any) {
       wrong("a failed request went unreported", c, messages);
     }
     if (!vorel_outputs_published() || intervorel_.lhsvar[0] != 2) {
@@ -271,19 +269,15 @@ void check(const call_case &c) {
     if (vorel_stack_kind(2) != VOREL_VALUE_STRINGS || rows != c.rows || cols != c.cols) {
       wrong("output of another shape", c, messages);
     }
-    // A failed request inside latintoutf leaves that one element unchanged.
-    int copies = 0;
+    // A failed request inside latintoutf is a conversion error, never an element left as it was.
     for (size_t i = 0; i < c.elements.size(); ++i) {
       const char *got = vorel_stack_string(2, static_cast<int>(i));
       if (got == nullptr) wrong("output element missing", c, messages);
-      if (got == expected[i]) continue;
-      if (c.index == 2 && failed && got == c.elements[i]) {
-        ++copies;
-        continue;
+      if (got != expected[i]) {
+        wrong(("element " + std::to_string(i + 1) + " differs from the model").c_str(), c,
+              messages);
       }
-      wrong(("element " + std::to_string(i + 1) + " differs from the model").c_str(), c, messages);
     }
-    if (copies > 1) wrong("more than one element left unconverted", c, messages);
   }
 
   vorel_stack_reset();

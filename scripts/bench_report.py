@@ -56,7 +56,8 @@ PLAIN_KERNEL = {
 # The peers that do the same job as each of ours, by corpus encoding.
 UTF8_PEERS = {"iconv": "iconv_utf8_to_latin1", "ICU": "icu_utf8_to_latin1"}
 CP1252_PEERS = {"iconv": "iconv_cp1252_to_utf8", "ICU": "icu_cp1252_to_utf8"}
-MATRIX_COMMANDS = [("utf8tolatin", "french"), ("latintoutf8", "french_cp1252")]
+MATRIX_COMMANDS = [("utf8tolatin", "french"), ("latintoutf8", "french_cp1252"),
+                   ("latintoutf8", "french")]
 # Rows run again on large blocks under the vorel program's allocator tuning ("NAME_tuned"), shown
 # in a section of their own beside the same rows under glibc's defaults.
 TUNED_SUFFIX = "_tuned"

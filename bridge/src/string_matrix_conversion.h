@@ -17,7 +17,7 @@ struct command_heap {
 };
 
 struct string_matrix_command {
-  char *(*convert)(const char *text);  // new host block, or null when memory ran out
+  char *(*convert)(const char *text);  // new host block, or null when it could not convert
   command_heap heap;
   int *lower_bound;  // the command's own bound words for the count checks
   int *upper_bound;

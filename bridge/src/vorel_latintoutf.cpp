@@ -2,10 +2,12 @@
 #define VOREL_SOURCE_NAME "vorel_latintoutf"
 
 #include <stddef.h>
+#include <string.h>
 
 #include <marlet/marlet.h>
 #include <marletbridge/marletbridge.h>
 #include <vorel/heap.h>
+#include <vorel/localization.h>
 
 #include "string_matrix_conversion.h"
 
@@ -32,8 +34,22 @@ void release_lengths(int *lengths) {
   VOREL_FREE(lengths);
 }
 
+// latintoutf, its fallback taken for the failure it is. Text that is not UTF-8 always changes
+// when it is converted, so a result equal to such an input is the copy that latintoutf hands
+// back when it cannot convert (memory exhausted, or a result too large for the platform). Text
+// that is UTF-8 comes back as a copy by design. One validation of the input, which stops at its
+// first fault, and a comparison that stops at the first change: on text that is already UTF-8
+// the command costs one pass more, on Latin text next to nothing.
+char *convert(const char *text) {
+  const bool was_utf8 = IsValidUTF8(text) != 0;
+  char *converted = latintoutf(text);
+  if (converted == nullptr || was_utf8 || strcmp(converted, text) != 0) return converted;
+  VOREL_FREE(converted);
+  return nullptr;
+}
+
 constinit const marletbridge::string_matrix_command command{
-    latintoutf,
+    convert,
     {allocate_lengths, allocate_inputs, allocate_input_copy, allocate_results, release_lengths},
     &lower_bound,
     &upper_bound};

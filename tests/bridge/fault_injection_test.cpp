@@ -1,6 +1,6 @@
 // Every block a call asks for, failed in turn: in the command itself and inside marlet's
-// conversions. Each failure is reported (or, where marlet falls back to a copy, absorbed) and
-// leaves no block behind.
+// conversions; and every platform call inside latintoutf. Each failure is reported (where
+// latintoutf falls back to a copy, as the conversion error it is) and leaves no block behind.
 
 #include <ctype.h>
 
@@ -12,11 +12,12 @@
 
 #include "bridge_fixture.h"
 #include "heap_faults.h"
+#include "platform_faults.h"
 
 namespace bridge_test {
 namespace {
 
-enum class outcome { no_memory, conversion_error, unchanged_copy };
+enum class outcome { no_memory, conversion_error };
 
 struct fault_case {
   const char *label;
@@ -24,7 +25,8 @@ struct fault_case {
   const char *filter;  // the requests that are counted and failed
   string_matrix input;
   outcome expected;
-  unsigned long failures;  // requests that match the filter in a complete call
+  unsigned long failures;      // requests that match the filter in a complete call
+  unsigned long fallback = 0;  // requests a failure adds: the copy latintoutf falls back to
 };
 
 const string_matrix kMixedUtf8{2, 3, {"caf\xC3\xA9", "", "x", "\xC3\xBF", "\xE2\x82\xAC", "ab"}};
@@ -57,8 +59,8 @@ const fault_case kCases[] = {
      {2, 1, {"abc", "\xC3\xA9"}},
      outcome::conversion_error,
      2},
-    // without its result block latintoutf returns the text unchanged instead
-    {"latintoutf's result", kLatinToUtf8, "latintoutf", kLatin, outcome::unchanged_copy, 3},
+    // without its result block latintoutf hands back the text unchanged, which is no conversion
+    {"latintoutf's result", kLatinToUtf8, "latintoutf", kLatin, outcome::conversion_error, 3, 1},
 };
 
 void PrintTo(const fault_case &c, std::ostream *out) {
@@ -91,18 +93,10 @@ TEST_P(FaultInjectionTest, EachFailedRequestIsHandled) {
       // Past the last matching request: the call is complete.
       EXPECT_TRUE(messages.empty()) << messages.front();
       EXPECT_TRUE(vorel_outputs_published());
-      EXPECT_GE(made, previous_requests);
+      EXPECT_GE(made + c.fallback, previous_requests);
       break;
     }
     ++failed;
-    if (c.expected == outcome::unchanged_copy) {
-      // Element n - 1 failed to convert and came back as it was; the others converted.
-      EXPECT_TRUE(messages.empty()) << messages.front();
-      const string_matrix result = output();
-      ASSERT_EQ(result.elements.size(), c.input.elements.size());
-      EXPECT_EQ(result.elements[n - 1], c.input.elements[n - 1]);
-      continue;
-    }
     EXPECT_EQ(messages, std::vector<std::string>{message});
     EXPECT_EQ(vorel_call_error_number(), 999);
     EXPECT_FALSE(vorel_outputs_published());
@@ -122,6 +116,62 @@ INSTANTIATE_TEST_SUITE_P(Requests, FaultInjectionTest, testing::ValuesIn(kCases)
                            }
                            return label;
                          });
+
+// latintoutf falls back to a copy of its input when a platform call fails as well as when memory
+// runs out (a result past the platform's int sizes ends the same way). Latin text among UTF-8,
+// which makes no platform call.
+struct platform_fault_case {
+  const char *label;
+  void (*fail_nth)(unsigned long nth) noexcept;
+  unsigned long calls;  // in a complete call: per Latin element, times three
+};
+
+const platform_fault_case kPlatformCases[] = {
+    {"the UTF-16 buffer", wincompat_fail_string_alloc, 3},
+    {"decoding, size query included", wincompat_fail_multibyte_to_wide, 6},
+    {"encoding, size query included", wincompat_fail_wide_to_multibyte, 6},
+};
+
+class PlatformFaultTest : public BridgeTest {
+ protected:
+  void TearDown() override {
+    wincompat_fail_none();
+    BridgeTest::TearDown();
+  }
+};
+
+TEST_F(PlatformFaultTest, LatintoutfsFallbackCopyIsAConversionError) {
+  const string_matrix input{2, 2, {"d\xE9j\xE0", "caf\xC3\xA9", "\xFF", "\x80x"}};
+  const string_matrix converted{2,
+                                2,
+                                {"d\xC3\xA9j\xC3\xA0", "caf\xC3\xA9", "\xC3\xBF",
+                                 "\xE2\x82\xAC"
+                                 "x"}};
+  const unsigned long live_strings = wincompat_live_string_count();
+  for (const platform_fault_case &c : kPlatformCases) {
+    for (unsigned long n = 1; n <= c.calls + 1; ++n) {
+      SCOPED_TRACE(testing::Message() << c.label << ", call " << n);
+      new_call();
+      put_strings(1, input);
+      c.fail_nth(n);
+      EXPECT_EQ(call(kLatinToUtf8, 1), 0);
+      wincompat_fail_none();
+      EXPECT_EQ(vorel_heap_report_leaks(stderr), 0u);
+      EXPECT_EQ(wincompat_live_string_count(), live_strings);
+      if (n > c.calls) {
+        // No call failed: everything converted.
+        EXPECT_TRUE(messages.empty()) << messages.front();
+        ASSERT_TRUE(vorel_outputs_published());
+        EXPECT_EQ(output(), converted);
+        continue;
+      }
+      EXPECT_EQ(messages, std::vector<std::string>{"latintoutf8: conversion error.\n"});
+      EXPECT_EQ(vorel_call_error_number(), 999);
+      EXPECT_FALSE(vorel_outputs_published());
+      EXPECT_EQ(intervorel_.lhsvar[0], 0);
+    }
+  }
+}
 
 }  // namespace
 }  // namespace bridge_test

@@ -14,6 +14,7 @@
 
 namespace {
 
+using marletconv::Conversion;
 using marletconv::convert_line;
 using marletconv::ConvertedLine;
 using marletconv::Direction;
@@ -21,7 +22,8 @@ using marletconv::Loss;
 using marletconv::LossKind;
 
 struct Converted {
-  bool ok = false;
+  Conversion status = Conversion::out_of_memory;
+  bool ok = false;  // done
   std::string text;
   Loss loss;
 };
@@ -30,7 +32,8 @@ Converted convert(Direction direction, std::string line) {
   Converted c;
   line.push_back('\n');  // the byte past the content, which the conversion may overwrite
   ConvertedLine result;
-  c.ok = convert_line(direction, line.data(), line.size() - 1, result, c.loss);
+  c.status = convert_line(direction, line.data(), line.size() - 1, result, c.loss);
+  c.ok = c.status == Conversion::done;
   if (c.ok) c.text.assign(result.data(), result.size());
   return c;
 }
@@ -63,15 +66,23 @@ TEST(LineConversion, ToLatinResultAndFirstLoss) {
        "\xF8\x88\x80\x80\x80"
        "A",
        "A", LossKind::malformed, 1, 0},
-      // A byte that cannot begin a character: the line comes back as it was, nothing lost,
-      // even after a sequence that was dropped before it.
-      {"copied", "x\xA9y", "x\xA9y", LossKind::none, 0, 0},
-      {"copied after a drop", "\xC3\x41\xA9", "\xC3\x41\xA9", LossKind::none, 0, 0},
-      {"copied, UTF-8 kept", "\xC3\xA9\xA9", "\xC3\xA9\xA9", LossKind::none, 0, 0},
+      // A byte that cannot begin a character: the line comes back as it was, unconverted, even
+      // after a sequence that was dropped before it.
+      {"copied", "x\xA9y", "x\xA9y", LossKind::unconverted, 2, 0},
+      {"copied after a drop", "\xC3\x41\xA9", "\xC3\x41\xA9", LossKind::unconverted, 3, 0},
+      {"copied, UTF-8 kept", "\xC3\xA9\xA9", "\xC3\xA9\xA9", LossKind::unconverted, 3, 0},
+      {"copied: a lead takes the lead that breaks it", "\xC3\xC3\xA9", "\xC3\xC3\xA9",
+       LossKind::unconverted, 3, 0},
+      {"copied after a three-byte character", "\xE2\x82\xAC\xAC", "\xE2\x82\xAC\xAC",
+       LossKind::unconverted, 4, 0},
+      {"copied after a five-byte form", "\xF8\x88\x80\x80\x80\x80", "\xF8\x88\x80\x80\x80\x80",
+       LossKind::unconverted, 6, 0},
+      {"copied at FE", "ok\xFE", "ok\xFE", LossKind::unconverted, 3, 0},
+      {"copied at FF", "\xFF", "\xFF", LossKind::unconverted, 1, 0},
       {"zero byte", std::string("ab\0\xC3\xA9", 5), "ab", LossKind::zero_byte, 3, 0},
       {"zero byte after a loss", std::string("\xE2\x82\xAC\0z", 5), "", LossKind::beyond_latin1, 1,
        0x20AC},
-      {"zero byte after a copy", std::string("\xA9\0z", 3), "\xA9", LossKind::zero_byte, 2, 0},
+      {"zero byte after a copy", std::string("\xA9\0z", 3), "\xA9", LossKind::unconverted, 1, 0},
   };
   for (const auto &c : cases) {
     const Converted got = convert(Direction::to_latin, c.in);
@@ -81,6 +92,9 @@ TEST(LineConversion, ToLatinResultAndFirstLoss) {
     EXPECT_EQ(got.loss.byte, c.byte) << c.name;
     if (c.kind == LossKind::beyond_latin1) {
       EXPECT_EQ(got.loss.code_point, c.code_point) << c.name;
+    }
+    if (c.kind == LossKind::unconverted) {
+      EXPECT_EQ(got.loss.unstartable, static_cast<unsigned char>(c.in[c.byte - 1])) << c.name;
     }
   }
 }
@@ -107,11 +121,10 @@ TEST(LineConversion, ToUtf8LosesOnlyAtAZeroByte) {
   }
 }
 
-// Lossless means: valid UTF-8 of characters U+0001 to U+00FF only (leads C2 and C3), or a line
-// that utftolatin hands back as a copy.
+// Lossless means: valid UTF-8 of characters U+0001 to U+00FF only (leads C2 and C3). A line that
+// utftolatin hands back as a copy is left unconverted, which the model tells apart.
 bool loses_text(const std::string &text) {
   if (text.find('\0') != std::string::npos) return true;
-  if (!reference::utf8_to_latin(text)) return false;
   if (!reference::valid_utf8(text)) return true;
   for (const char ch : text)
     if (static_cast<unsigned char>(ch) >= 0xC4) return true;
@@ -123,13 +136,22 @@ TEST(LineConversion, ToLatinLossAgreesWithTheModelOnOneFaultTexts) {
       one_fault::utf8_faults(),
       [](const std::string &text, size_t, const one_fault::fault &fault) {
         const Converted got = convert(Direction::to_latin, text);
-        const std::optional<std::string> model = reference::utf8_to_latin(text);
+        std::size_t copied_at = text.size();
+        const std::optional<std::string> model = reference::utf8_to_latin(text, &copied_at);
         const std::string want = model ? model->substr(0, model->find('\0')) : text;
-        const bool lossy = loses_text(text);
-        if (!got.ok || got.text != want || (got.loss.kind != LossKind::none) != lossy) {
+        const bool lossy = model && loses_text(text);
+        const bool wrong_copy =
+            !model && (got.loss.kind != LossKind::unconverted || got.loss.byte != copied_at + 1 ||
+                       got.loss.unstartable != static_cast<unsigned char>(text[copied_at]));
+        if (!got.ok || got.text != want || wrong_copy ||
+            (model && (got.loss.kind != LossKind::none) != lossy) ||
+            (model && got.loss.kind == LossKind::unconverted)) {
           ADD_FAILURE() << fault.name << " in " << hex(text) << ": gave " << hex(got.text)
-                        << " with loss kind " << static_cast<int>(got.loss.kind) << ", want "
-                        << hex(want) << (lossy ? " lossy" : " lossless");
+                        << " with loss kind " << static_cast<int>(got.loss.kind) << " at byte "
+                        << got.loss.byte << ", want " << hex(want)
+                        << (!model  ? " unconverted at byte " + std::to_string(copied_at + 1)
+                            : lossy ? " lossy"
+                                    : " lossless");
           return false;
         }
         return true;
@@ -160,7 +182,7 @@ TEST_F(LineOutOfMemory, FailsRatherThanPassingTheLineOnUnconverted) {
     if (c.also_once != nullptr) vorel_heap_fail_nth(1, c.also_once);
     const Converted got = convert(c.direction, line);
     vorel_heap_fail_none();
-    EXPECT_FALSE(got.ok) << c.failing << " gave " << hex(got.text);
+    EXPECT_EQ(got.status, Conversion::out_of_memory) << c.failing << " gave " << hex(got.text);
   }
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include <available_memory.h>
 #include <hex_dump.h>
 #include <latin_reference.h>
 #include <marlet/marlet.h>
@@ -182,6 +183,26 @@ TEST_F(Marletconv, EachLineThatLosesTextIsReported) {
             "marletconv: text lost on 4 lines\n");
 }
 
+// utftolatin hands back a line with a byte that cannot begin a character as it was: it is written
+// out unchanged, but told of and counted as a loss, like any line whose text did not convert.
+TEST_F(Marletconv, LineLeftUnconvertedIsReportedAndFailsUnderStrict) {
+  const std::string line = "caf\xC3\xA9 \xA9 \xE2\x82\xAC";
+  const std::string report =
+      "<stdin>:2: line left unconverted: byte 0xA9 at 7 cannot start a character\n";
+  Ran ran = run({"--to-latin"}, "ok\n" + line + "\n");
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_EQ(hex(ran.out), hex("ok\n" + line + "\n"));
+  EXPECT_EQ(ran.err, report + "marletconv: text lost on 1 line\n");
+  ran = run_piped({"--to-latin", "--strict"}, "ok\n" + line + "\n");
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_EQ(ran.err, report + "marletconv: text lost on 1 line\n");
+  const std::string out = write("out.txt", "old\n");
+  ran = run({"--to-latin", "--strict", "-o", out}, "ok\n" + line + "\n");
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_EQ(read_file(out), "old\n");
+  EXPECT_EQ(folder_names(), std::vector<std::string>{"out.txt"});
+}
+
 TEST_F(Marletconv, OnlyTheFirstTenLossesAreShownThenTheTotal) {
   std::string input;
   for (int i = 0; i < 25; ++i) input += i % 2 == 0 ? "\xE2\x82\xAC\n" : "fine\n";
@@ -263,6 +284,13 @@ TEST_F(Marletconv, ReportsInTheEnvironmentsLanguage) {
   EXPECT_EQ(ran.status, 0);
   EXPECT_EQ(ran.err,
             "<stdin>:1 : texte perdu \xC3\xA0 l'octet 1 : U+0152 n'est pas dans Latin-1\n"
+            "marletconv : texte perdu sur 1 ligne\n");
+  ran = run({"--to-latin", "-"}, "x\xA9\n");
+  EXPECT_EQ(ran.status, 0);
+  EXPECT_EQ(ran.err,
+            "<stdin>:1 : ligne laiss\xC3\xA9"
+            "e non convertie : l'octet 0xA9 \xC3\xA0 2 ne peut pas "
+            "commencer un caract\xC3\xA8re\n"
             "marletconv : texte perdu sur 1 ligne\n");
   ran = run({"--bogus"});
   EXPECT_EQ(ran.status, 2);
@@ -369,18 +397,22 @@ TEST_F(Marletconv, OneFaultTextsThroughTheProgramAgreeWithTheLibrary) {
     ASSERT_EQ(ran.out.size(), want.size()) << to_latin;
     EXPECT_TRUE(ran.out == want) << to_latin;
     // Only --to-latin loses text here (there is no zero byte): on the lines that utftolatin
-    // neither copies nor converts without loss.
-    std::vector<std::size_t> lossy;
+    // copies, left unconverted, and on those it does not convert without loss.
+    std::vector<std::pair<std::size_t, std::string>> lossy;  // line, start of its report
     for (std::size_t i = 0; i < lines.size(); ++i) {
       bool beyond = false;
       for (const char ch : lines[i]) beyond |= static_cast<unsigned char>(ch) >= 0xC4;
-      if (to_latin && reference::utf8_to_latin(lines[i]) &&
-          (!reference::valid_utf8(lines[i]) || beyond))
-        lossy.push_back(i + 1);
+      const std::string at = "faults.txt:" + std::to_string(i + 1) + ": ";
+      if (!to_latin) continue;
+      if (!reference::utf8_to_latin(lines[i])) {
+        lossy.emplace_back(i + 1, at + "line left unconverted: byte 0x");
+      } else if (!reference::valid_utf8(lines[i]) || beyond) {
+        lossy.emplace_back(i + 1, at + "text lost at byte ");
+      }
     }
     std::string err = ran.err;
     for (std::size_t k = 0; k < lossy.size() && k < 10; ++k) {
-      const std::string start = "faults.txt:" + std::to_string(lossy[k]) + ": text lost at byte ";
+      const std::string &start = lossy[k].second;
       ASSERT_EQ(err.rfind(start, 0), 0u) << start << "\n" << err.substr(0, 500);
       err.erase(0, err.find('\n') + 1);
     }
@@ -390,6 +422,33 @@ TEST_F(Marletconv, OneFaultTextsThroughTheProgramAgreeWithTheLibrary) {
     if (lossy.size() > 10) total += "marletconv: only the first 10 are shown\n";
     EXPECT_EQ(err, total) << to_latin;
   }
+}
+
+// A line whose UTF-8 form is one byte more than latintoutf can make (2147483646 bytes): the
+// conversion fails for want of room in an int, not of memory, and the report says so.
+TEST_F(Marletconv, ALineTooLongToConvertIsToldAsSuch) {
+#if defined(MARLET_SANITIZED)
+  GTEST_SKIP() << "a sanitizer's shadow and quarantine add gigabytes to the three this needs";
+#else
+  if (marlet_test::available_memory() < (6ull << 30))
+    GTEST_SKIP() << "needs 6 GiB of available memory (the line, a 1.4 GB UTF-16 buffer, a copy)";
+  // 80 is U+20AC in Windows-1252, three bytes of UTF-8.
+  const std::size_t euros = 2147483646 / 3;
+  {
+    std::ofstream big(path("big.txt"), std::ios::binary);
+    const std::string block(std::size_t{1} << 20, '\x80');
+    for (std::size_t left = euros; left > 0; left -= std::min(left, block.size()))
+      big.write(block.data(), static_cast<std::streamsize>(std::min(left, block.size())));
+    big << "a\nnext\n";
+    ASSERT_TRUE(big.good());
+  }
+  const Ran ran = run({"--to-utf8", "big.txt"});
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_EQ(ran.out, "");
+  EXPECT_EQ(ran.err,
+            "marletconv: big.txt:1: line too long: its UTF-8 form would pass 2 GiB, the largest "
+            "string the conversion handles\n");
+#endif
 }
 
 TEST_F(Marletconv, MemoryStaysBoundedOnAStreamLargerThanIt) {

@@ -2,7 +2,7 @@
 
 namespace reference {
 
-std::optional<std::string> utf8_to_latin(const std::string &in) {
+std::optional<std::string> utf8_to_latin(const std::string &in, size_t *copied_at) {
   std::string out;
   size_t i = 0;
   while (i < in.size()) {
@@ -23,7 +23,9 @@ std::optional<std::string> utf8_to_latin(const std::string &in) {
     } else if (lead >= 0xFC && lead <= 0xFD) {
       continuations = 5;
     } else {
-      return std::nullopt;  // a continuation byte, FE or FF where a character begins
+      // a continuation byte, FE or FF where a character begins
+      if (copied_at != nullptr) *copied_at = i - 1;
+      return std::nullopt;
     }
     // Take continuation bytes; the first byte that is not one is swallowed and ends the
     // sequence. Longer sequences never yield a character, whatever they hold.

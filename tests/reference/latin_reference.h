@@ -3,14 +3,16 @@
 // Deliberately simple models of the conversions, written from their rules and sharing nothing
 // with the library: what the tests hold the library to.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
 namespace reference {
 
-// utftolatin's rules read one sequence at a time. Empty optional: the input comes back copied.
-// The result may hold zero bytes; the library's string ends at the first of them.
-std::optional<std::string> utf8_to_latin(const std::string &in);
+// utftolatin's rules read one sequence at a time. Empty optional: the input comes back copied,
+// and copied_at (when given) receives the 0-based offset of the byte that cannot begin a
+// character. The result may hold zero bytes; the library's string ends at the first of them.
+std::optional<std::string> utf8_to_latin(const std::string &in, size_t *copied_at = nullptr);
 
 // Unicode's well-formed UTF-8, decoded by code point.
 bool valid_utf8(const std::string &in);

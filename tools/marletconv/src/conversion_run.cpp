@@ -30,7 +30,16 @@ bool convert_input(Direction direction, int fd, const std::string &input, Output
         return false;
       }
       Loss loss;
-      if (!convert_line(direction, line.text, line.length, converted, loss)) throw std::bad_alloc();
+      const Conversion conversion =
+          convert_line(direction, line.text, line.length, converted, loss);
+      if (conversion == Conversion::out_of_memory) throw std::bad_alloc();
+      if (conversion == Conversion::too_long) {
+        std::fprintf(errors,
+                     gettext("marletconv: %s:%llu: line too long: its UTF-8 form would pass "
+                             "2 GiB, the largest string the conversion handles\n"),
+                     input.c_str(), number);
+        return false;
+      }
       if (loss.kind != LossKind::none) losses.add(input, number, loss);
       if (!output.bytes.put(converted.data(), converted.size()) ||
           (line.has_newline && !output.bytes.put('\n'))) {

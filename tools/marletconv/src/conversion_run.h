@@ -18,7 +18,7 @@ struct Output {
 
 // Converts the input read from fd (named input in messages) line by line into output, each
 // line's end kept as it was. False, after a message on errors, when the input cannot be read,
-// the output cannot be written, or memory runs out.
+// the output cannot be written, memory runs out, or a line is too long to convert.
 bool convert_input(Direction direction, int fd, const std::string &input, Output output,
                    LossReport &losses, std::FILE *errors);
 

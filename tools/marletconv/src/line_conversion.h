@@ -14,12 +14,20 @@ enum class LossKind {
   beyond_latin1,  // a well-formed character above U+00FF: dropped, or only its low 8 bits kept
   malformed,      // a malformed, overlong or cut-short sequence, dropped
   zero_byte,      // a zero byte, at which the line was cut
+  unconverted,    // a byte that cannot begin a character: the line came back as it was
 };
 
 struct Loss {
   LossKind kind = LossKind::none;
-  std::size_t byte = 0;     // 1-based offset in the line of the first byte lost
-  char32_t code_point = 0;  // for beyond_latin1
+  std::size_t byte = 0;           // 1-based offset in the line of the first byte lost
+  char32_t code_point = 0;        // for beyond_latin1
+  unsigned char unstartable = 0;  // for unconverted: the byte at that offset
+};
+
+enum class Conversion {
+  done,
+  out_of_memory,
+  too_long,  // the line's UTF-8 form would be larger than latintoutf can make
 };
 
 // A converted line: a block of the host heap, released on destruction.
@@ -34,17 +42,18 @@ class ConvertedLine {
   std::size_t size() const { return size_; }
 
  private:
-  friend bool convert_line(Direction, char *, std::size_t, ConvertedLine &, Loss &);
+  friend Conversion convert_line(Direction, char *, std::size_t, ConvertedLine &, Loss &);
   char *text_ = nullptr;
   std::size_t size_ = 0;
 };
 
 // Converts the line's content (length bytes at text, without its terminator) as the C string
 // that it makes up to its first zero byte. text[length] must be writable: it receives the
-// terminating zero. On success, result holds the conversion and loss the first text lost
-// (kind none when nothing was). False when the host heap had no memory for the result (or
-// latintoutf could only hand back a copy for want of it).
-bool convert_line(Direction direction, char *text, std::size_t length, ConvertedLine &result,
-                  Loss &loss);
+// terminating zero. When done, result holds the conversion and loss the first text lost (kind
+// none when nothing was). Otherwise latintoutf or utftolatin could not convert the line: for
+// want of memory, or because its UTF-8 form would pass the largest string that latintoutf
+// handles (latintoutf then hands back a copy, which is never passed off as converted).
+Conversion convert_line(Direction direction, char *text, std::size_t length, ConvertedLine &result,
+                        Loss &loss);
 
 }  // namespace marletconv

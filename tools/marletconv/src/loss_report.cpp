@@ -21,6 +21,12 @@ void LossReport::add(const std::string &input, unsigned long long line, const Lo
                    gettext("%s:%llu: text lost at byte %zu: a zero byte cuts the line short\n"),
                    name, line, loss.byte);
       break;
+    case LossKind::unconverted:
+      std::fprintf(out_,
+                   gettext("%s:%llu: line left unconverted: byte 0x%02X at %zu cannot start a "
+                           "character\n"),
+                   name, line, static_cast<unsigned>(loss.unstartable), loss.byte);
+      break;
     case LossKind::none:
       break;
   }
