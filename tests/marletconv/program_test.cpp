@@ -252,13 +252,20 @@ TEST_F(Marletconv, WrongCommandLinesExitWithStatusTwo) {
     std::vector<std::string> arguments;
     const char *message;
   } cases[] = {
-      {{}, "give --to-latin or --to-utf8"},
-      {{"x.txt"}, "give --to-latin or --to-utf8"},
+      {{}, "give -f and -t, or --to-latin or --to-utf8"},
+      {{"x.txt"}, "give -f and -t, or --to-latin or --to-utf8"},
       {{"--to-latin", "--to-utf8"}, "give either --to-latin or --to-utf8, not both"},
-      {{"--to-latin", "--bogus"}, "unknown option \"--bogus\""},
+      {{"--to-latin", "-t", "CP1252"}, "give -f and -t, or --to-latin or --to-utf8, not both"},
+      {{"--to-latin", "--bogus"}, "unknown or ambiguous option \"--bogus\""},
+      {{"--to-latin", "-x"}, "unknown or ambiguous option \"-x\""},
+      {{"--to", "x.txt"}, "unknown or ambiguous option \"--to\""},
       {{"--to-utf8", "--codepage"}, "--codepage needs a value"},
-      {{"--to-utf8", "--codepage", "12x"}, "--codepage needs a number, not \"12x\""},
-      {{"--to-latin", "--codepage", "1250"}, "--codepage applies to --to-utf8 only"},
+      {{"--to-utf8", "--codepage", "12x"}, "unknown code page \"12x\" (known: 874, 1250 to 1258)"},
+      {{"--to-utf8", "--codepage=1234"}, "unknown code page \"1234\" (known: 874, 1250 to 1258)"},
+      {{"--to-latin", "--codepage", "1250"},
+       "--codepage applies to --to-utf8 only (-f and -t name the page)"},
+      {{"-f", "EBCDIC"}, "unknown encoding \"EBCDIC\" (marletconv -l lists them)"},
+      {{"-t"}, "-t needs a value"},
       {{"--to-latin", "-o"}, "-o needs a value"},
       {{"--to-latin", "-o", ""}, "-o needs a file name"},
       {{"--to-latin", "-o", "a", "--output=b"}, "-o may be given once"},
@@ -269,10 +276,71 @@ TEST_F(Marletconv, WrongCommandLinesExitWithStatusTwo) {
     EXPECT_EQ(ran.err, "marletconv: " + std::string(c.message) + "\nTry 'marletconv --help'.\n");
     EXPECT_EQ(ran.out, "");
   }
-  const Ran ran = run({"--to-utf8", "--codepage=1234"}, "text\n");
-  EXPECT_EQ(ran.status, 2);
-  EXPECT_EQ(ran.err.rfind("marletconv: unknown code page 1234", 0), 0u) << ran.err;
-  EXPECT_EQ(ran.out, "");
+}
+
+// iconv's command line: encodings by their names, -c, -s, -l, -oFILE, abbreviated long names.
+TEST_F(Marletconv, IconvsOptionsMeanWhatTheyMeanToIconv) {
+  const std::string line = "caf\xC3\xA9 \xE2\x82\xAC \xE6\x97\xA5\n";  // café € 日
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    const char *out;
+    const char *err;
+  } cases[] = {
+      {{"-f", "UTF-8", "-t", "ISO-8859-1"},
+       1,
+       "caf\xE9  \n",
+       "<stdin>:1: text lost at byte 7: U+20AC is not in Latin-1\n"
+       "marletconv: text lost on 1 line\n"},
+      {{"--from-code=utf8", "--to-code=cp1252"},
+       1,
+       "caf\xE9 \x80 \n",
+       "<stdin>:1: text lost at byte 11: U+65E5 is not in CP1252\n"
+       "marletconv: text lost on 1 line\n"},
+      {{"-t", "windows-1252", "-c"}, 0, "caf\xE9 \x80 \n", ""},
+      {{"-t", "LATIN1", "-s"}, 1, "caf\xE9  \n", ""},
+      {{"--to-c", "1251", "--sil"}, 1, "caf \x88 \n", ""},
+      {{"-t", "UTF-8"}, 0, "caf\xC3\xA9 \xE2\x82\xAC \xE6\x97\xA5\n", ""},
+      {{"-f", "CP1252"},
+       0,
+       "caf\xC3\x83\xC2\xA9 \xC3\xA2\xE2\x80\x9A\xC2\xAC \xC3\xA6\xE2\x80\x94\xC2\xA5\n",
+       ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    const Ran ran = run(c.arguments, line);
+    EXPECT_EQ(ran.status, c.status);
+    EXPECT_EQ(hex(ran.out), hex(c.out));
+    EXPECT_EQ(ran.err, c.err);
+  }
+  const Ran list = run({"-l"});
+  EXPECT_EQ(list.status, 0);
+  EXPECT_NE(list.out.find("\nCP1252 WINDOWS-1252 1252\n"), std::string::npos) << list.out;
+  EXPECT_EQ(list.out.rfind("UTF-8 UTF8\nISO-8859-1 ", 0), 0u) << list.out;
+
+  // -oFILE, and --strict keeping the old file.
+  write("old.txt", "old\n");
+  EXPECT_EQ(run({"-t", "cp1252", "-oold.txt", "--strict"}, line).status, 1);
+  EXPECT_EQ(read("old.txt"), "old\n");
+  EXPECT_EQ(run({"-t", "cp1252", "-oold.txt", "-c"}, line).status, 0);
+  EXPECT_EQ(read("old.txt"), "caf\xE9 \x80 \n");
+}
+
+// Windows-1252 and the other pages to UTF-8 and back, as iconv does it: every high byte of the
+// ten pages comes back, those a page leaves undefined included.
+TEST_F(Marletconv, EveryHighByteOfEveryPageRoundTripsThroughUtf8) {
+  std::string high;
+  for (int b = 0x80; b < 0x100; ++b) high += static_cast<char>(b);
+  for (const char *page : {"CP874", "CP1250", "CP1251", "CP1252", "CP1253", "CP1254", "CP1255",
+                           "CP1256", "CP1257", "CP1258"}) {
+    SCOPED_TRACE(page);
+    write("page.txt", high + "\n");
+    const Ran there = run({"-f", page, "-t", "UTF-8", "page.txt", "-o", "utf8.txt"});
+    ASSERT_EQ(there.status, 0) << there.err;
+    const Ran back = run({"-f", "UTF-8", "-t", page, "utf8.txt"});
+    EXPECT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(hex(back.out), hex(high + "\n"));
+  }
 }
 
 // The reports in the environment's language, from the project's catalog beside the program.
@@ -283,12 +351,12 @@ TEST_F(Marletconv, ReportsInTheEnvironmentsLanguage) {
   Ran ran = run({"--to-latin", "-"}, "\xC5\x92uvre\n");
   EXPECT_EQ(ran.status, 0);
   EXPECT_EQ(ran.err,
-            "<stdin>:1 : texte perdu \xC3\xA0 l'octet 1 : U+0152 n'est pas dans Latin-1\n"
+            "<stdin>:1: texte perdu \xC3\xA0 l'octet 1 : U+0152 n'est pas dans Latin-1\n"
             "marletconv : texte perdu sur 1 ligne\n");
   ran = run({"--to-latin", "-"}, "x\xA9\n");
   EXPECT_EQ(ran.status, 0);
   EXPECT_EQ(ran.err,
-            "<stdin>:1 : ligne laiss\xC3\xA9"
+            "<stdin>:1: ligne laiss\xC3\xA9"
             "e non convertie : l'octet 0xA9 \xC3\xA0 2 ne peut pas "
             "commencer un caract\xC3\xA8re\n"
             "marletconv : texte perdu sur 1 ligne\n");
@@ -300,7 +368,8 @@ TEST_F(Marletconv, ReportsInTheEnvironmentsLanguage) {
 TEST_F(Marletconv, HelpAndVersion) {
   Ran ran = run({"--help"});
   EXPECT_EQ(ran.status, 0);
-  EXPECT_EQ(ran.out.rfind("Usage: marletconv --to-latin | --to-utf8", 0), 0u) << ran.out;
+  EXPECT_EQ(ran.out.rfind("Usage: marletconv -f FROM -t TO", 0), 0u) << ran.out;
+  EXPECT_NE(ran.out.find("  or:  marletconv --to-latin | --to-utf8"), std::string::npos);
   EXPECT_EQ(ran.err, "");
   ran = run({"--version"});
   EXPECT_EQ(ran.status, 0);

@@ -201,8 +201,12 @@ TEST_F(VorelProgram, CodePageSelectsHowLatinIsRead) {
   EXPECT_EQ(ran.out, "ans  =\n  \"Α\"\n") << ran.err;
   ran = run({"--codepage", "1234", "-e", code});
   EXPECT_EQ(ran.status, 2);
-  EXPECT_EQ(ran.err, "vorel: unknown code page 1234 (known: 874, 1250 to 1258)\n");
+  EXPECT_EQ(ran.err,
+            "vorel: unknown code page \"1234\" (known: 874, 1250 to 1258)\nTry 'vorel --help'.\n");
   EXPECT_EQ(ran.out, "");
+  // By its name, as iconv users write it.
+  ran = run({"--codepage", "WINDOWS-1251", "-e", code});
+  EXPECT_EQ(ran.out, "ans  =\n  \"ЂИ\"\n") << ran.err;
 }
 
 TEST_F(VorelProgram, PluginThatCannotBeLoadedIsReportedWithDlerrorsText) {
@@ -290,7 +294,11 @@ TEST_F(VorelProgram, ExitStatusTellsHowTheRunEnded) {
       {{"--", "-"}, "exit\nzz\n", 0, "", ""},
       {{}, "disp(1)\n", 0, "  1\n", ""},
       {{}, "", 0, "", ""},
-      {{"--bogus"}, "", 2, "", "vorel: unknown option \"--bogus\"\nTry 'vorel --help'.\n"},
+      {{"--bogus"},
+       "",
+       2,
+       "",
+       "vorel: unknown or ambiguous option \"--bogus\"\nTry 'vorel --help'.\n"},
       {{"-e", "1", "good.vorel"},
        "",
        2,
@@ -466,11 +474,10 @@ TEST_F(VorelProgram, MessagesFollowTheLocaleAndNumbersDoNot) {
   EXPECT_EQ(ran.err, "-e:1:6: Variable non définie : zz.\n");
   ran = run_in(in_french, {"-e", "utf8tolatin()"});
   EXPECT_EQ(ran.err,
-            "-e:1:1: utf8tolatin : Nombre erroné d'arguments d'entrée : 1 attendu(s), 0 "
-            "donné(s).\n");
+            "-e:1:1: utf8tolatin : Nombre erroné d'arguments d'entrée : attendu 1, donné 0.\n");
   ran = run_in(in_french, {"--bogus"});
   EXPECT_EQ(ran.status, 2);
-  EXPECT_EQ(ran.err, "vorel : option inconnue « --bogus »\nEssayez « vorel --help ».\n");
+  EXPECT_EQ(ran.err, "vorel : option inconnue ou ambiguë « --bogus »\nEssayez « vorel --help ».\n");
 
   // LANGUAGE alone chooses the language once the locale is not plain C.
   ran = run_in({{"LC_ALL", ""}, {"LANG", "C.UTF-8"}, {"LANGUAGE", "fr"}}, {"-e", "zz"});

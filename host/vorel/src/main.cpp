@@ -18,6 +18,7 @@
 #include <vector>
 
 #include <environment_language.h>
+#include <exit_status.h>
 #include <standard_descriptors.h>
 #include <vorel/heap_diagnostics.h>
 #include <wincompat/codepage.h>
@@ -34,8 +35,8 @@
 
 namespace {
 
-constexpr int status_failed = 1;
-constexpr int status_usage = 2;
+using program_support::status_failed;
+using program_support::status_usage;
 
 // All of file; false with errno set when it cannot be read (a folder included). A regular file
 // is read into one block of its size, so that a program needs no more memory than its text.

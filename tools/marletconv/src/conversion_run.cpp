@@ -5,17 +5,22 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
+#include "exact_conversion.h"
 #include "line_reader.h"
 
 namespace marletconv {
 
-bool convert_input(Direction direction, int fd, const std::string &input, Output output,
-                   LossReport &losses, std::FILE *errors) {
+bool convert_input(const LineConversion &conversion, int fd, const std::string &input,
+                   Output output, LossReport &losses, std::FILE *errors) {
   unsigned long long number = 0;  // of the line being read or converted
   try {
     LineReader reader(fd);
     ConvertedLine converted;
+    std::optional<ExactConverter> exact;
+    std::string exactly;  // an exact conversion's line
+    if (!conversion.direction) exact.emplace(conversion.from, conversion.to);
     Line line;
     for (;;) {
       ++number;
@@ -30,10 +35,25 @@ bool convert_input(Direction direction, int fd, const std::string &input, Output
         return false;
       }
       Loss loss;
-      const Conversion conversion =
-          convert_line(direction, line.text, line.length, converted, loss);
-      if (conversion == Conversion::out_of_memory) throw std::bad_alloc();
-      if (conversion == Conversion::too_long) {
+      const char *text = exactly.data();
+      std::size_t size = 0;
+      Conversion converted_line = Conversion::done;
+      if (exact) {
+        try {
+          exact->convert(line.text, line.length, exactly, loss);
+        } catch (const std::length_error &) {
+          converted_line = Conversion::too_long;
+        }
+        text = exactly.data();
+        size = exactly.size();
+      } else {
+        converted_line =
+            convert_line(*conversion.direction, line.text, line.length, converted, loss);
+        text = converted.data();
+        size = converted.size();
+      }
+      if (converted_line == Conversion::out_of_memory) throw std::bad_alloc();
+      if (converted_line == Conversion::too_long) {
         std::fprintf(errors,
                      gettext("marletconv: %s:%llu: line too long: its UTF-8 form would pass "
                              "2 GiB, the largest string the conversion handles\n"),
@@ -41,8 +61,7 @@ bool convert_input(Direction direction, int fd, const std::string &input, Output
         return false;
       }
       if (loss.kind != LossKind::none) losses.add(input, number, loss);
-      if (!output.bytes.put(converted.data(), converted.size()) ||
-          (line.has_newline && !output.bytes.put('\n'))) {
+      if (!output.bytes.put(text, size) || (line.has_newline && !output.bytes.put('\n'))) {
         std::fprintf(errors, gettext("marletconv: cannot write %s: %s\n"), output.name.c_str(),
                      std::strerror(errno));
         return false;

@@ -3,13 +3,22 @@
 // Every line of one input, converted and written out, its losses counted.
 
 #include <cstdio>
+#include <optional>
 #include <string>
+
+#include <encoding_names.h>
 
 #include "buffered_output.h"
 #include "line_conversion.h"
 #include "loss_report.h"
 
 namespace marletconv {
+
+// How each line is converted: by the module's rule in a direction, or else exactly.
+struct LineConversion {
+  std::optional<Direction> direction;
+  program_support::Encoding from, to;
+};
 
 struct Output {
   BufferedOutput &bytes;
@@ -19,7 +28,7 @@ struct Output {
 // Converts the input read from fd (named input in messages) line by line into output, each
 // line's end kept as it was. False, after a message on errors, when the input cannot be read,
 // the output cannot be written, memory runs out, or a line is too long to convert.
-bool convert_input(Direction direction, int fd, const std::string &input, Output output,
-                   LossReport &losses, std::FILE *errors);
+bool convert_input(const LineConversion &conversion, int fd, const std::string &input,
+                   Output output, LossReport &losses, std::FILE *errors);
 
 }  // namespace marletconv

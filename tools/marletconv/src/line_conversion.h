@@ -15,13 +15,15 @@ enum class LossKind {
   malformed,      // a malformed, overlong or cut-short sequence, dropped
   zero_byte,      // a zero byte, at which the line was cut
   unconverted,    // a byte that cannot begin a character: the line came back as it was
+  not_in_page,    // a character that the output's code page lacks, left out
 };
 
 struct Loss {
   LossKind kind = LossKind::none;
   std::size_t byte = 0;           // 1-based offset in the line of the first byte lost
-  char32_t code_point = 0;        // for beyond_latin1
+  char32_t code_point = 0;        // for beyond_latin1 and not_in_page
   unsigned char unstartable = 0;  // for unconverted: the byte at that offset
+  unsigned code_page = 0;         // for not_in_page
 };
 
 enum class Conversion {

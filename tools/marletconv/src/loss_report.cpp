@@ -5,7 +5,7 @@
 namespace marletconv {
 
 void LossReport::add(const std::string &input, unsigned long long line, const Loss &loss) {
-  if (++lines_ > shown_) return;
+  if (++lines_ > shown_ || silent_) return;
   const char *name = input.c_str();
   switch (loss.kind) {
     case LossKind::beyond_latin1:
@@ -27,13 +27,17 @@ void LossReport::add(const std::string &input, unsigned long long line, const Lo
                            "character\n"),
                    name, line, static_cast<unsigned>(loss.unstartable), loss.byte);
       break;
+    case LossKind::not_in_page:
+      std::fprintf(out_, gettext("%s:%llu: text lost at byte %zu: U+%04X is not in CP%u\n"), name,
+                   line, loss.byte, static_cast<unsigned>(loss.code_point), loss.code_page);
+      break;
     case LossKind::none:
       break;
   }
 }
 
 void LossReport::finish() const {
-  if (lines_ == 0) return;
+  if (lines_ == 0 || silent_) return;
   std::fprintf(out_,
                ngettext("marletconv: text lost on %llu line\n",
                         "marletconv: text lost on %llu lines\n", lines_),

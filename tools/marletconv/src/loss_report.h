@@ -1,7 +1,7 @@
 #pragma once
 
 // Counts the lines that lost text, shows the first few as FILE:LINE: on standard error, and
-// gives the total at the end.
+// gives the total at the end; or, silent, only counts them.
 
 #include <cstdio>
 #include <string>
@@ -12,7 +12,8 @@ namespace marletconv {
 
 class LossReport {
  public:
-  explicit LossReport(std::FILE *out, unsigned long long shown = 10) : out_(out), shown_(shown) {}
+  explicit LossReport(std::FILE *out, bool silent = false, unsigned long long shown = 10)
+      : out_(out), silent_(silent), shown_(shown) {}
 
   // A line of input (1-based) that lost text.
   void add(const std::string &input, unsigned long long line, const Loss &loss);
@@ -22,6 +23,7 @@ class LossReport {
 
  private:
   std::FILE *out_;
+  bool silent_;
   unsigned long long shown_;
   unsigned long long lines_ = 0;
 };

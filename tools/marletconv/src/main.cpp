@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include <encoding_names.h>
 #include <environment_language.h>
+#include <exit_status.h>
 #include <file_io.h>
 #include <replaced_file.h>
 #include <standard_descriptors.h>
@@ -27,8 +29,9 @@
 
 namespace {
 
-constexpr int status_failed = 1;
-constexpr int status_usage = 2;
+using program_support::status_failed;
+using program_support::status_success;
+using program_support::status_usage;
 
 // Text for standard output (help, version); false when it could not be written.
 bool print(const std::string &text) {
@@ -51,7 +54,10 @@ bool convert_all(const marletconv::Options &options, marletconv::Output out,
                    std::strerror(errno));
       return false;
     }
-    const bool done = marletconv::convert_input(*options.direction, fd, name, out, losses, stderr);
+    const bool done =
+        marletconv::convert_input({options.direction, options.from.value_or(marletconv::Encoding{}),
+                                   options.to.value_or(marletconv::Encoding{})},
+                                  fd, name, out, losses, stderr);
     if (!standard) program_support::close_file(fd);
     if (!done) return false;
   }
@@ -59,7 +65,8 @@ bool convert_all(const marletconv::Options &options, marletconv::Output out,
 }
 
 int run(const marletconv::Options &options) {
-  marletconv::LossReport losses(stderr);
+  // -c leaves out what cannot be converted without a word; -s only keeps quiet about it.
+  marletconv::LossReport losses(stderr, options.silent || options.omit_invalid);
   std::optional<program_support::ReplacedFile> file;
   const std::string out_name = options.output ? *options.output : gettext("standard output");
   if (options.output) {
@@ -91,7 +98,9 @@ int run(const marletconv::Options &options) {
                  std::strerror(errno));
     return status_failed;
   }
-  return 0;
+  // As iconv: an exact conversion that had to leave text out fails, unless -c asked for that.
+  return options.exact() && !options.omit_invalid && losses.lines() > 0 ? status_failed
+                                                                        : status_success;
 }
 
 }  // namespace
@@ -107,13 +116,14 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, gettext("marletconv: %s\nTry 'marletconv --help'.\n"), error.what());
     return status_usage;
   }
-  if (options.help || options.version) {
-    return print(options.help ? marletconv::usage_text() : marletconv::version_text())
-               ? 0
-               : status_failed;
+  if (options.help || options.version || options.list) {
+    const std::string text = options.help      ? marletconv::usage_text()
+                             : options.version ? marletconv::version_text()
+                                               : program_support::encoding_list();
+    return print(text) ? status_success : status_failed;
   }
   if (options.direction == marletconv::Direction::to_utf8 &&
-      !wincompat_set_active_code_page(options.code_page)) {
+      wincompat_set_active_code_page(options.code_page) == 0) {
     std::fprintf(stderr,
                  gettext("marletconv: unknown code page %u (known: 874, 1250 to 1258)\n"
                          "Try 'marletconv --help'.\n"),

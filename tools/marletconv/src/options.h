@@ -1,34 +1,42 @@
 #pragma once
 
-// The command line of marletconv.
+// The command line of marletconv: iconv's options, and the module's own two directions.
 
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <command_line.h>
+#include <encoding_names.h>
 
 #include "line_conversion.h"
 
 namespace marletconv {
 
+using program_support::Encoding;
+using program_support::UsageError;
+
 struct Options {
-  std::optional<Direction> direction;  // --to-latin, --to-utf8
-  unsigned code_page = 1252;           // --codepage N
-  bool strict = false;                 // --strict
-  std::optional<std::string> output;   // -o OUT
-  std::vector<std::string> inputs;     // FILE...; "-" is standard input
+  std::optional<Direction> direction;  // --to-latin, --to-utf8: the module's own rules
+  // -f, -t: an exact conversion, as iconv makes it; the side not given is UTF-8.
+  std::optional<Encoding> from;
+  std::optional<Encoding> to;
+  unsigned code_page = 1252;          // --codepage N, for --to-utf8
+  bool omit_invalid = false;          // -c
+  bool silent = false;                // -s
+  bool strict = false;                // --strict
+  bool list = false;                  // -l
+  std::optional<std::string> output;  // -o OUT
+  std::vector<std::string> inputs;    // FILE...; "-" is standard input
   bool help = false;
   bool version = false;
+
+  // An exact conversion (-f or -t) rather than one of the module's directions.
+  bool exact() const { return from.has_value(); }
 };
 
-// A command line that cannot be used; the message names the fault.
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// Parses the arguments after the program's name. The code page is checked for being a number
-// only; whether the platform knows it is for the caller to find out.
+// Parses the arguments after the program's name. Throws UsageError for a command line that
+// cannot be used.
 Options parse_options(const std::vector<std::string> &arguments);
 
 // What --help prints.
