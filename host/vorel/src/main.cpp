@@ -140,8 +140,10 @@ bool report_leaks() {
     std::cerr << _("vorel: no host blocks left allocated\n");
     return true;
   }
-  std::cerr << vorel::format(_("vorel: %zu host block(s), %zu bytes, left allocated\n"), blocks,
-                             vorel_heap_live_bytes());
+  std::cerr << vorel::format(
+      ngettext("vorel: %zu host block left allocated, %zu bytes\n",
+               "vorel: %zu host blocks left allocated, %zu bytes in all\n", blocks),
+      blocks, vorel_heap_live_bytes());
   return false;
 }
 

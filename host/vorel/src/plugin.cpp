@@ -162,8 +162,10 @@ std::vector<Value> Plugin::call(int index, const std::string &name,
   for (int k = 0; k < wanted; ++k) {
     const int position = intervorel_.lhsvar[k];
     if (position == 0)
-      throw Error(
-          format(_("%s: The plug-in published %d output(s), %d asked."), name.c_str(), k, wanted));
+      throw Error(format(ngettext("%s: %d output was asked, the plug-in published only %d.",
+                                  "%s: %d outputs were asked, the plug-in published only %d.",
+                                  static_cast<unsigned long>(wanted)),
+                         name.c_str(), wanted, k));
     results.push_back(take_output(position, k + 1, name));
   }
   return results;
