@@ -34,7 +34,8 @@ struct Converted {
 Converted convert(const Encoding &from, const Encoding &to, const std::string &line) {
   ExactConverter converter(from, to);
   Converted converted;
-  converter.convert(line.data(), line.size(), converted.text, converted.loss);
+  converter.convert(line.data(), line.size(), converted.loss);
+  converted.text.assign(converter.data(), converter.size());
   return converted;
 }
 
@@ -131,12 +132,12 @@ Converted utf8_kept(const std::string &text) {
 
 TEST(ExactConversion, OneFaultAnywhereInUtf8IsFoundAtItsByteAndLeftOut) {
   ExactConverter converter(utf8, utf8);
-  std::string out;
   Loss loss;
   one_fault::for_each_one_fault_text(
       one_fault::utf8_faults(),
       [&](const std::string &text, std::size_t offset, const one_fault::fault &f) {
-        converter.convert(text.data(), text.size(), out, loss);
+        converter.convert(text.data(), text.size(), loss);
+        const std::string out(converter.data(), converter.size());
         const Converted want = utf8_kept(text);
         EXPECT_EQ(loss.kind, want.loss.kind) << f.name << " at alignment " << offset;
         EXPECT_EQ(loss.byte, want.loss.byte) << f.name << " at alignment " << offset;

@@ -5,9 +5,9 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
-#include <stdexcept>
 
 #include "exact_conversion.h"
+#include "exact_stream.h"
 #include "line_reader.h"
 
 namespace marletconv {
@@ -16,11 +16,14 @@ bool convert_input(const LineConversion &conversion, int fd, const std::string &
                    Output output, LossReport &losses, std::FILE *errors) {
   unsigned long long number = 0;  // of the line being read or converted
   try {
+    if (!conversion.direction) {
+      ExactConverter exact(conversion.from, conversion.to);
+      return convert_stream_exactly(exact,
+                                    conversion.from.kind == program_support::Encoding::Kind::utf8,
+                                    fd, input, output, losses, errors);
+    }
     LineReader reader(fd);
     ConvertedLine converted;
-    std::optional<ExactConverter> exact;
-    std::string exactly;  // an exact conversion's line
-    if (!conversion.direction) exact.emplace(conversion.from, conversion.to);
     Line line;
     for (;;) {
       ++number;
@@ -35,23 +38,10 @@ bool convert_input(const LineConversion &conversion, int fd, const std::string &
         return false;
       }
       Loss loss;
-      const char *text = exactly.data();
-      std::size_t size = 0;
-      Conversion converted_line = Conversion::done;
-      if (exact) {
-        try {
-          exact->convert(line.text, line.length, exactly, loss);
-        } catch (const std::length_error &) {
-          converted_line = Conversion::too_long;
-        }
-        text = exactly.data();
-        size = exactly.size();
-      } else {
-        converted_line =
-            convert_line(*conversion.direction, line.text, line.length, converted, loss);
-        text = converted.data();
-        size = converted.size();
-      }
+      const Conversion converted_line =
+          convert_line(*conversion.direction, line.text, line.length, converted, loss);
+      const char *text = converted.data();
+      const std::size_t size = converted.size();
       if (converted_line == Conversion::out_of_memory) throw std::bad_alloc();
       if (converted_line == Conversion::too_long) {
         std::fprintf(errors,

@@ -1,8 +1,6 @@
 #include "exact_conversion.h"
 
-#include <climits>
 #include <cstring>
-#include <stdexcept>
 
 #include <wincompat/codepage.h>
 
@@ -12,17 +10,20 @@ using program_support::Encoding;
 
 namespace {
 
+bool is_continuation(unsigned char b) {
+  return (b & 0xC0) == 0x80;
+}
+
 struct Character {
   char32_t code_point;
   std::size_t length;  // bytes it takes, or of the malformed part to skip
   bool well_formed;
 };
 
-// The character at text[i] of n bytes. A malformed sequence is its longest part that could
-// begin a character (at least one byte), as U+FFFD replaces it.
-Character utf8_character(const unsigned char *text, std::size_t i, std::size_t n) {
+// The character of more than one byte at text[i] of n bytes. A malformed sequence is its longest
+// part that could begin a character (at least one byte), as U+FFFD replaces it.
+Character multibyte_character(const unsigned char *text, std::size_t i, std::size_t n) {
   const unsigned char lead = text[i];
-  if (lead < 0x80) return {lead, 1, true};
   std::size_t length;
   char32_t value;
   unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
@@ -40,156 +41,199 @@ Character utf8_character(const unsigned char *text, std::size_t i, std::size_t n
     return {0, 1, false};
   }
   for (std::size_t k = 1; k < length; ++k) {
-    const unsigned char next = i + k < n ? text[i + k] : 0;
-    const bool fits = k == 1 ? next >= low && next <= high : (next & 0xC0) == 0x80;
-    if (i + k >= n || !fits) return {0, k, false};
+    if (i + k >= n) return {0, k, false};
+    const unsigned char next = text[i + k];
+    if (k == 1 ? next < low || next > high : !is_continuation(next)) return {0, k, false};
     value = (value << 6) | (next & 0x3F);
   }
   return {value, length, true};
 }
 
-// UTF-16 of code_point; the number of units.
-int utf16_of(char32_t code_point, WCHAR units[2]) {
-  if (code_point < 0x10000) {
-    units[0] = static_cast<WCHAR>(code_point);
-    return 1;
+// Copies the ASCII from in[i] on to out, eight bytes at a time while they are all ASCII, and
+// moves both on past it.
+inline void copy_ascii(const unsigned char *in, std::size_t n, std::size_t &i, char *&out) {
+  for (; i + 8 <= n; i += 8, out += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, in + i, 8);
+    if ((word & 0x8080808080808080u) != 0) break;
+    std::memcpy(out, &word, 8);
   }
-  const char32_t offset = code_point - 0x10000;
-  units[0] = static_cast<WCHAR>(0xD800 + (offset >> 10));
-  units[1] = static_cast<WCHAR>(0xDC00 + (offset & 0x3FF));
-  return 2;
+  for (; i < n && in[i] < 0x80; ++i) *out++ = static_cast<char>(in[i]);
 }
 
-void append_utf8(char32_t c, std::string &out) {
+char *put_utf8(char32_t c, char *out) {
   if (c < 0x80) {
-    out += static_cast<char>(c);
+    *out++ = static_cast<char>(c);
   } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    *out++ = static_cast<char>(0xC0 | c >> 6);
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
   } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    *out++ = static_cast<char>(0xE0 | c >> 12);
+    *out++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
   } else {
-    out += static_cast<char>(0xF0 | c >> 18);
-    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    *out++ = static_cast<char>(0xF0 | c >> 18);
+    *out++ = static_cast<char>(0x80 | (c >> 12 & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
   }
-}
-
-// The character written in encoding (which is not UTF-8) at the end of out; false when the
-// encoding lacks it.
-bool append_single_byte(const Encoding &encoding, char32_t c, std::string &out) {
-  if (encoding.kind == Encoding::Kind::latin1) {
-    if (c > 0xFF) return false;
-    out += static_cast<char>(c);
-    return true;
-  }
-  WCHAR units[2];
-  const int count = utf16_of(c, units);
-  char byte;
-  BOOL used_default = 0;
-  if (WideCharToMultiByte(encoding.code_page, 0, units, count, &byte, 1, nullptr, &used_default) !=
-          1 ||
-      used_default)
-    return false;
-  out += byte;
-  return true;
-}
-
-int checked_length(std::size_t n) {
-  if (n > INT_MAX) throw std::length_error("line past 2 GiB");
-  return static_cast<int>(n);
+  return out;
 }
 
 }  // namespace
 
-bool ExactConverter::decode(const char *line, std::size_t n) {
-  units_.resize(n);  // a byte gives at most one unit
-  if (from_.kind == Encoding::Kind::latin1) {
-    for (std::size_t i = 0; i < n; ++i) units_[i] = static_cast<unsigned char>(line[i]);
-    return true;
-  }
-  const UINT page = from_.kind == Encoding::Kind::utf8 ? UINT{CP_UTF8} : from_.code_page;
-  const int count =
-      MultiByteToWideChar(page, 0, line, checked_length(n), units_.data(), checked_length(n));
-  units_.resize(static_cast<std::size_t>(count));
-  if (from_.kind != Encoding::Kind::utf8) return true;
-  for (const WCHAR unit : units_)
-    if (unit == 0xFFFD) return false;
-  return true;
-}
-
-bool ExactConverter::encode(const char *line, std::size_t n, std::string &out) {
-  const int count = checked_length(units_.size());
-  switch (to_.kind) {
-    case Encoding::Kind::utf8: {
-      if (from_.kind == Encoding::Kind::utf8) {
-        out.assign(line, n);  // well-formed: the line as it is
-        return true;
-      }
-      const int size =
-          WideCharToMultiByte(CP_UTF8, 0, units_.data(), count, nullptr, 0, nullptr, nullptr);
-      if (size == 0 && count > 0) throw std::length_error("line past 2 GiB");
-      out.resize(static_cast<std::size_t>(size));
-      WideCharToMultiByte(CP_UTF8, 0, units_.data(), count, out.data(), size, nullptr, nullptr);
-      return true;
+ExactConverter::ExactConverter(Encoding from, Encoding to) : from_(from), to_(to) {
+  if (from_.kind != Encoding::Kind::utf8) {
+    // Every byte's character, as the platform decodes the page (Latin-1: the byte's value).
+    WCHAR units[256];
+    char bytes[256];
+    for (int b = 0; b < 256; ++b) {
+      bytes[b] = static_cast<char>(b);
+      units[b] = static_cast<WCHAR>(b);
     }
-    case Encoding::Kind::latin1: {
-      out.resize(units_.size());
-      WCHAR all = 0;
-      for (std::size_t i = 0; i < units_.size(); ++i) {
-        all |= units_[i];
-        out[i] = static_cast<char>(units_[i]);
-      }
-      return all <= 0xFF;
-    }
-    case Encoding::Kind::code_page: {
-      out.resize(units_.size());
-      BOOL used_default = 0;
-      const int size = WideCharToMultiByte(to_.code_page, 0, units_.data(), count, out.data(),
-                                           count, nullptr, &used_default);
-      out.resize(static_cast<std::size_t>(size));
-      return !used_default;
+    if (from_.kind == Encoding::Kind::code_page)
+      MultiByteToWideChar(from_.code_page, 0, bytes, 256, units, 256);
+    for (int b = 0; b < 256; ++b) {
+      code_point_of_byte_[b] = units[b];
+      char *end = put_utf8(units[b], utf8_of_byte_[b].bytes);
+      utf8_of_byte_[b].length = static_cast<unsigned char>(end - utf8_of_byte_[b].bytes);
     }
   }
-  return false;
+  if (to_.kind == Encoding::Kind::latin1) {
+    byte_of_.assign(0x10000, -1);
+    for (int u = 0; u < 0x100; ++u) byte_of_[u] = static_cast<std::int16_t>(u);
+  } else if (to_.kind == Encoding::Kind::code_page) {
+    // Every unit of the Basic Multilingual Plane but the surrogates (a pair of which would be
+    // one character) through the platform's encoder at once; a '?' that does not stand for '?'
+    // is the default for a character the page lacks.
+    byte_of_.assign(0x10000, -1);
+    std::vector<WCHAR> units;
+    units.reserve(0x10000);
+    for (std::size_t u = 0; u < 0x10000; ++u)
+      if (u < 0xD800 || u > 0xDFFF) units.push_back(static_cast<WCHAR>(u));
+    std::vector<char> bytes(units.size());
+    BOOL used_default = 0;
+    WideCharToMultiByte(to_.code_page, 0, units.data(), static_cast<int>(units.size()),
+                        bytes.data(), static_cast<int>(bytes.size()), "?", &used_default);
+    for (std::size_t i = 0; i < units.size(); ++i) {
+      if (bytes[i] != '?' || units[i] == '?')
+        byte_of_[units[i]] = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[i]));
+    }
+  }
 }
 
-void ExactConverter::convert_slowly(const char *line, std::size_t n, std::string &out,
-                                    Loss &loss) const {
-  const auto *bytes = reinterpret_cast<const unsigned char *>(line);
-  out.clear();
+char *ExactConverter::reserve(std::size_t bytes) {
+  if (bytes > capacity_) {
+    // Not set to anything: a long line's buffer is only touched as far as it is written.
+    buffer_.reset(new char[bytes]);
+    capacity_ = bytes;
+  }
+  return buffer_.get();
+}
+
+int ExactConverter::single_byte_of(char32_t c) const {
+  return c < 0x10000 ? byte_of_[c] : -1;
+}
+
+void ExactConverter::lost(LossKind kind, std::size_t at, char32_t code_point, Loss &loss) const {
+  if (loss.kind != LossKind::none) return;
+  loss.kind = kind == LossKind::not_in_page && to_.kind == Encoding::Kind::latin1
+                  ? LossKind::beyond_latin1
+                  : kind;
+  loss.byte = at + 1;
+  loss.code_point = code_point;
+  loss.code_page = to_.code_page;
+}
+
+void ExactConverter::from_single_byte_to_utf8(const unsigned char *in, std::size_t n) {
+  char *const start = reserve(3 * n + 8);
+  char *out = start;
+  std::size_t i = 0;
+  if (from_.kind == Encoding::Kind::code_page && n >= platform_piece) {
+    // Long text through the platform's vector decoder and encoder, a piece at a time so that
+    // the UTF-16 between them stays small and in the cache.
+    units_.resize(platform_piece);
+    for (; i + platform_piece <= n; i += platform_piece) {
+      const char *piece = reinterpret_cast<const char *>(in + i);
+      const int units = MultiByteToWideChar(from_.code_page, 0, piece, int{platform_piece},
+                                            units_.data(), int{platform_piece});
+      out += WideCharToMultiByte(CP_UTF8, 0, units_.data(), units, out, 3 * int{platform_piece},
+                                 nullptr, nullptr);
+    }
+  }
+  while (i < n) {
+    copy_ascii(in, n, i, out);
+    for (; i < n && in[i] >= 0x80; ++i) {
+      const Utf8Form &form = utf8_of_byte_[in[i]];
+      std::memcpy(out, form.bytes, 3);  // the buffer always has room for three
+      out += form.length;
+    }
+  }
+  size_ = static_cast<std::size_t>(out - start);
+}
+
+void ExactConverter::from_utf8(const unsigned char *in, std::size_t n, Loss &loss) {
+  char *const start = reserve(n + 8);  // no character grows
+  char *out = start;
+  const bool to_utf8 = to_.kind == Encoding::Kind::utf8;
+  const std::int16_t *byte_of = byte_of_.data();
   for (std::size_t i = 0; i < n;) {
-    Character c{0, 1, true};
-    if (from_.kind == Encoding::Kind::utf8)
-      c = utf8_character(bytes, i, n);
-    else
-      c.code_point = units_[i];  // one unit a byte, never a surrogate
-    bool kept = c.well_formed;
-    if (kept) {
-      if (to_.kind == Encoding::Kind::utf8)
-        append_utf8(c.code_point, out);
-      else
-        kept = append_single_byte(to_, c.code_point, out);
+    copy_ascii(in, n, i, out);
+    while (i < n && in[i] >= 0x80) {
+      const unsigned char lead = in[i];
+      // Two bytes, the most common by far, without the general decoder's loop.
+      if (lead >= 0xC2 && lead <= 0xDF && i + 1 < n && is_continuation(in[i + 1])) {
+        if (to_utf8) {
+          out[0] = static_cast<char>(lead);
+          out[1] = static_cast<char>(in[i + 1]);
+          out += 2;
+        } else if (const int byte = byte_of[(lead & 0x1F) << 6 | (in[i + 1] & 0x3F)]; byte >= 0) {
+          *out++ = static_cast<char>(byte);
+        } else {
+          lost(LossKind::not_in_page, i, (lead & 0x1Fu) << 6 | (in[i + 1] & 0x3Fu), loss);
+        }
+        i += 2;
+        continue;
+      }
+      const Character c = multibyte_character(in, i, n);
+      if (!c.well_formed) {
+        lost(LossKind::malformed, i, 0, loss);
+      } else if (to_utf8) {
+        std::memcpy(out, in + i, c.length);
+        out += c.length;
+      } else if (const int byte = single_byte_of(c.code_point); byte >= 0) {
+        *out++ = static_cast<char>(byte);
+      } else {
+        lost(LossKind::not_in_page, i, c.code_point, loss);
+      }
+      i += c.length;
     }
-    if (!kept && loss.kind == LossKind::none) {
-      loss.kind = !c.well_formed                       ? LossKind::malformed
-                  : to_.kind == Encoding::Kind::latin1 ? LossKind::beyond_latin1
-                                                       : LossKind::not_in_page;
-      loss.byte = i + 1;
-      loss.code_point = c.code_point;
-      loss.code_page = to_.code_page;
-    }
-    i += c.length;
   }
+  size_ = static_cast<std::size_t>(out - start);
 }
 
-void ExactConverter::convert(const char *line, std::size_t n, std::string &out, Loss &loss) {
+void ExactConverter::between_single_bytes(const unsigned char *in, std::size_t n, Loss &loss) {
+  char *const start = reserve(n);
+  char *out = start;
+  for (std::size_t i = 0; i < n; ++i) {
+    const char32_t c = code_point_of_byte_[in[i]];
+    if (const int byte = single_byte_of(c); byte >= 0)
+      *out++ = static_cast<char>(byte);
+    else
+      lost(LossKind::not_in_page, i, c, loss);
+  }
+  size_ = static_cast<std::size_t>(out - start);
+}
+
+void ExactConverter::convert(const char *line, std::size_t n, Loss &loss) {
   loss = Loss();
-  if (decode(line, n) && encode(line, n, out)) return;
-  convert_slowly(line, n, out, loss);
+  const auto *in = reinterpret_cast<const unsigned char *>(line);
+  if (from_.kind == Encoding::Kind::utf8)
+    from_utf8(in, n, loss);
+  else if (to_.kind == Encoding::Kind::utf8)
+    from_single_byte_to_utf8(in, n);
+  else
+    between_single_bytes(in, n, loss);
 }
 
 }  // namespace marletconv

@@ -6,7 +6,8 @@
 // other.
 
 #include <cstddef>
-#include <string>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <encoding_names.h>
@@ -18,27 +19,43 @@ namespace marletconv {
 
 class ExactConverter {
  public:
-  ExactConverter(program_support::Encoding from, program_support::Encoding to)
-      : from_(from), to_(to) {}
+  // Takes what the pages' characters are from the platform's code-page calls, once.
+  ExactConverter(program_support::Encoding from, program_support::Encoding to);
 
-  // Converts n bytes of line into out (replaced), leaving out malformed UTF-8 and characters
-  // that the output's encoding lacks; the first such is in loss (malformed, beyond_latin1 or
-  // not_in_page). Throws std::bad_alloc when
-  // memory runs out, std::length_error for a line past what the platform converts (2 GiB).
-  void convert(const char *line, std::size_t n, std::string &out, Loss &loss);
+  // Converts n bytes of line, leaving out malformed UTF-8 and characters that the output's
+  // encoding lacks; the first such is in loss (malformed, beyond_latin1 or not_in_page). The
+  // result is data() and size(), valid until the next call. Throws std::bad_alloc when memory
+  // runs out.
+  void convert(const char *line, std::size_t n, Loss &loss);
+  const char *data() const { return buffer_.get(); }
+  std::size_t size() const { return size_; }
 
  private:
-  // Units of the whole line; false when it is malformed UTF-8 (or holds U+FFFD, which the slow
-  // path tells apart).
-  bool decode(const char *line, std::size_t n);
-  // out from the units; false when a character is not in the output's encoding.
-  bool encode(const char *line, std::size_t n, std::string &out);
-  // Character by character, for a line that lost text.
-  void convert_slowly(const char *line, std::size_t n, std::string &out, Loss &loss) const;
+  struct Utf8Form {
+    unsigned char length;
+    char bytes[3];
+  };
+
+  char *reserve(std::size_t bytes);
+  void from_single_byte_to_utf8(const unsigned char *in, std::size_t n);
+  void from_utf8(const unsigned char *in, std::size_t n, Loss &loss);
+  void between_single_bytes(const unsigned char *in, std::size_t n, Loss &loss);
+  // The byte of code_point in the output's single-byte encoding, or -1.
+  int single_byte_of(char32_t code_point) const;
+  void lost(LossKind kind, std::size_t at, char32_t code_point, Loss &loss) const;
+
+  // Pieces of a single-byte input that go through the platform's calls, when it is as long.
+  static constexpr int platform_piece = 16384;
 
   program_support::Encoding from_;
   program_support::Encoding to_;
-  std::vector<WCHAR> units_;
+  Utf8Form utf8_of_byte_[256];         // a single-byte input's characters, as UTF-8
+  char32_t code_point_of_byte_[256];   // and as code points
+  std::vector<std::int16_t> byte_of_;  // the output page's byte of each BMP unit, or -1
+  std::vector<WCHAR> units_;           // a piece of a single-byte input, decoded
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_ = 0;
+  std::size_t size_ = 0;
 };
 
 }  // namespace marletconv

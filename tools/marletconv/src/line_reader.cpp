@@ -8,19 +8,28 @@
 namespace marletconv {
 
 LineReader::LineReader(int fd, std::size_t initial_size)
-    : fd_(fd), buffer_(initial_size < 2 ? 2 : initial_size) {}
+    : fd_(fd),
+      buffer_(new char[initial_size < 2 ? 2 : initial_size]),
+      size_(initial_size < 2 ? 2 : initial_size) {}
+
+void LineReader::grow() {
+  std::unique_ptr<char[]> larger(new char[size_ * 2]);
+  std::memcpy(larger.get(), buffer_.get(), end_);
+  buffer_ = std::move(larger);
+  size_ *= 2;
+}
 
 bool LineReader::fill() {
   // What is kept moves to the front; a line that fills the whole buffer doubles it. One byte
   // always stays free past the data, for the terminating zero of a last line without LF.
   if (start_ > 0) {
-    std::memmove(buffer_.data(), buffer_.data() + start_, end_ - start_);
+    std::memmove(buffer_.get(), buffer_.get() + start_, end_ - start_);
     end_ -= start_;
     start_ = 0;
   }
-  if (end_ + 1 >= buffer_.size()) buffer_.resize(buffer_.size() * 2);
+  if (end_ + 1 >= size_) grow();
   for (;;) {
-    const ssize_t got = read(fd_, buffer_.data() + end_, buffer_.size() - 1 - end_);
+    const ssize_t got = read(fd_, buffer_.get() + end_, size_ - 1 - end_);
     if (got > 0) {
       end_ += static_cast<std::size_t>(got);
       return true;
@@ -35,7 +44,7 @@ bool LineReader::fill() {
 
 LineReader::Status LineReader::next(Line &line) {
   for (;;) {
-    char *from = buffer_.data() + start_;
+    char *from = buffer_.get() + start_;
     const std::size_t available = end_ - start_;
     if (const void *lf = std::memchr(from + scanned_, '\n', available - scanned_)) {
       line.text = from;

@@ -2,10 +2,11 @@
 
 // Lines of a file descriptor, as the vorel program's readlines splits them: at each LF, a CR
 // staying in its line; a last LF ends the last line rather than starting an empty one. The file
-// is read in chunks into one buffer, which grows only for a line longer than it.
+// is read in chunks into one buffer, which doubles only for a line longer than it, the new bytes
+// left unset (a long line costs no pass to clear them).
 
 #include <cstddef>
-#include <vector>
+#include <memory>
 
 namespace marletconv {
 
@@ -30,8 +31,12 @@ class LineReader {
   // Reads more after what is kept; false with errno set on a read error.
   bool fill();
 
+  // Makes room for at least one more byte past what is kept; throws std::bad_alloc.
+  void grow();
+
   int fd_;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t size_;
   std::size_t start_ = 0;    // first byte not yet handed out
   std::size_t scanned_ = 0;  // bytes from start_ on that hold no LF
   std::size_t end_ = 0;      // end of the bytes read
