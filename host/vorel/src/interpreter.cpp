@@ -5,6 +5,7 @@
 #include "display.h"
 #include "interrupt.h"
 #include "messages.h"
+#include "stack_room.h"
 
 namespace vorel {
 
@@ -35,7 +36,8 @@ void Interpreter::show(std::string_view name, const Value &value) {
 
 namespace {
 
-// Gives an error raised without a position the position of the expression that raised it.
+// Gives an error raised without a position, and memory running out, the position of the
+// expression that raised it; the innermost one keeps its own.
 template <typename Body>
 auto at_position(SourcePosition where, Body body) {
   try {
@@ -43,6 +45,12 @@ auto at_position(SourcePosition where, Body body) {
   } catch (Error &error) {
     if (error.where().line == 0) error.set_where(where);
     throw;
+  } catch (const OutOfMemory &) {
+    throw;
+  } catch (const std::bad_alloc &) {
+    throw OutOfMemory(where);
+  } catch (const std::length_error &) {  // a size past what a string or vector can hold
+    throw OutOfMemory(where);
   }
 }
 
@@ -53,29 +61,36 @@ bool is_plain_name(const Expr &expr) {
 }  // namespace
 
 std::vector<Value> Interpreter::call(const Expr &expr, int outputs) {
-  const auto function = functions_.find(expr.text);
-  if (function == functions_.end()) {
-    if (variable(expr.text) != nullptr)
-      throw Error(
-          format(_("%s is a variable, not a function (vorel has no indexing)."), expr.text.c_str()),
-          expr.where);
-    throw Error(format(_("Undefined function: %s."), expr.text.c_str()), expr.where);
-  }
-  std::vector<Value> arguments;
-  arguments.reserve(expr.arguments.size());
-  for (const ExprPtr &argument : expr.arguments) arguments.push_back(evaluate(*argument));
-  std::vector<Value> results =
-      at_position(expr.where, [&] { return function->second.function(arguments, outputs); });
-  if (results.size() < static_cast<std::size_t>(outputs)) {
-    throw Error(results.empty() ? format(_("%s returns no value."), expr.text.c_str())
-                                : format(_("%s returns only %zu value(s), %d asked."),
-                                         expr.text.c_str(), results.size(), outputs),
-                expr.where);
-  }
-  return results;
+  return at_position(expr.where, [&] {
+    const auto function = functions_.find(expr.text);
+    if (function == functions_.end()) {
+      if (variable(expr.text) != nullptr)
+        throw Error(format(_("%s is a variable, not a function (vorel has no indexing)."),
+                           expr.text.c_str()),
+                    expr.where);
+      throw Error(format(_("Undefined function: %s."), expr.text.c_str()), expr.where);
+    }
+    std::vector<Value> arguments;
+    arguments.reserve(expr.arguments.size());
+    for (const ExprPtr &argument : expr.arguments) arguments.push_back(evaluate(*argument));
+    std::vector<Value> results = function->second.function(arguments, outputs);
+    if (results.size() < static_cast<std::size_t>(outputs)) {
+      throw Error(results.empty() ? format(_("%s returns no value."), expr.text.c_str())
+                                  : format(_("%s returns only %zu value(s), %d asked."),
+                                           expr.text.c_str(), results.size(), outputs),
+                  expr.where);
+    }
+    return results;
+  });
 }
 
+// Every level of nesting passes here, so that the stack is checked before it runs out.
 Value Interpreter::evaluate(const Expr &expr) {
+  if (!stack_left(stack_floor_)) throw_nesting_too_deep(expr.where);
+  return at_position(expr.where, [&] { return evaluate_here(expr); });
+}
+
+Value Interpreter::evaluate_here(const Expr &expr) {
   switch (expr.kind) {
     case Expr::Kind::Number:
       return Value::real(expr.number);
@@ -96,9 +111,9 @@ Value Interpreter::evaluate(const Expr &expr) {
         elements.reserve(row.size());
         stop_if_interrupted();  // a matrix may be long to build
         for (const ExprPtr &element : row) elements.push_back(evaluate(*element));
-        rows.push_back(at_position(expr.where, [&] { return concatenate_horizontally(elements); }));
+        rows.push_back(concatenate_horizontally(elements));
       }
-      return at_position(expr.where, [&] { return concatenate_vertically(rows); });
+      return concatenate_vertically(rows);
     }
     case Expr::Kind::Negate:
     case Expr::Kind::Plus: {
@@ -118,6 +133,7 @@ Value Interpreter::evaluate(const Expr &expr) {
 }
 
 void Interpreter::execute(const Statement &statement) {
+  stack_floor_ = stack_floor();
   const Expr &expr = *statement.value;
   if (statement.targets.empty()) {
     if (is_plain_name(expr) && variable(expr.text) != nullptr) {
