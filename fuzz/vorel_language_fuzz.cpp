@@ -37,6 +37,7 @@
 #include "parser.h"
 #include "plugin.h"
 #include "session.h"
+#include "temporary_directory.h"
 
 namespace {
 
@@ -152,8 +153,8 @@ void empty_run_folder() {
 // with the API context made before any tracking.
 vorel::Plugin &plugin() {
   static vorel::Plugin *const loaded = [] {
-    char pattern[] = "/tmp/vorel-fuzz-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
+    std::string pattern = marlet_test::temporary_pattern("vorel-fuzz-");
+    if (mkdtemp(pattern.data()) == nullptr) {
       std::perror("cannot make the run folder");
       std::abort();
     }
