@@ -135,45 +135,65 @@ void run_with_stack_room(std::size_t room, const std::function<void()> &body) {
   ASSERT_TRUE(call.ran) << "the thread's stack could not be measured";
 }
 
-// Enough stack for a few levels of any form beyond what the language keeps free.
-constexpr std::size_t small_room = vorel::stack_reserve + 12 * 1024;
-
-// Checks that err is "Error at line LINE, column C: Nesting too deep..." on one line, where C
-// is the column (on a line that starts with `prefix` before the nested text) of a level of form
-// past the first, or of a value 1 in it when `values` is true: the stack refused it, not the
-// count.
-void expect_too_deep_inside(const std::string &err, int line, const Form &form,
-                            std::size_t prefix = 0, bool values = false) {
+// The column of err when it is the one line "Error at line LINE, column C: Nesting too deep...";
+// 0, with a test failure, when it is anything else.
+std::uint64_t too_deep_column(const std::string &err, int line) {
   const std::string start = "Error at line " + std::to_string(line) + ", column ";
-  ASSERT_EQ(err.rfind(start, 0), 0u) << err;
   const std::size_t column_end = err.find(':', start.size());
-  ASSERT_NE(column_end, std::string::npos) << err;
-  EXPECT_EQ(err.substr(column_end), ": " + too_deep + "\n");
-  const std::uint64_t column = std::stoull(err.substr(start.size(), column_end - start.size()));
-  bool found = false;
-  for (int level = 2; level <= vorel::max_nesting_depth; ++level)
-    found = found || column == prefix + column_of_level(form, level);
-  const std::string text = nested(form, vorel::max_nesting_depth);
-  for (std::size_t i = 0; values && i < text.size(); ++i)
-    found = found || (text[i] == '1' && column == prefix + i + 1);
-  EXPECT_TRUE(found) << err;
+  if (err.rfind(start, 0) != 0 || column_end == std::string::npos ||
+      err.substr(column_end) != ": " + too_deep + "\n") {
+    ADD_FAILURE() << err;
+    return 0;
+  }
+  return std::stoull(err.substr(start.size(), column_end - start.size()));
 }
 
+// The level of form that opens at column (on a line where `prefix` characters come before the
+// nested text); 0 when none does.
+int level_at(const Form &form, std::uint64_t column, std::size_t prefix = 0) {
+  for (int level = 1; level <= vorel::max_nesting_depth; ++level)
+    if (column == prefix + column_of_level(form, level)) return level;
+  return 0;
+}
+
+// Stack left beyond what the language keeps free: from none to enough for many levels.
+std::vector<std::size_t> slacks() {
+  std::vector<std::size_t> all;
+  for (std::size_t slack = 0; slack <= 64 * 1024; slack += 2 * 1024) all.push_back(slack);
+  return all;
+}
+
+// At every room, the deepest program either runs or is refused where a level past the first
+// opens (the first is what any program needs, never refused for the stack), in a script and at
+// the prompt (which goes on).
 TEST(VorelNesting, ParsingDeeperThanTheStackHoldsIsAnError) {
   for (const Form &form : forms()) {
     SCOPED_TRACE(form.open);
     const std::string program = nested(form, vorel::max_nesting_depth);
-    Result script{}, prompt{};
-    run_with_stack_room(small_room, [&] {
-      script = run_script("disp(0)\n" + program);
-      prompt = run_prompt(program + "\ndisp(2)\n");
-    });
-    // Nothing of the script runs; the prompt reports the line and goes on.
-    EXPECT_EQ(script.outcome, Outcome::Failed);
-    EXPECT_EQ(script.out, "");
-    expect_too_deep_inside(script.err, 2, form);
-    expect_too_deep_inside(prompt.err, 1, form);
-    EXPECT_EQ(prompt.out, "  2\n");
+    int refused = 0;
+    for (const std::size_t slack : slacks()) {
+      SCOPED_TRACE(slack);
+      Result script{}, prompt{};
+      run_with_stack_room(vorel::stack_reserve + slack, [&] {
+        script = run_script("x = 0\n" + program);
+        prompt = run_prompt(program + "\nx = 2\n");
+      });
+      if (script.outcome == Outcome::Finished) {
+        EXPECT_EQ(script.out, "x  =\n  0\n" + form.shown(vorel::max_nesting_depth));
+      } else {
+        // Refused by the parser, nothing ran; or by the evaluator, whose frames are larger.
+        EXPECT_TRUE(script.out == "" || script.out == "x  =\n  0\n") << script.out;
+        EXPECT_GE(level_at(form, too_deep_column(script.err, 2)), 2) << script.err;
+        ++refused;
+      }
+      if (prompt.err.empty()) {
+        EXPECT_EQ(prompt.out, form.shown(vorel::max_nesting_depth) + "x  =\n  2\n");
+      } else {
+        EXPECT_GE(level_at(form, too_deep_column(prompt.err, 1)), 2) << prompt.err;
+        EXPECT_EQ(prompt.out, "x  =\n  2\n");
+      }
+    }
+    EXPECT_GT(refused, 0);
     // With room enough, the same text runs.
     Result roomy{};
     run_with_stack_room(std::size_t{4} << 20, [&] { roomy = run_script(program); });
@@ -187,22 +207,32 @@ TEST(VorelNesting, EvaluatingDeeperThanTheStackHoldsIsAnError) {
   for (const Form &form : forms()) {
     if (std::string(form.open) == "(") continue;  // parentheses leave nothing to evaluate
     SCOPED_TRACE(form.open);
-    const vorel::Program program =
-        vorel::parse_program("x = 1\ny = " + nested(form, vorel::max_nesting_depth));
-    std::ostringstream out;
-    vorel::Interpreter interpreter(out);
-    vorel::define_builtins(interpreter, out);
-    std::string err;
-    run_with_stack_room(small_room, [&] {
-      try {
-        for (const vorel::Statement &statement : program) interpreter.execute(statement);
-      } catch (const vorel::Error &error) {
-        err = vorel::format_error(error);
+    const std::string text = nested(form, vorel::max_nesting_depth);
+    const vorel::Program program = vorel::parse_program("x = 1;\ny = " + text + ";");
+    int refused = 0;
+    for (const std::size_t slack : slacks()) {
+      SCOPED_TRACE(slack);
+      std::ostringstream out;
+      vorel::Interpreter interpreter(out);
+      vorel::define_builtins(interpreter, out);
+      std::string err;
+      run_with_stack_room(vorel::stack_reserve + slack, [&] {
+        try {
+          for (const vorel::Statement &statement : program) interpreter.execute(statement);
+        } catch (const vorel::Error &error) {
+          err = vorel::format_error(error);
+        }
+      });
+      EXPECT_NE(interpreter.variable("x"), nullptr);
+      if (err.empty()) {
+        EXPECT_NE(interpreter.variable("y"), nullptr);
+        continue;
       }
-    });
-    expect_too_deep_inside(err, 2, form, 4, true);
-    EXPECT_NE(interpreter.variable("x"), nullptr);
-    EXPECT_EQ(interpreter.variable("y"), nullptr);
+      EXPECT_EQ(interpreter.variable("y"), nullptr);
+      EXPECT_GE(level_at(form, too_deep_column(err, 2), std::string("y = ").size()), 2) << err;
+      ++refused;
+    }
+    EXPECT_GT(refused, 0);
   }
 }
 

@@ -60,7 +60,26 @@ bool is_plain_name(const Expr &expr) {
 
 }  // namespace
 
+// One level of nesting (a call, a matrix, a sign) being evaluated, for as long as it lives. Each
+// level past the first needs the stack that the parser checked for it, and more: its frames are
+// larger. The first is what any program needs, and is left to run as it would without nesting.
+class Interpreter::Level {
+ public:
+  Level(Interpreter &interpreter, SourcePosition where) : interpreter_(interpreter) {
+    if (interpreter_.depth_ > 0 && !stack_left(interpreter_.stack_floor_))
+      throw_nesting_too_deep(where);
+    ++interpreter_.depth_;
+  }
+  ~Level() { --interpreter_.depth_; }
+  Level(const Level &) = delete;
+  Level &operator=(const Level &) = delete;
+
+ private:
+  Interpreter &interpreter_;
+};
+
 std::vector<Value> Interpreter::call(const Expr &expr, int outputs) {
+  const Level level(*this, expr.where);
   return at_position(expr.where, [&] {
     const auto function = functions_.find(expr.text);
     if (function == functions_.end()) {
@@ -84,9 +103,7 @@ std::vector<Value> Interpreter::call(const Expr &expr, int outputs) {
   });
 }
 
-// Every level of nesting passes here, so that the stack is checked before it runs out.
 Value Interpreter::evaluate(const Expr &expr) {
-  if (!stack_left(stack_floor_)) throw_nesting_too_deep(expr.where);
   return at_position(expr.where, [&] { return evaluate_here(expr); });
 }
 
@@ -104,6 +121,7 @@ Value Interpreter::evaluate_here(const Expr &expr) {
     case Expr::Kind::Call:
       return call(expr, 1).front();
     case Expr::Kind::Matrix: {
+      const Level level(*this, expr.where);
       std::vector<Value> rows;
       rows.reserve(expr.rows.size());
       for (const auto &row : expr.rows) {
@@ -117,6 +135,7 @@ Value Interpreter::evaluate_here(const Expr &expr) {
     }
     case Expr::Kind::Negate:
     case Expr::Kind::Plus: {
+      const Level level(*this, expr.where);
       Value operand = evaluate(*expr.arguments.front());
       const char *sign = expr.kind == Expr::Kind::Negate ? "-" : "+";
       if (operand.is_strings())

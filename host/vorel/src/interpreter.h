@@ -45,6 +45,7 @@ class Interpreter {
   void execute(const Statement &statement);
 
  private:
+  class Level;
   Value evaluate(const Expr &expr);
   Value evaluate_here(const Expr &expr);
   std::vector<Value> call(const Expr &expr, int outputs);
@@ -52,6 +53,7 @@ class Interpreter {
 
   std::ostream &out_;
   std::uintptr_t stack_floor_ = 0;  // of the thread running the statement
+  int depth_ = 0;                   // levels of nesting being evaluated
   std::map<std::string, Value, std::less<>> variables_;
   struct Defined {
     Function function;

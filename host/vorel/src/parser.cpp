@@ -112,7 +112,8 @@ class Parser {
   }
 
   // One level of nesting (a sign, a call, brackets, parentheses), opened at token, counted for
-  // as long as it lives. The stack is checked here because every level of recursion opens one.
+  // as long as it lives. The stack is checked here because every level of recursion opens one;
+  // the first level is what any program needs, and is left to run as it would without nesting.
   class Nesting {
    public:
     Nesting(Parser &parser, const Token &token) : parser_(parser) {
@@ -120,7 +121,8 @@ class Parser {
         throw SyntaxError(
             format(_("nesting deeper than %d levels"), static_cast<int>(max_nesting_depth)),
             token.where);
-      if (!stack_left(parser_.stack_floor_)) throw_nesting_too_deep(token.where);
+      if (parser_.depth_ > 0 && !stack_left(parser_.stack_floor_))
+        throw_nesting_too_deep(token.where);
       ++parser_.depth_;
     }
     ~Nesting() { --parser_.depth_; }
