@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench_common.h"
+#include "temporary_directory.h"
 
 extern char **environ;
 
@@ -26,8 +27,8 @@ namespace {
 class corpus_file {
  public:
   explicit corpus_file(const corpus &c) {
-    char name[] = "/tmp/marlet-bench-XXXXXX";
-    const int fd = mkstemp(name);
+    std::string name = marlet_test::temporary_pattern("marlet-bench-");
+    const int fd = mkstemp(name.data());
     if (fd < 0) return;
     path_ = name;
     const bool whole =

@@ -5,8 +5,10 @@
 // Each run starts in an empty folder of its own, and readlines and writelines only take a plain
 // file name there: no run reads or writes a file outside it. Memory requests over a limit fail
 // (std::bad_alloc, which the language reports as out of memory), so that a short program cannot
-// build values large enough to take seconds.
+// build values large enough to take seconds. A program that nests deeply runs a second time on
+// a thread with a small stack.
 
+#include <pthread.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -37,6 +39,7 @@
 #include "parser.h"
 #include "plugin.h"
 #include "session.h"
+#include "temporary_directory.h"
 
 namespace {
 
@@ -152,8 +155,8 @@ void empty_run_folder() {
 // with the API context made before any tracking.
 vorel::Plugin &plugin() {
   static vorel::Plugin *const loaded = [] {
-    char pattern[] = "/tmp/vorel-fuzz-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
+    std::string pattern = marlet_test::temporary_pattern("vorel-fuzz-");
+    if (mkdtemp(pattern.data()) == nullptr) {
       std::perror("cannot make the run folder");
       std::abort();
     }
@@ -215,13 +218,8 @@ vorel::Function in_run_folder(const std::string &name, std::size_t path_argument
   };
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  if (size == 0 || size - 1 > max_program_bytes) return 0;
-  vorel::Plugin &loaded = plugin();
-  const uint8_t choice = data[0];
-  const std::string program(reinterpret_cast<const char *>(data + 1), size - 1);
+// Runs program once, as choice says, and checks what the run left.
+void run(uint8_t choice, const std::string &program, vorel::Plugin &loaded) {
   wincompat_set_active_code_page(fuzz_support::code_pages[(choice >> 2) % 10]);
 
   const std::filesystem::path caller_folder = std::filesystem::current_path();
@@ -262,5 +260,50 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   empty_run_folder();
   vorel_set_error_sink(nullptr, nullptr);
   std::filesystem::current_path(caller_folder);
+}
+
+// A program that nests this deep runs again on a thread whose stack is too small for the deepest
+// nesting the language allows, so that the stack, not the count, is what stops it.
+constexpr int deep_nesting = 48;
+constexpr std::size_t small_stack_bytes = 144 * 1024;
+
+bool nests_deeply(const std::string &program) {
+  int openers = 0;
+  for (const char c : program) openers += c == '(' || c == '[' || c == '-' || c == '+';
+  return openers >= deep_nesting;
+}
+
+void run_on_small_stack(uint8_t choice, const std::string &program, vorel::Plugin &loaded) {
+  struct Run {
+    uint8_t choice;
+    const std::string *program;
+    vorel::Plugin *loaded;
+  } one{choice, &program, &loaded};
+  const auto start = [](void *argument) -> void * {
+    const Run &run_it = *static_cast<const Run *>(argument);
+    run(run_it.choice, *run_it.program, *run_it.loaded);
+    return nullptr;
+  };
+  pthread_attr_t attributes;
+  pthread_t thread;
+  if (pthread_attr_init(&attributes) != 0 ||
+      pthread_attr_setstacksize(&attributes, small_stack_bytes) != 0 ||
+      pthread_create(&thread, &attributes, start, &one) != 0 ||
+      pthread_join(thread, nullptr) != 0) {
+    std::perror("cannot run on a small stack");
+    std::abort();
+  }
+  pthread_attr_destroy(&attributes);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  if (size == 0 || size - 1 > max_program_bytes) return 0;
+  vorel::Plugin &loaded = plugin();
+  const uint8_t choice = data[0];
+  const std::string program(reinterpret_cast<const char *>(data + 1), size - 1);
+  run(choice, program, loaded);
+  if (nests_deeply(program)) run_on_small_stack(choice, program, loaded);
   return 0;
 }

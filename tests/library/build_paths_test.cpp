@@ -13,6 +13,7 @@
 #include <string>
 
 #include <command_output.h>
+#include <temporary_directory.h>
 
 namespace {
 
@@ -31,9 +32,9 @@ TEST(ShippedBinaries, HoldNoBuildPath) {
       MARLET_BIN_DIR "/vorel",
   };
   const std::string folders[] = {MARLET_SOURCE_DIR, MARLET_BUILD_DIR};
-  char scratch[] = "/tmp/marlet_stripped_XXXXXX";
-  const int fd = mkstemp(scratch);
-  ASSERT_GE(fd, 0);
+  std::string scratch = marlet_test::temporary_pattern("marlet_stripped_");
+  const int fd = mkstemp(scratch.data());
+  ASSERT_GE(fd, 0) << scratch;
   close(fd);
   for (const std::string &binary : binaries) {
     SCOPED_TRACE(binary);
@@ -50,7 +51,7 @@ TEST(ShippedBinaries, HoldNoBuildPath) {
       ADD_FAILURE() << "holds \"" << bytes.substr(at, std::min<size_t>(end - at, 200)) << "\"";
     }
   }
-  unlink(scratch);
+  unlink(scratch.c_str());
 }
 
 }  // namespace

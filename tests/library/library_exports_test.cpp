@@ -9,6 +9,7 @@
 #include <string>
 
 #include <command_output.h>
+#include <elf_dynamic.h>
 
 namespace {
 
@@ -34,12 +35,21 @@ TEST(MarletLibrary, DoesNoWorkAtLoadTime) {
   EXPECT_EQ(sections.find(".tdata"), std::string::npos) << "thread-local state";
   // Only the toolchain's own frame_dummy may sit in the initialisers: one pointer.
   const std::string dynamic = command_output("readelf -dW '" + library + "'");
-  const size_t at = dynamic.find("(INIT_ARRAYSZ)");
-  ASSERT_NE(at, std::string::npos);
-  EXPECT_NE(dynamic.find("8 (bytes)", at), std::string::npos)
-      << dynamic.substr(at, dynamic.find('\n', at) - at);
+  EXPECT_EQ(marlet_test::dynamic_value(dynamic, "INIT_ARRAYSZ"), 8u) << dynamic;
   EXPECT_EQ(command_output("readelf -rW '" + library + "'").find("IRELATIV"), std::string::npos)
       << "an ifunc resolver";
+}
+
+// The initialisers' size is read on its own line: in a library with a constructor it is two
+// pointers, while the next line, FINI_ARRAYSZ, still says one.
+TEST(LoadTimeCheck, SeesAConstructorBesideTheToolchainsOwn) {
+#ifdef MARLET_SANITIZED
+  GTEST_SKIP() << "the sanitizer runtime registers constructors in every instrumented library";
+#endif
+  const std::string dynamic = command_output("readelf -dW '" MARLET_LOAD_TIME_PROBE "'");
+  EXPECT_EQ(marlet_test::dynamic_value(dynamic, "INIT_ARRAYSZ"), 16u) << dynamic;
+  EXPECT_EQ(marlet_test::dynamic_value(dynamic, "FINI_ARRAYSZ"), 8u) << dynamic;
+  EXPECT_EQ(marlet_test::dynamic_value(dynamic, "NO_SUCH_TAG"), std::nullopt);
 }
 
 TEST(MarletLibrary, IsBoundByNameToTheHostAndPlatformLibraries) {

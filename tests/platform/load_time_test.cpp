@@ -6,6 +6,7 @@
 #include <string>
 
 #include <command_output.h>
+#include <elf_dynamic.h>
 
 namespace {
 
@@ -15,11 +16,8 @@ TEST(WincompatLibrary, DoesNoWorkAtLoadTime) {
 #endif
   const std::string library = MARLET_LIB_DIR "/libwincompat.so";
   const std::string dynamic = command_output("readelf -dW '" + library + "'");
-  const size_t at = dynamic.find("(INIT_ARRAYSZ)");
-  ASSERT_NE(at, std::string::npos) << dynamic;
   // Only the toolchain's own frame_dummy: one pointer.
-  EXPECT_NE(dynamic.find("8 (bytes)", at), std::string::npos)
-      << dynamic.substr(at, dynamic.find('\n', at) - at);
+  EXPECT_EQ(marlet_test::dynamic_value(dynamic, "INIT_ARRAYSZ"), 8u) << dynamic;
   EXPECT_EQ(command_output("readelf -rW '" + library + "'").find("IRELATIV"), std::string::npos)
       << "an ifunc resolver";
   const std::string sections = command_output("readelf -SW '" + library + "'");

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <string>
 
+#include "temporary_directory.h"
+
 namespace marlet_test {
 
 struct FrenchLocale {
@@ -44,8 +46,8 @@ inline const FrenchLocale &french_locale() {
       if (writes_decimal_comma(name, "")) return FrenchLocale{name, ""};
     // Removed when the test program ends.
     struct Folder {
-      std::filesystem::path path =
-          std::filesystem::temp_directory_path() / ("marlet-locale-" + std::to_string(getpid()));
+      std::filesystem::path path = std::filesystem::path(temporary_directory()) /
+                                   ("marlet-locale-" + std::to_string(getpid()));
       ~Folder() {
         std::error_code ignored;
         std::filesystem::remove_all(path, ignored);

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -231,6 +233,47 @@ TEST(VorelLanguage, RuntimeErrorsNameTheExpression) {
   }
 }
 
+// Memory that runs out inside a call is reported at that call, however deep it sits in the
+// statement: boom and huge fail as a builtin does when it cannot get memory or a size passes
+// what a string can hold. (At the prompt, lines count from the statement's first.)
+TEST(VorelLanguage, OutOfMemoryNamesTheCallThatRanOut) {
+  const struct {
+    const char *program;
+    const char *script_err;
+    const char *prompt_err;
+  } cases[] = {
+      {"x = [1 size(boom(1))]", "line 1, column 13", "line 1, column 13"},
+      {"disp(size(huge(1)))", "line 1, column 11", "line 1, column 11"},
+      {"[a, b] = size(boom)", "line 1, column 15", "line 1, column 15"},
+      {"x = 1; y = -[x; huge(x)]", "line 1, column 17", "line 1, column 17"},
+      {"boom(1)", "line 1, column 1", "line 1, column 1"},
+      {"x = 1;\n  disp(\n[x boom(x)])", "line 3, column 4", "line 2, column 4"},
+  };
+  for (const bool prompt : {false, true}) {
+    for (const auto &c : cases) {
+      std::ostringstream out, err;
+      vorel::Interpreter interpreter(out);
+      vorel::define_builtins(interpreter, out);
+      interpreter.define_function(
+          "boom", [](const std::vector<vorel::Value> &, int) -> std::vector<vorel::Value> {
+            throw std::bad_alloc();
+          });
+      interpreter.define_function(
+          "huge", [](const std::vector<vorel::Value> &, int) -> std::vector<vorel::Value> {
+            throw std::length_error("basic_string::_M_create");
+          });
+      std::istringstream in(c.program);
+      const Outcome outcome = prompt ? vorel::run_prompt(interpreter, in, out, err, false)
+                                     : vorel::run_script(interpreter, c.program, out, err);
+      EXPECT_EQ(outcome, prompt ? Outcome::Finished : Outcome::Failed) << c.program;
+      EXPECT_EQ(err.str(), std::string("Error at ") + (prompt ? c.prompt_err : c.script_err) +
+                               ": Out of memory.\n")
+          << c.program;
+      EXPECT_EQ(out.str(), "") << c.program;
+    }
+  }
+}
+
 TEST(VorelLanguage, ScriptStopsAtTheFirstError) {
   const Result run = run_script("disp(1)\ndisp(zz)\ndisp(2)");
   EXPECT_EQ(run.outcome, Outcome::Failed);
@@ -306,28 +349,6 @@ TEST(VorelLanguage, PromptReportsAFaultInAnOpenBracketAtOnce) {
             "\"]\".\n");
   EXPECT_EQ(run.out, "  3\n");
   EXPECT_EQ(counts.lines_read, 3u);
-}
-
-TEST(VorelLanguage, NestingIsCappedNotFatal) {
-  const auto nested = [](int depth, const std::string &open, const std::string &close) {
-    std::string text;
-    for (int i = 0; i < depth; ++i) text += open;
-    text += "1";
-    for (int i = 0; i < depth; ++i) text += close;
-    return text;
-  };
-  const int most = vorel::max_nesting_depth;
-  // The deepest allowed nesting still works: one level is the expression itself.
-  EXPECT_EQ(run_script(nested(most - 1, "(", ")")).out, "ans  =\n  1\n");
-  EXPECT_EQ(run_script(nested(most - 1, "[", "]")).out, "ans  =\n  1\n");
-  EXPECT_EQ(run_script(nested(most, "(", ")")).err,
-            "Syntax error at line 1, column " + std::to_string(most + 1) +
-                ": nesting deeper than " + std::to_string(most) + " levels.\n");
-  for (const char *open : {"(", "[", "-", "+", "f(", "[1 ", "disp(["}) {
-    const Result run = run_script(nested(100000, open, ""));
-    EXPECT_EQ(run.outcome, Outcome::Failed) << open;
-    EXPECT_EQ(run.err.rfind("Syntax error at line 1, column ", 0), 0u) << open;
-  }
 }
 
 TEST(VorelLanguage, LongLinesAndHugeNumbers) {

@@ -384,7 +384,10 @@ TEST_F(VorelProgram, ConvertingAFileThatDoesNotFitInMemoryEndsWithAMessage) {
   write("convert.vorel", "writelines(utf8tolatin(readlines(\"french.txt\")), \"latin.txt\")\n");
   const std::string none_left = "vorel: no host blocks left allocated\n";
   const std::set<std::string> clear_messages = {
+      // memory that ran out in a call: the place names which
       "convert.vorel:1:1: Out of memory.\n",
+      "convert.vorel:1:12: Out of memory.\n",
+      "convert.vorel:1:24: Out of memory.\n",
       "convert.vorel:1:12: utf8tolatin: No more memory.\n",
       // utftolatin's null result, when its block is refused
       "convert.vorel:1:12: utf8tolatin: conversion error.\n",
@@ -446,6 +449,59 @@ TEST_F(VorelProgram, MalformedProgramsEndWithAnErrorNotACrash) {
     EXPECT_EQ(ran.status, 1) << k;
     EXPECT_EQ(ran.err.rfind(file + ":1:", 0), 0u) << k << ": " << ran.err;
     EXPECT_NE(ran.err.find(": Syntax error: "), std::string::npos) << k << ": " << ran.err;
+  }
+}
+
+// Programs nested as deep as the language allows, under stacks too small for them: an error at
+// the level that did not fit and status 1, never a crash, whether the program comes from a
+// file, -e or standard input. With the usual stack they run.
+TEST_F(VorelProgram, NestingTooDeepForTheStackIsAnErrorNotACrash) {
+  const auto repeat = [](const std::string &text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) all += text;
+    return all;
+  };
+  const struct {
+    std::string program;
+    std::string out;
+  } cases[] = {
+      {repeat("size(", 200) + "1" + repeat(")", 200), "ans  =\n  1  2\n"},
+      {repeat("(", 200) + "1" + repeat(")", 200), "ans  =\n  1\n"},
+      {repeat("[", 200) + "1" + repeat("]", 200), "ans  =\n  1\n"},
+      {repeat("-", 200) + "1", "ans  =\n  1\n"},
+      {"x = " + repeat("[1 ", 199) + "1" + repeat("]", 199),
+       "x  =\n  1" + repeat("  1", 199) + "\n"},
+      {repeat("size([", 100) + "1" + repeat("])", 100), "ans  =\n  1  2\n"},
+  };
+  const std::string too_deep = ": Nesting too deep for the stack (ulimit -s sets its size).\n";
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.program.substr(0, 12));
+    const std::string file = write("deep.vorel", c.program + "\n");
+    const Ran roomy = run({file});
+    EXPECT_EQ(roomy.err, "");
+    EXPECT_EQ(roomy.status, 0);
+    EXPECT_EQ(roomy.out, c.out);
+    for (const char *kib : {"72", "96", "112"}) {
+      for (const auto &[name, ran] :
+           {std::pair{file, run_limited(std::string("-s ") + kib, {file})},
+            std::pair{std::string("-e"), run_limited(std::string("-s ") + kib, {"-e", c.program})},
+            std::pair{std::string("-"), run_limited(std::string("-s ") + kib, {"-"}, file)}}) {
+        SCOPED_TRACE(std::string(kib) + " KiB, " + name);
+        ASSERT_TRUE(ran.exited) << "a signal ended it";
+        EXPECT_EQ(ran.status, 1);
+        EXPECT_EQ(ran.out, "");
+        // NAME:1:COLUMN: where a level opens (a call at its name).
+        const std::string start = name + ":1:";
+        ASSERT_EQ(ran.err.rfind(start, 0), 0u) << ran.err;
+        const std::size_t column_end = ran.err.find(':', start.size());
+        ASSERT_NE(column_end, std::string::npos) << ran.err;
+        EXPECT_EQ(ran.err.substr(column_end), too_deep);
+        const std::size_t column = std::stoul(ran.err.substr(start.size()));
+        ASSERT_GE(column, 1u);
+        ASSERT_LE(column, c.program.size());
+        EXPECT_NE(std::string("([-s").find(c.program[column - 1]), std::string::npos) << ran.err;
+      }
+    }
   }
 }
 

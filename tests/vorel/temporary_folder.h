@@ -1,7 +1,7 @@
 #pragma once
 
-// A fixture with a fresh folder of its own under /tmp, removed after the test, and the file
-// helpers the file tests use.
+// A fixture with a fresh folder of its own under $TMPDIR (or /tmp), removed after the test, and
+// the file helpers the file tests use.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -11,11 +11,13 @@
 #include <iterator>
 #include <string>
 
+#include "temporary_directory.h"
+
 class TemporaryFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/vorel-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = marlet_test::temporary_pattern("vorel-test-");
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr) << pattern;
     dir_ = pattern;
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }

@@ -1,7 +1,7 @@
 #pragma once
 
-// The parsed program. Nesting is bounded by the parser, so walking or freeing a tree never runs
-// deep enough to exhaust the stack.
+// The parsed program. The parser bounds its nesting by a count and by the stack left, so freeing
+// a tree never runs deep enough to exhaust the stack; the evaluator checks the stack again.
 
 #include <memory>
 #include <string>

@@ -1,10 +1,11 @@
 #pragma once
 
-// The one kind of failure the interpreter raises: a message, where it happened, and whether it
+// The failures the interpreter raises: an Error is a message, where it happened, and whether it
 // is the host's own report (a plug-in's), which is shown as it is, after FILE:LINE:COLUMN: in a
-// program.
+// program; OutOfMemory is where memory ran out.
 
 #include <cstdint>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -40,6 +41,17 @@ class SyntaxError : public Error {
 
  private:
   bool incomplete_;
+};
+
+// Memory ran out while the expression at where() was evaluated: a std::bad_alloc, so that what
+// handles one handles it, which needs no memory to carry its place.
+class OutOfMemory : public std::bad_alloc {
+ public:
+  explicit OutOfMemory(SourcePosition where) noexcept : where_(where) {}
+  SourcePosition where() const noexcept { return where_; }
+
+ private:
+  SourcePosition where_;
 };
 
 // Raised when the line being typed is abandoned (Ctrl-C at the prompt).

@@ -5,6 +5,7 @@
 #include "display.h"
 #include "interrupt.h"
 #include "messages.h"
+#include "stack_room.h"
 
 namespace vorel {
 
@@ -35,7 +36,8 @@ void Interpreter::show(std::string_view name, const Value &value) {
 
 namespace {
 
-// Gives an error raised without a position the position of the expression that raised it.
+// Gives an error raised without a position, and memory running out, the position of the
+// expression that raised it; the innermost one keeps its own.
 template <typename Body>
 auto at_position(SourcePosition where, Body body) {
   try {
@@ -43,6 +45,12 @@ auto at_position(SourcePosition where, Body body) {
   } catch (Error &error) {
     if (error.where().line == 0) error.set_where(where);
     throw;
+  } catch (const OutOfMemory &) {
+    throw;
+  } catch (const std::bad_alloc &) {
+    throw OutOfMemory(where);
+  } catch (const std::length_error &) {  // a size past what a string or vector can hold
+    throw OutOfMemory(where);
   }
 }
 
@@ -52,30 +60,54 @@ bool is_plain_name(const Expr &expr) {
 
 }  // namespace
 
+// One level of nesting (a call, a matrix, a sign) being evaluated, for as long as it lives. Each
+// level past the first needs the stack that the parser checked for it, and more: its frames are
+// larger. The first is what any program needs, and is left to run as it would without nesting.
+class Interpreter::Level {
+ public:
+  Level(Interpreter &interpreter, SourcePosition where) : interpreter_(interpreter) {
+    if (interpreter_.depth_ > 0 && !stack_left(interpreter_.stack_floor_))
+      throw_nesting_too_deep(where);
+    ++interpreter_.depth_;
+  }
+  ~Level() { --interpreter_.depth_; }
+  Level(const Level &) = delete;
+  Level &operator=(const Level &) = delete;
+
+ private:
+  Interpreter &interpreter_;
+};
+
 std::vector<Value> Interpreter::call(const Expr &expr, int outputs) {
-  const auto function = functions_.find(expr.text);
-  if (function == functions_.end()) {
-    if (variable(expr.text) != nullptr)
-      throw Error(
-          format(_("%s is a variable, not a function (vorel has no indexing)."), expr.text.c_str()),
-          expr.where);
-    throw Error(format(_("Undefined function: %s."), expr.text.c_str()), expr.where);
-  }
-  std::vector<Value> arguments;
-  arguments.reserve(expr.arguments.size());
-  for (const ExprPtr &argument : expr.arguments) arguments.push_back(evaluate(*argument));
-  std::vector<Value> results =
-      at_position(expr.where, [&] { return function->second.function(arguments, outputs); });
-  if (results.size() < static_cast<std::size_t>(outputs)) {
-    throw Error(results.empty() ? format(_("%s returns no value."), expr.text.c_str())
-                                : format(_("%s returns only %zu value(s), %d asked."),
-                                         expr.text.c_str(), results.size(), outputs),
-                expr.where);
-  }
-  return results;
+  const Level level(*this, expr.where);
+  return at_position(expr.where, [&] {
+    const auto function = functions_.find(expr.text);
+    if (function == functions_.end()) {
+      if (variable(expr.text) != nullptr)
+        throw Error(format(_("%s is a variable, not a function (vorel has no indexing)."),
+                           expr.text.c_str()),
+                    expr.where);
+      throw Error(format(_("Undefined function: %s."), expr.text.c_str()), expr.where);
+    }
+    std::vector<Value> arguments;
+    arguments.reserve(expr.arguments.size());
+    for (const ExprPtr &argument : expr.arguments) arguments.push_back(evaluate(*argument));
+    std::vector<Value> results = function->second.function(arguments, outputs);
+    if (results.size() < static_cast<std::size_t>(outputs)) {
+      throw Error(results.empty() ? format(_("%s returns no value."), expr.text.c_str())
+                                  : format(_("%s returns only %zu value(s), %d asked."),
+                                           expr.text.c_str(), results.size(), outputs),
+                  expr.where);
+    }
+    return results;
+  });
 }
 
 Value Interpreter::evaluate(const Expr &expr) {
+  return at_position(expr.where, [&] { return evaluate_here(expr); });
+}
+
+Value Interpreter::evaluate_here(const Expr &expr) {
   switch (expr.kind) {
     case Expr::Kind::Number:
       return Value::real(expr.number);
@@ -89,6 +121,7 @@ Value Interpreter::evaluate(const Expr &expr) {
     case Expr::Kind::Call:
       return call(expr, 1).front();
     case Expr::Kind::Matrix: {
+      const Level level(*this, expr.where);
       std::vector<Value> rows;
       rows.reserve(expr.rows.size());
       for (const auto &row : expr.rows) {
@@ -96,12 +129,13 @@ Value Interpreter::evaluate(const Expr &expr) {
         elements.reserve(row.size());
         stop_if_interrupted();  // a matrix may be long to build
         for (const ExprPtr &element : row) elements.push_back(evaluate(*element));
-        rows.push_back(at_position(expr.where, [&] { return concatenate_horizontally(elements); }));
+        rows.push_back(concatenate_horizontally(elements));
       }
-      return at_position(expr.where, [&] { return concatenate_vertically(rows); });
+      return concatenate_vertically(rows);
     }
     case Expr::Kind::Negate:
     case Expr::Kind::Plus: {
+      const Level level(*this, expr.where);
       Value operand = evaluate(*expr.arguments.front());
       const char *sign = expr.kind == Expr::Kind::Negate ? "-" : "+";
       if (operand.is_strings())
@@ -118,6 +152,7 @@ Value Interpreter::evaluate(const Expr &expr) {
 }
 
 void Interpreter::execute(const Statement &statement) {
+  stack_floor_ = stack_floor();
   const Expr &expr = *statement.value;
   if (statement.targets.empty()) {
     if (is_plain_name(expr) && variable(expr.text) != nullptr) {

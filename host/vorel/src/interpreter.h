@@ -2,6 +2,7 @@
 
 // Runs parsed statements: holds the variables and the functions that calls can reach.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -39,15 +40,20 @@ class Interpreter {
   // Null when there is no such variable.
   const Value *variable(std::string_view name) const;
 
-  // Runs one statement. Throws Error (with its position) or QuitRequest.
+  // Runs one statement. Throws Error (with its position), OutOfMemory (with the position of the
+  // innermost expression that ran out) or QuitRequest.
   void execute(const Statement &statement);
 
  private:
+  class Level;
   Value evaluate(const Expr &expr);
+  Value evaluate_here(const Expr &expr);
   std::vector<Value> call(const Expr &expr, int outputs);
   void show(std::string_view name, const Value &value);
 
   std::ostream &out_;
+  std::uintptr_t stack_floor_ = 0;  // of the thread running the statement
+  int depth_ = 0;                   // levels of nesting being evaluated
   std::map<std::string, Value, std::less<>> variables_;
   struct Defined {
     Function function;

@@ -45,7 +45,7 @@ bool read_all(std::FILE *file, std::string &content) {
   struct stat status {};
   if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
     content.reserve(static_cast<std::size_t>(status.st_size));
-  char buffer[65536];
+  static char buffer[65536];  // not on the stack, which may be small
   std::size_t got;
   while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, got);
   return std::ferror(file) == 0;

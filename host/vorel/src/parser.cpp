@@ -6,6 +6,7 @@
 
 #include "lexer.h"
 #include "messages.h"
+#include "stack_room.h"
 
 namespace vorel {
 
@@ -18,7 +19,7 @@ std::string position_text(SourcePosition where) {
 
 class Parser {
  public:
-  explicit Parser(TokenStream &tokens) : tokens_(tokens) {}
+  explicit Parser(TokenStream &tokens) : tokens_(tokens), stack_floor_(stack_floor()) {}
 
   Program run() {
     Program program;
@@ -110,14 +111,19 @@ class Parser {
     statement.value.reset();
   }
 
-  // Counts one level of nesting for as long as it lives.
+  // One level of nesting (a sign, a call, brackets, parentheses), opened at token, counted for
+  // as long as it lives. The stack is checked here because every level of recursion opens one;
+  // the first level is what any program needs, and is left to run as it would without nesting.
   class Nesting {
    public:
     Nesting(Parser &parser, const Token &token) : parser_(parser) {
-      if (++parser_.depth_ > max_nesting_depth)
+      if (parser_.depth_ == max_nesting_depth)
         throw SyntaxError(
             format(_("nesting deeper than %d levels"), static_cast<int>(max_nesting_depth)),
             token.where);
+      if (parser_.depth_ > 0 && !stack_left(parser_.stack_floor_))
+        throw_nesting_too_deep(token.where);
+      ++parser_.depth_;
     }
     ~Nesting() { --parser_.depth_; }
     Nesting(const Nesting &) = delete;
@@ -129,16 +135,17 @@ class Parser {
 
   ExprPtr parse_expression() {
     const Token &token = peek();
-    Nesting nesting(*this, token);
     auto expr = std::make_unique<Expr>();
     expr->where = token.where;
     switch (token.kind) {
       case TokenKind::Minus:
-      case TokenKind::Plus:
+      case TokenKind::Plus: {
+        const Nesting nesting(*this, token);
         expr->kind = token.kind == TokenKind::Minus ? Expr::Kind::Negate : Expr::Kind::Plus;
         next();
         expr->arguments.push_back(parse_expression());
         return expr;
+      }
       case TokenKind::Number:
         expr->kind = Expr::Kind::Number;
         expr->number = token.number;
@@ -154,16 +161,20 @@ class Parser {
         next();
         // f (1) is f and then (1); only f(1) is a call.
         if (at(TokenKind::LeftParen) && !peek().space_before) {
+          const Nesting nesting(*this, token);
           expr->kind = Expr::Kind::Call;
           parse_arguments(*expr);
         } else {
           expr->kind = Expr::Kind::Identifier;
         }
         return expr;
-      case TokenKind::LeftBracket:
+      case TokenKind::LeftBracket: {
+        const Nesting nesting(*this, token);
         parse_matrix(*expr);
         return expr;
+      }
       case TokenKind::LeftParen: {
+        const Nesting nesting(*this, token);
         open_.emplace_back('(', token.where);
         next();
         expr = parse_expression();
@@ -244,7 +255,8 @@ class Parser {
 
   TokenStream &tokens_;
   std::size_t pos_ = 0;
-  int depth_ = 0;
+  int depth_ = 0;  // levels of nesting open
+  std::uintptr_t stack_floor_;
   std::vector<std::pair<char, SourcePosition>> open_;  // brackets open, innermost last
 };
 

@@ -7,7 +7,8 @@
 
 namespace vorel {
 
-// Deepest nesting of brackets, calls and signs that a program may use.
+// Most levels of nesting (brackets, parentheses, calls, signs) that a program may use: [[1]] and
+// size(-1) have two. A small stack holds fewer; deeper nesting is an error, never an overflow.
 inline constexpr int max_nesting_depth = 200;
 
 // Parses a whole program. Throws SyntaxError at the first fault; its incomplete() is true when

@@ -95,6 +95,9 @@ Outcome run_statements(Interpreter &interpreter, const Program &program, std::os
     } catch (const QuitRequest &) {
       out.flush();
       return Outcome::Quit;
+    } catch (const OutOfMemory &failure) {
+      report(Error(_("Out of memory."), failure.where()), out, err, source_name);
+      return Outcome::Failed;
     } catch (const std::bad_alloc &) {
       report(Error(_("Out of memory."), statement.where), out, err, source_name);
       return Outcome::Failed;
@@ -113,7 +116,7 @@ Outcome run_script(Interpreter &interpreter, std::string_view source, std::ostre
   Program program;
   try {
     program = parse_program(source);
-  } catch (const SyntaxError &error) {
+  } catch (const Error &error) {  // a syntax error, or nesting too deep for the stack
     report(error, out, err, source_name);
     return Outcome::Failed;
   } catch (const std::bad_alloc &) {
@@ -165,6 +168,9 @@ Outcome run_prompt(Interpreter &interpreter, const LineSource &source, std::ostr
         out << '\n';
         line_open = false;
       }
+      report(error, out, err, {});
+      continue;
+    } catch (const Error &error) {  // nesting too deep for the stack
       report(error, out, err, {});
       continue;
     } catch (const std::bad_alloc &) {

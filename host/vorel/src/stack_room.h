@@ -1,0 +1,32 @@
+#pragma once
+
+// How much stack is left: the parser and the evaluator walk nested expressions by recursion, and
+// refuse nesting that the stack cannot hold instead of overflowing it.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "error.h"
+
+namespace vorel {
+
+// Stack that nesting leaves free for the deepest work below it: a builtin reading a file (its
+// 64 KiB buffer), the plug-in, the prompt's line editor reading the next line, a message being
+// translated, an exception being thrown.
+inline constexpr std::size_t stack_reserve = 96 * 1024;
+
+// The lowest address that the calling thread's stack may grow to; 0 when it cannot be known
+// (nesting is then bounded by its count alone).
+std::uintptr_t stack_floor();
+
+// Whether more than stack_reserve bytes are left between the caller and floor, a stack_floor()
+// of the calling thread. The stack grows down on every target the program is built for.
+inline bool stack_left(std::uintptr_t floor) {
+  const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+  return floor == 0 || (here > floor && here - floor > stack_reserve);
+}
+
+// Raises the error of nesting that the stack cannot hold, at where.
+[[noreturn]] void throw_nesting_too_deep(SourcePosition where);
+
+}  // namespace vorel
