@@ -55,10 +55,15 @@ std::vector<std::string> read_lines(const std::string &path) {
     struct stat status {};
     if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
       content.reserve(static_cast<std::size_t>(status.st_size));
-    char buffer[65536];
+    // Straight into the text, a block at a time: no buffer on the stack, which may be small.
+    constexpr std::size_t block = 65536;
     ssize_t got;
-    while ((got = program_support::read_some(fd, buffer, sizeof buffer)) > 0)
-      content.append(buffer, static_cast<std::size_t>(got));
+    do {
+      const std::size_t size = content.size();
+      content.resize(size + block);
+      got = program_support::read_some(fd, content.data() + size, block);
+      content.resize(size + (got > 0 ? static_cast<std::size_t>(got) : 0));
+    } while (got > 0);
     if (got < 0) fail("readlines", Action::Read, path, errno);
   }
 

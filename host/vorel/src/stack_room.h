@@ -10,9 +10,9 @@
 
 namespace vorel {
 
-// Stack that nesting leaves free for the deepest work below it: a builtin reading a file (its
-// 64 KiB buffer), the plug-in, the prompt's line editor reading the next line, a message being
-// translated, an exception being thrown.
+// Stack that nesting leaves free for the deepest work below it: a builtin reading or writing a
+// file, the plug-in, the prompt's line editor reading the next line, a message being translated,
+// an exception being thrown (more under the sanitizers, whose frames are larger).
 inline constexpr std::size_t stack_reserve = 96 * 1024;
 
 // The lowest address that the calling thread's stack may grow to; 0 when it cannot be known
