@@ -1,0 +1,146 @@
+// An exact conversion read as a stream: whatever the block size, and wherever a block ends (in a
+// line, in a character, in a malformed sequence), the output and the reports are those of the
+// lines converted whole.
+
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <hex_dump.h>
+#include <one_fault_text.h>
+
+#include "buffered_output.h"
+#include "exact_conversion.h"
+#include "exact_stream.h"
+#include "loss_report.h"
+
+namespace {
+
+using marletconv::ExactConverter;
+using marletconv::Loss;
+using marletconv::LossKind;
+using marletconv::LossReport;
+using program_support::Encoding;
+
+const Encoding utf8{Encoding::Kind::utf8, 0};
+const Encoding cp1252{Encoding::Kind::code_page, 1252};
+
+struct Result {
+  std::string out;
+  std::string reports;
+  bool ok = false;
+};
+
+std::string contents(int fd) {
+  std::string text;
+  char buffer[4096];
+  ssize_t got;
+  lseek(fd, 0, SEEK_SET);
+  while ((got = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, got);
+  return text;
+}
+
+// The stream read block_bytes at a time.
+Result streamed(ExactConverter &converter, bool from_utf8, const std::string &input,
+                std::size_t block_bytes, std::size_t output_bytes = 5) {
+  Result result;
+  const int in = memfd_create("in", 0), out = memfd_create("out", 0);
+  EXPECT_TRUE(in >= 0 && out >= 0);
+  EXPECT_EQ(write(in, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+  lseek(in, 0, SEEK_SET);
+  char *reports = nullptr;
+  std::size_t reports_size = 0;
+  std::FILE *errors = open_memstream(&reports, &reports_size);
+  {
+    LossReport losses(errors, false, 1000);
+    marletconv::BufferedOutput bytes(out, output_bytes);
+    const std::string name = "out";
+    result.ok = marletconv::convert_stream_exactly(converter, from_utf8, in, "in", {bytes, name},
+                                                   losses, errors, block_bytes) &&
+                bytes.flush();
+  }
+  std::fclose(errors);
+  result.reports.assign(reports, reports_size);
+  std::free(reports);
+  result.out = contents(out);
+  close(in);
+  close(out);
+  return result;
+}
+
+// The same, each line converted whole and reported as marletconv reports it.
+Result whole_lines(ExactConverter &converter, const std::string &input) {
+  Result result{"", "", true};
+  char *reports = nullptr;
+  std::size_t reports_size = 0;
+  std::FILE *errors = open_memstream(&reports, &reports_size);
+  {
+    LossReport losses(errors, false, 1000);
+    std::size_t start = 0;
+    for (unsigned long long line = 1; start < input.size(); ++line) {
+      std::size_t end = input.find('\n', start);
+      const bool has_newline = end != std::string::npos;
+      if (!has_newline) end = input.size();
+      Loss loss;
+      converter.convert(input.data() + start, end - start, loss);
+      if (loss.kind != LossKind::none) losses.add("in", line, loss);
+      result.out.append(converter.data(), converter.size());
+      if (has_newline) result.out += '\n';
+      start = end + 1;
+    }
+  }
+  std::fclose(errors);
+  result.reports.assign(reports, reports_size);
+  std::free(reports);
+  return result;
+}
+
+TEST(ExactStream, EveryBlockSizeGivesWhatWholeLinesGive) {
+  const std::string input =
+      "caf\xC3\xA9 \xE2\x82\xAC 1\n"
+      "\xE6\x97\xA5 then \xE6\x97\xA5 again and a long tail of plain text to cross blocks\n"
+      "\n"
+      "bad \xC3( and \xE2\x82 cut, \xF0\x9F\x98\x80 emoji, na\xC3\xAFve\n"
+      "no newline at the end \xC5\x92uvre";
+  for (const auto &[from, to] :
+       {std::pair{utf8, cp1252}, std::pair{utf8, utf8}, std::pair{cp1252, utf8}}) {
+    ExactConverter converter(from, to);
+    const bool from_utf8 = from.kind == Encoding::Kind::utf8;
+    const Result want = whole_lines(converter, input);
+    if (from_utf8) {
+      ASSERT_NE(want.reports, "");
+    }
+    for (std::size_t block = 1; block <= 40; ++block) {
+      SCOPED_TRACE("block of " + std::to_string(block));
+      const Result got = streamed(converter, from_utf8, input, block);
+      EXPECT_TRUE(got.ok);
+      EXPECT_EQ(hex(got.out), hex(want.out));
+      EXPECT_EQ(got.reports, want.reports);
+    }
+  }
+}
+
+// UTF-8 to UTF-8, in which only the fault can be lost: any other loss before it would hide it.
+TEST(ExactStream, OneFaultAnywhereAcrossBlocksIsFoundOnceAtItsByte) {
+  ExactConverter converter(utf8, utf8);
+  one_fault::for_each_one_fault_text(
+      one_fault::utf8_faults(),
+      [&](const std::string &text, std::size_t offset, const one_fault::fault &f) {
+        // Two lines, so that the fault sits in a line that began in an earlier block.
+        const std::string input = "first line\n" + text + "\nlast";
+        const std::size_t block = 3 + (offset + text.size()) % 13;
+        const Result want = whole_lines(converter, input);
+        const Result got = streamed(converter, true, input, block, 1 << 16);
+        EXPECT_EQ(want.reports.empty(), f.valid) << f.name;
+        EXPECT_EQ(got.out, want.out) << f.name << ", block " << block;
+        EXPECT_EQ(got.reports, want.reports) << f.name << ", block " << block;
+        return !::testing::Test::HasFailure();
+      },
+      32);
+}
+
+}  // namespace
