@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,31 @@ TEST(ExactConversion, EveryByteOfEveryPageToUtf8AndBack) {
   EXPECT_EQ(convert(latin1, utf8, std::string("a\0\xE9\x80", 4)).text,
             std::string("a\0\xC3\xA9\xC2\x80", 6));
   EXPECT_EQ(convert(page(1252), utf8, "\x80\x81\x8C").text, "\xE2\x82\xAC\xC2\x81\xC5\x92");
+}
+
+// Long text goes through the platform's vector calls a piece at a time: it must agree, at every
+// length around a piece's end, with the bytes converted one by one.
+TEST(ExactConversion, LongSingleByteTextAgreesWithItsBytesOneByOne) {
+  std::mt19937 rng(7);
+  std::string text(3 * 16384 + 100, '\0');
+  for (char &c : text) c = static_cast<char>(rng() % 4 == 0 ? rng() : 'a' + rng() % 26);
+  for (const unsigned code_page : pages) {
+    SCOPED_TRACE(code_page);
+    std::string one_by_one;
+    for (const char c : text) one_by_one += convert(page(code_page), utf8, std::string(1, c)).text;
+    ExactConverter converter(page(code_page), utf8);
+    for (const std::size_t length : {16383u, 16384u, 16385u, 2 * 16384u + 7, 3 * 16384u + 100}) {
+      Loss loss;
+      converter.convert(text.data(), length, loss);
+      std::string want;
+      for (std::size_t i = 0; i < length; ++i)
+        want += convert(page(code_page), utf8, text.substr(i, 1)).text;
+      ASSERT_EQ(std::string(converter.data(), converter.size()), want) << length;
+    }
+    const Converted back = convert(utf8, page(code_page), one_by_one);
+    EXPECT_EQ(back.loss.kind, LossKind::none);
+    EXPECT_TRUE(back.text == text);
+  }
 }
 
 TEST(ExactConversion, WhatTheOutputLacksIsLeftOutAndTheFirstIsFound) {
