@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -23,16 +24,23 @@ extern char **environ;
 namespace marlet_bench {
 namespace {
 
-// The corpus in a file of its own (without its terminating zero), removed at exit.
+// The text as one line: its line feeds made spaces, which every converter keeps as they are.
+std::string one_line(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return text;
+}
+
+// The corpus in a file of its own (without its terminating zero; as one line when asked),
+// removed at exit.
 class corpus_file {
  public:
-  explicit corpus_file(const corpus &c) {
+  corpus_file(const corpus &c, bool as_one_line) {
     std::string name = marlet_test::temporary_pattern("marlet-bench-");
     const int fd = mkstemp(name.data());
     if (fd < 0) return;
     path_ = name;
-    const bool whole =
-        write(fd, c.text.data(), c.text.size()) == static_cast<ssize_t>(c.text.size());
+    const std::string text = as_one_line ? one_line(c.text) : c.text;
+    const bool whole = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     if (close(fd) != 0 || !whole) path_.clear();
   }
   corpus_file(const corpus_file &) = delete;
@@ -46,9 +54,9 @@ class corpus_file {
   std::string path_;
 };
 
-const std::string &file_of(const corpus &c) {
-  static std::map<const corpus *, corpus_file> files;
-  return files.try_emplace(&c, c).first->second.path();
+const std::string &file_of(const corpus &c, bool as_one_line) {
+  static std::map<std::pair<const corpus *, bool>, corpus_file> files;
+  return files.try_emplace({&c, as_one_line}, c, as_one_line).first->second.path();
 }
 
 // Runs argv with standard input from in and standard output to out; its exit status, or -1.
@@ -89,7 +97,8 @@ std::string find_in_path(const std::string &name) {
 struct program_job {
   std::vector<std::string> arguments;  // without the input, which comes on standard input
   const std::string corpus::*expected;
-  int status_ok_up_to;  // iconv exits 1 when //IGNORE skipped a character
+  int status_ok_up_to;    // iconv exits 1 when //IGNORE skipped a character
+  bool one_line = false;  // the corpus as one long line rather than lines of prose
 };
 
 void run(benchmark::State &state, const corpus &c, const program_job &job) {
@@ -97,7 +106,7 @@ void run(benchmark::State &state, const corpus &c, const program_job &job) {
     state.SkipWithError("not installed");  // a missing peer is no failure of ours
     return;
   }
-  const std::string &input = file_of(c);
+  const std::string &input = file_of(c, job.one_line);
   if (input.empty()) {
     fail(state, "cannot write the corpus file");
     return;
@@ -113,7 +122,8 @@ void run(benchmark::State &state, const corpus &c, const program_job &job) {
     fail(state, "exit status " + std::to_string(status));
     return;
   }
-  if (!output_matches(state, output, c.*job.expected)) return;
+  if (!output_matches(state, output, job.one_line ? one_line(c.*job.expected) : c.*job.expected))
+    return;
   for (auto _ : state) {
     if (run_child(job.arguments, input, "/dev/null") > job.status_ok_up_to) {
       fail(state, "a timed run failed");
@@ -126,7 +136,8 @@ void run(benchmark::State &state, const corpus &c, const program_job &job) {
 void add(const char *converter, corpus_kind kind, program_job job) {
   for (const text_size &size : all_sizes) {
     if (size.bytes != 4 << 10 && size.bytes != 64 << 20) continue;
-    const std::string name = std::string(converter) + "/" + corpus_name(kind) + "/" + size.label;
+    const std::string name = std::string(converter) + "/" + corpus_name(kind) +
+                             (job.one_line ? "_one_line/" : "/") + size.label;
     benchmark::RegisterBenchmark(name.c_str(),
                                  [job, kind, bytes = size.bytes](benchmark::State &state) {
                                    run(state, get_corpus(kind, bytes), job);
@@ -141,13 +152,24 @@ void add(const char *converter, corpus_kind kind, program_job job) {
 void register_program_benchmarks() {
   const std::string marletconv = MARLET_BENCH_MARLETCONV;
   const std::string iconv = find_in_path("iconv");
+  for (const bool one_line : {false, true}) {
+    // The same jobs: UTF-8 to ISO-8859-1 skipping what it lacks, and Windows-1252 to UTF-8.
+    add("marletconv_utf8_to_latin1", corpus_kind::french,
+        {{marletconv, "-f", "UTF-8", "-t", "ISO-8859-1", "-c"},
+         &corpus::latin1_strict,
+         0,
+         one_line});
+    add("iconv1_utf8_to_latin1", corpus_kind::french,
+        {{iconv, "-f", "UTF-8", "-t", "ISO-8859-1//IGNORE"}, &corpus::latin1_strict, 1, one_line});
+    add("marletconv_cp1252_to_utf8", corpus_kind::french_cp1252,
+        {{marletconv, "-f", "CP1252", "-t", "UTF-8"}, &corpus::utf8, 0, one_line});
+    add("iconv1_cp1252_to_utf8", corpus_kind::french_cp1252,
+        {{iconv, "-f", "CP1252", "-t", "UTF-8"}, &corpus::utf8, 0, one_line});
+  }
+  // The module's own rules, as the host converts.
   add("marletconv_to_latin", corpus_kind::french, {{marletconv, "--to-latin"}, &corpus::latin, 0});
-  add("iconv1_utf8_to_latin1", corpus_kind::french,
-      {{iconv, "-f", "UTF-8", "-t", "ISO-8859-1//IGNORE"}, &corpus::latin1_strict, 1});
   add("marletconv_to_utf8", corpus_kind::french_cp1252,
       {{marletconv, "--to-utf8"}, &corpus::utf8, 0});
-  add("iconv1_cp1252_to_utf8", corpus_kind::french_cp1252,
-      {{iconv, "-f", "CP1252", "-t", "UTF-8"}, &corpus::utf8, 0});
 }
 
 }  // namespace marlet_bench
