@@ -618,7 +618,8 @@ class Terminal {
     child_ = forkpty(&fd_, nullptr, nullptr, nullptr);
     if (child_ == 0) {
       setenv("TERM", "xterm", 1);
-      setenv("HOME", home.c_str(), 1);  // no ~/.editrc of the user's
+      setenv("HOME", home.c_str(), 1);  // no ~/.editrc of the user's, nor their history
+      unsetenv("XDG_STATE_HOME");
       setenv("LC_ALL", "C.UTF-8", 1);
       unsetenv("LANGUAGE");
       execl(vorel_binary.c_str(), vorel_binary.c_str(), static_cast<char *>(nullptr));
@@ -695,6 +696,36 @@ TEST_F(VorelProgram, PromptEditsLinesKeepsHistoryAndSurvivesCtrlC) {
   ASSERT_TRUE(terminal.type("exit\r"));
   EXPECT_EQ(terminal.status(), 0) << terminal.shown();
   EXPECT_EQ(terminal.shown().find("Undefined variable"), std::string::npos) << terminal.shown();
+}
+
+// A word left with Ctrl and the left arrow; the history kept between sessions, in a file that
+// only its owner may read.
+TEST_F(VorelProgram, PromptMovesByWordsAndKeepsHistoryBetweenSessions) {
+  {
+    Terminal terminal(dir_);
+    ASSERT_TRUE(terminal.started());
+    ASSERT_TRUE(terminal.wait_for("vorel> "));
+    // "y = 12", a word left, "3": y = 312.
+    ASSERT_TRUE(terminal.type("y = 12\x1b[1;5D3\r"));
+    ASSERT_TRUE(terminal.wait_for("y  =\r\n  312\r\n")) << terminal.shown();
+    ASSERT_TRUE(terminal.wait_for("vorel> "));
+    ASSERT_TRUE(terminal.type("exit\r"));
+    EXPECT_EQ(terminal.status(), 0) << terminal.shown();
+  }
+  const std::string history = dir_ + "/.local/state/vorel/history";
+  struct stat status {};
+  ASSERT_EQ(stat(history.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
+  EXPECT_NE(read_file(history).find("312"), std::string::npos) << read_file(history);
+
+  Terminal terminal(dir_);
+  ASSERT_TRUE(terminal.started());
+  ASSERT_TRUE(terminal.wait_for("vorel> "));
+  // Two lines back: "exit" first, then "y = 312".
+  ASSERT_TRUE(terminal.type("\x1b[A\x1b[A\r"));
+  ASSERT_TRUE(terminal.wait_for("y  =\r\n  312\r\n")) << terminal.shown();
+  ASSERT_TRUE(terminal.type("exit\r"));
+  EXPECT_EQ(terminal.status(), 0) << terminal.shown();
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "error.h"
+#include "interrupt.h"
 #include "lines_io.h"
 #include "temporary_folder.h"
 
@@ -161,6 +162,31 @@ TEST_F(Writelines, ReplacesTheFileALinkNamesKeepingItsMode) {
   umask(mask);
   ASSERT_EQ(stat(path("fresh.txt").c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+}  // namespace
+
+namespace {
+
+// Ctrl-C at the prompt stops readlines and writelines between blocks, the old file kept whole.
+TEST_F(Writelines, AnInterruptStopsReadingAndWritingBetweenBlocks) {
+  const std::string path = write("old.txt", "old\n");
+  const std::vector<std::string> lines(5000, std::string(60, 'x'));  // 300 KB: several blocks
+  vorel::request_interrupt();
+  EXPECT_EQ(try_write(lines, path), "Interrupted.");
+  EXPECT_EQ(read("old.txt"), "old\n");
+  EXPECT_EQ(names_in(dir_), std::set<std::string>{"old.txt"});
+
+  vorel::write_lines(lines, path);
+  vorel::request_interrupt();
+  try {
+    vorel::read_lines(path);
+    ADD_FAILURE() << "readlines went on";
+  } catch (const vorel::Error &error) {
+    EXPECT_STREQ(error.what(), "Interrupted.");
+  }
+  EXPECT_FALSE(vorel::take_interrupt());  // spent by the statement it stopped
+  EXPECT_EQ(vorel::read_lines(path).size(), lines.size());
 }
 
 }  // namespace

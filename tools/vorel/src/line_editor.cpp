@@ -1,12 +1,15 @@
 #include "line_editor.h"
 
+#include <fcntl.h>
 #include <histedit.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 #include <stdexcept>
 
@@ -34,7 +37,14 @@ LineEditor::LineEditor() {
   // Our own key reader notices an interrupt while it waits; libedit's would read on.
   el_set(editor_, EL_SIGNAL, 0);
   el_set(editor_, EL_GETCFN, &LineEditor::read_key);
-  el_source(editor_, nullptr);  // the user's ~/.editrc, if any
+  // A word left or right with Ctrl or Alt and an arrow, as xterm and its kin send them.
+  for (const char *left : {"\\e[1;5D", "\\e[1;3D", "\\e[5D", "\\e\\e[D"})
+    el_set(editor_, EL_BIND, left, "ed-prev-word", nullptr);
+  for (const char *right : {"\\e[1;5C", "\\e[1;3C", "\\e[5C", "\\e\\e[C"})
+    el_set(editor_, EL_BIND, right, "em-next-word", nullptr);
+  el_source(editor_, nullptr);  // the user's ~/.editrc, if any, after ours
+  history_file_ = history_file();
+  if (!history_file_.empty()) history(history_, &event, H_LOAD, history_file_.c_str());
 }
 
 LineEditor::~LineEditor() {
@@ -110,8 +120,30 @@ bool LineEditor::read(std::string &line, const char *prompt) {
   if (line.find_first_not_of(" \t\r") != std::string::npos) {
     HistEvent event;
     history(history_, &event, H_ENTER, line.c_str());
+    save_history();
   }
   return true;
+}
+
+std::string LineEditor::history_file() {
+  const char *state = std::getenv("XDG_STATE_HOME");
+  if (state != nullptr && state[0] == '/') return std::string(state) + "/vorel/history";
+  const char *home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') return std::string(home) + "/.local/state/vorel/history";
+  return {};
+}
+
+void LineEditor::save_history() const {
+  if (history_file_.empty()) return;
+  // Its folders for the user alone, and the file too: what was typed may be private.
+  for (std::size_t slash = history_file_.find('/', 1); slash != std::string::npos;
+       slash = history_file_.find('/', slash + 1))
+    mkdir(history_file_.substr(0, slash).c_str(), 0700);
+  const int fd = open(history_file_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return;  // no history kept, the session goes on
+  close(fd);
+  HistEvent event;
+  history(history_, &event, H_SAVE, history_file_.c_str());
 }
 
 namespace {

@@ -1,7 +1,8 @@
 #pragma once
 
-// The prompt's line editor (libedit): editing keys, history of the lines entered, and Ctrl-C,
-// which abandons the line being typed.
+// The prompt's line editor (libedit): editing keys (a word left and right with Ctrl or Alt and an
+// arrow), history of the lines entered, kept between sessions in $XDG_STATE_HOME/vorel/history
+// (~/.local/state/vorel/history without it), and Ctrl-C, which abandons the line being typed.
 
 #include <signal.h>
 
@@ -30,11 +31,16 @@ class LineEditor {
  private:
   static char *show_prompt(editline *editor);
   static int read_key(editline *editor, wchar_t *key);
+  // Where the history is kept; empty when neither variable names an absolute folder.
+  static std::string history_file();
+  // Writes the history out, the file made with mode 600 if it is new; a failure only loses it.
+  void save_history() const;
 
   editline *editor_ = nullptr;
   history *history_ = nullptr;
   const char *prompt_ = "";
   bool interrupted_ = false;
+  std::string history_file_;
 };
 
 // Sends SIGINT to request_interrupt while it lives, so that Ctrl-C abandons a line or a

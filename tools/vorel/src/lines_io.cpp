@@ -12,6 +12,7 @@
 
 #include "display.h"
 #include "error.h"
+#include "interrupt.h"
 #include "messages.h"
 
 namespace vorel {
@@ -59,6 +60,7 @@ std::vector<std::string> read_lines(const std::string &path) {
     constexpr std::size_t block = 65536;
     ssize_t got;
     do {
+      stop_if_interrupted();
       const std::size_t size = content.size();
       content.resize(size + block);
       got = program_support::read_some(fd, content.data() + size, block);
@@ -70,6 +72,7 @@ std::vector<std::string> read_lines(const std::string &path) {
   std::vector<std::string> lines;
   std::size_t start = 0;
   while (start < content.size()) {
+    if (lines.size() % 4096 == 0) stop_if_interrupted();
     std::size_t end = content.find('\n', start);
     if (end == std::string::npos) end = content.size();
     std::string line = content.substr(start, end - start);
@@ -92,6 +95,8 @@ void write_lines(const std::vector<std::string> &lines, const std::string &path)
   pending.reserve(block);
   for (const std::string &line : lines) {
     if (pending.size() + line.size() + 1 > block && !pending.empty()) {
+      // The old file stays whole: the new one is removed on the way out.
+      stop_if_interrupted();
       if (!file.write(pending.data(), pending.size()))
         fail("writelines", Action::Write, path, errno);
       pending.clear();

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <limits.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include <vorel/variable_stack.h>
 
 #include "error.h"
+#include "interrupt.h"
 #include "messages.h"
 #include "plugin_name.h"
 
@@ -189,6 +191,32 @@ std::string default_plugin_path() {
   return *folder + "/" VOREL_DEFAULT_PLUGIN;
 }
 
+std::vector<Value> call_in_pieces(Plugin &plugin, int index, const std::string &name,
+                                  const std::vector<Value> &arguments, int outputs) {
+  if (arguments.size() != 1 || outputs > 1 || !arguments.front().is_strings() ||
+      arguments.front().count() <= conversion_piece)
+    return plugin.call(index, name, arguments, outputs);
+  // Each element is converted on its own, so consecutive elements (in column order) as columns
+  // of their own give the same strings; an interrupt is taken between them.
+  const Value &whole = arguments.front();
+  const std::vector<std::string> &elements = whole.string_elements();
+  std::vector<std::string> converted;
+  converted.reserve(elements.size());
+  for (std::size_t start = 0; start < elements.size(); start += conversion_piece) {
+    stop_if_interrupted();
+    const std::size_t end = std::min(elements.size(), start + conversion_piece);
+    const std::vector<std::string> piece(elements.begin() + static_cast<std::ptrdiff_t>(start),
+                                         elements.begin() + static_cast<std::ptrdiff_t>(end));
+    const std::vector<Value> results = plugin.call(
+        index, name, {Value::strings(static_cast<int>(end - start), 1, piece)}, outputs);
+    const std::vector<std::string> &done = results.front().string_elements();
+    if (!results.front().is_strings() || done.size() != end - start)
+      throw Error(format(_("%s: The plug-in returned a result of another shape."), name.c_str()));
+    converted.insert(converted.end(), done.begin(), done.end());
+  }
+  return {Value::strings(whole.rows(), whole.cols(), std::move(converted))};
+}
+
 void define_plugin_functions(Interpreter &interpreter, Plugin &plugin) {
   struct Entry {
     int index;
@@ -205,7 +233,7 @@ void define_plugin_functions(Interpreter &interpreter, Plugin &plugin) {
     interpreter.define_function(
         name,
         [&plugin, index, name](const std::vector<Value> &arguments, int outputs) {
-          return plugin.call(index, name, arguments, outputs);
+          return call_in_pieces(plugin, index, name, arguments, outputs);
         },
         entry.help);
   }

@@ -41,6 +41,14 @@ class Plugin {
 // relative to the program's own folder. Throws Error when the program's own path cannot be read.
 std::string default_plugin_path();
 
+// A conversion of one string matrix of more than this many elements goes to the plug-in in
+// pieces of this many, so that Ctrl-C stops it between two.
+inline constexpr std::size_t conversion_piece = 65536;
+
+// plugin.call, with a large string matrix in pieces as above.
+std::vector<Value> call_in_pieces(Plugin &plugin, int index, const std::string &name,
+                                  const std::vector<Value> &arguments, int outputs);
+
 // Makes "utf8tolatin" (index 1) and "latintoutf8" (index 2) callable.
 void define_plugin_functions(Interpreter &interpreter, Plugin &plugin);
 
