@@ -242,12 +242,12 @@ TEST(VorelLanguage, OutOfMemoryNamesTheCallThatRanOut) {
     const char *script_err;
     const char *prompt_err;
   } cases[] = {
-      {"x = [1 size(boom(1))]", "line 1, column 13", "line 1, column 13"},
-      {"disp(size(huge(1)))", "line 1, column 11", "line 1, column 11"},
-      {"[a, b] = size(boom)", "line 1, column 15", "line 1, column 15"},
-      {"x = 1; y = -[x; huge(x)]", "line 1, column 17", "line 1, column 17"},
-      {"boom(1)", "line 1, column 1", "line 1, column 1"},
-      {"x = 1;\n  disp(\n[x boom(x)])", "line 3, column 4", "line 2, column 4"},
+      {"x = [1 size(boom(1))]", "Error at line 1, column 13", "<stdin>:1:13"},
+      {"disp(size(huge(1)))", "Error at line 1, column 11", "<stdin>:1:11"},
+      {"[a, b] = size(boom)", "Error at line 1, column 15", "<stdin>:1:15"},
+      {"x = 1; y = -[x; huge(x)]", "Error at line 1, column 17", "<stdin>:1:17"},
+      {"boom(1)", "Error at line 1, column 1", "<stdin>:1:1"},
+      {"x = 1;\n  disp(\n[x boom(x)])", "Error at line 3, column 4", "<stdin>:2:4"},
   };
   for (const bool prompt : {false, true}) {
     for (const auto &c : cases) {
@@ -266,8 +266,7 @@ TEST(VorelLanguage, OutOfMemoryNamesTheCallThatRanOut) {
       const Outcome outcome = prompt ? vorel::run_prompt(interpreter, in, out, err, false)
                                      : vorel::run_script(interpreter, c.program, out, err);
       EXPECT_EQ(outcome, prompt ? Outcome::Finished : Outcome::Failed) << c.program;
-      EXPECT_EQ(err.str(), std::string("Error at ") + (prompt ? c.prompt_err : c.script_err) +
-                               ": Out of memory.\n")
+      EXPECT_EQ(err.str(), std::string(prompt ? c.prompt_err : c.script_err) + ": Out of memory.\n")
           << c.program;
       EXPECT_EQ(out.str(), "") << c.program;
     }
@@ -291,8 +290,8 @@ TEST(VorelLanguage, PromptGoesOnAfterErrorsAndWaitsForOpenBrackets) {
   EXPECT_EQ(run.outcome, Outcome::Finished);
   EXPECT_EQ(run.out, "x  =\n  1\ny  =\n  2\n  3\n");
   EXPECT_EQ(run.err,
-            "Error at line 1, column 1: Undefined variable: zz.\n"
-            "Syntax error at line 1, column 5: expected a value but found \")\".\n");
+            "<stdin>:1:1: Undefined variable: zz.\n"
+            "<stdin>:1:5: Syntax error: expected a value but found \")\".\n");
 }
 
 TEST(VorelLanguage, PromptEndsAtQuitOrAtTheEndOfInput) {
@@ -301,8 +300,7 @@ TEST(VorelLanguage, PromptEndsAtQuitOrAtTheEndOfInput) {
   EXPECT_EQ(run.out, "  1\n");
   run = run_prompt("x = [1\n");
   EXPECT_EQ(run.outcome, Outcome::Finished);
-  EXPECT_EQ(run.err,
-            "Syntax error at line 2, column 1: the \"[\" at line 1, column 5 is not closed.\n");
+  EXPECT_EQ(run.err, "<stdin>:2:1: Syntax error: the \"[\" at line 1, column 5 is not closed.\n");
 }
 
 // A statement that spans many lines costs what its text costs: every byte is lexed once, where
@@ -324,8 +322,8 @@ TEST(VorelLanguage, PromptLexesEachLineOnceHoweverLongTheStatement) {
        ""},
       {"y = (\n" + repeat("  // nothing yet\n") + "7)\n", 0, "y  =\n  7\n", ""},
       {"z = [\"a\"\n" + repeat("\"b\"\n") + "= ]\n", 3, "",
-       "Syntax error at line " + std::to_string(lines + 2) +
-           ", column 1: expected a value, \";\" or \"]\" but found \"=\".\n"},
+       "<stdin>:" + std::to_string(lines + 2) +
+           ":1: Syntax error: expected a value, \";\" or \"]\" but found \"=\".\n"},
   };
   for (const auto &c : cases) {
     vorel::PromptCounts counts;
@@ -344,8 +342,8 @@ TEST(VorelLanguage, PromptReportsAFaultInAnOpenBracketAtOnce) {
   vorel::PromptCounts counts;
   const Result run = run_prompt("x = [1 =\n2]\ndisp(3)\n", &counts);
   EXPECT_EQ(run.err,
-            "Syntax error at line 1, column 8: expected \",\", \";\" or \"]\" but found \"=\".\n"
-            "Syntax error at line 1, column 2: expected the end of the statement but found "
+            "<stdin>:1:8: Syntax error: expected \",\", \";\" or \"]\" but found \"=\".\n"
+            "<stdin>:1:2: Syntax error: expected the end of the statement but found "
             "\"]\".\n");
   EXPECT_EQ(run.out, "  3\n");
   EXPECT_EQ(counts.lines_read, 3u);
@@ -459,8 +457,8 @@ TEST(VorelLanguage, AnInterruptAbandonsTheStatementAndThePromptGoesOn) {
   EXPECT_EQ(vorel::run_prompt(interpreter, source, out, err, false), Outcome::Finished);
   EXPECT_EQ(out.str(), "  3\n  4\n");
   EXPECT_EQ(err.str(),
-            "Error at line 1, column 9: Interrupted.\n"
-            "Error at line 1, column 1: Undefined variable: x.\n");
+            "<stdin>:1:9: Interrupted.\n"
+            "<stdin>:1:1: Undefined variable: x.\n");
   EXPECT_FALSE(vorel::take_interrupt());
 }
 

@@ -135,10 +135,12 @@ void run_with_stack_room(std::size_t room, const std::function<void()> &body) {
   ASSERT_TRUE(call.ran) << "the thread's stack could not be measured";
 }
 
-// The column of err when it is the one line "Error at line LINE, column C: Nesting too deep...";
-// 0, with a test failure, when it is anything else.
-std::uint64_t too_deep_column(const std::string &err, int line) {
-  const std::string start = "Error at line " + std::to_string(line) + ", column ";
+// The column of err when it is the one line "Error at line LINE, column C: Nesting too deep..."
+// of a script, or "<stdin>:LINE:C: Nesting too deep..." of the prompt; 0, with a test failure,
+// when it is anything else.
+std::uint64_t too_deep_column(const std::string &err, int line, bool at_prompt = false) {
+  const std::string start = at_prompt ? "<stdin>:" + std::to_string(line) + ":"
+                                      : "Error at line " + std::to_string(line) + ", column ";
   const std::size_t column_end = err.find(':', start.size());
   if (err.rfind(start, 0) != 0 || column_end == std::string::npos ||
       err.substr(column_end) != ": " + too_deep + "\n") {
@@ -189,7 +191,7 @@ TEST(VorelNesting, ParsingDeeperThanTheStackHoldsIsAnError) {
       if (prompt.err.empty()) {
         EXPECT_EQ(prompt.out, form.shown(vorel::max_nesting_depth) + "x  =\n  2\n");
       } else {
-        EXPECT_GE(level_at(form, too_deep_column(prompt.err, 1)), 2) << prompt.err;
+        EXPECT_GE(level_at(form, too_deep_column(prompt.err, 1, true)), 2) << prompt.err;
         EXPECT_EQ(prompt.out, "x  =\n  2\n");
       }
     }

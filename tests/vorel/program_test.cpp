@@ -212,18 +212,18 @@ TEST_F(VorelProgram, CodePageSelectsHowLatinIsRead) {
 TEST_F(VorelProgram, PluginThatCannotBeLoadedIsReportedWithDlerrorsText) {
   Ran ran = run({"--plugin", path("libnothere.so"), "-e", "1"});
   EXPECT_EQ(ran.status, 1);
-  EXPECT_EQ(ran.err, "vorel: Cannot load the plug-in: " + path("libnothere.so") +
+  EXPECT_EQ(ran.err, "vorel: cannot load the plug-in: " + path("libnothere.so") +
                          ": cannot open shared object file: No such file or directory\n");
   const std::string not_elf = write("libjunk.so", "not a library");
   ran = run({"--plugin", not_elf, "-e", "1"});
   EXPECT_EQ(ran.status, 1);
-  EXPECT_NE(ran.err.find("vorel: Cannot load the plug-in: " + not_elf + ":"), std::string::npos)
+  EXPECT_NE(ran.err.find("vorel: cannot load the plug-in: " + not_elf + ":"), std::string::npos)
       << ran.err;
   // A library without the entry its name calls for.
   const std::string other = std::string(MARLET_LIB_DIR) + "/libwincompat.so";
   ran = run({"--plugin", other, "-e", "1"});
   EXPECT_EQ(ran.status, 1);
-  EXPECT_NE(ran.err.find("vorel: Cannot find the plug-in's entry: "), std::string::npos);
+  EXPECT_NE(ran.err.find("vorel: cannot find the plug-in's entry: "), std::string::npos);
   EXPECT_NE(ran.err.find("undefined symbol: wincompat_"), std::string::npos) << ran.err;
   // Named explicitly, the real plug-in works as the default one does.
   ran = run({"--plugin", std::string(MARLET_LIB_DIR) + "/libmarletbridge.so", "-e",

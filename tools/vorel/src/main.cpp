@@ -112,7 +112,7 @@ int run(const vorel::Options &options, vorel::Interpreter &interpreter) {
 
 void out_of_memory() {
   std::cout.flush();
-  std::cerr << _("vorel: Out of memory\n");
+  std::cerr << _("vorel: out of memory\n");
 }
 
 // Everything shown must have reached standard output; false, after a message, when a write

@@ -115,13 +115,13 @@ Plugin::Plugin(const std::string &path) {
   dlerror();
   library_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (library_ == nullptr)
-    throw Error(format(_("Cannot load the plug-in: %s"), last_dl_error().c_str()));
+    throw Error(format(_("cannot load the plug-in: %s"), last_dl_error().c_str()));
   const std::string entry = plugin_entry_name(path);
   dlerror();
   void *symbol = dlsym(library_, entry.c_str());
   if (symbol == nullptr) {
     const std::string message =
-        format(_("Cannot find the plug-in's entry: %s"), last_dl_error().c_str());
+        format(_("cannot find the plug-in's entry: %s"), last_dl_error().c_str());
     dlclose(library_);
     library_ = nullptr;
     throw Error(message);
@@ -185,8 +185,8 @@ void Plugin::release_host_state() {
 std::string default_plugin_path() {
   const std::optional<std::string> folder = program_support::program_folder();
   if (!folder)
-    throw Error(format(_("Cannot find the program's own path (/proc/self/exe): %s; use --plugin "
-                         "PATH."),
+    throw Error(format(_("cannot find the program's own path (/proc/self/exe): %s; use --plugin "
+                         "PATH"),
                        std::strerror(errno)));
   return *folder + "/" VOREL_DEFAULT_PLUGIN;
 }

@@ -128,6 +128,9 @@ Outcome run_script(Interpreter &interpreter, std::string_view source, std::ostre
 
 Outcome run_prompt(Interpreter &interpreter, const LineSource &source, std::ostream &out,
                    std::ostream &err, bool line_open, PromptCounts *counts) {
+  // Errors start with <stdin>:LINE:COLUMN: as in a program, each statement counted from its own
+  // first line (as Python's prompt counts them).
+  constexpr std::string_view prompt_source = "<stdin>";
   PromptCounts counted;
   bool ended = false;
   std::string line;
@@ -168,17 +171,17 @@ Outcome run_prompt(Interpreter &interpreter, const LineSource &source, std::ostr
         out << '\n';
         line_open = false;
       }
-      report(error, out, err, {});
+      report(error, out, err, prompt_source);
       continue;
     } catch (const Error &error) {  // nesting too deep for the stack
-      report(error, out, err, {});
+      report(error, out, err, prompt_source);
       continue;
     } catch (const std::bad_alloc &) {
-      report(Error(_("Out of memory.")), out, err, {});
+      report(Error(_("Out of memory.")), out, err, prompt_source);
       continue;
     }
     take_interrupt();  // a Ctrl-C typed before this line was entered is spent
-    if (run_statements(interpreter, program, out, err, {}) == Outcome::Quit)
+    if (run_statements(interpreter, program, out, err, prompt_source) == Outcome::Quit)
       outcome = Outcome::Quit;
   }
   if (counts != nullptr) *counts = counted;
