@@ -1,6 +1,7 @@
 // The interpreter commands on large string matrices of short strings, beside the host's own cost
 // of handing such a matrix in and out, run through the host's records as the interpreter does.
 
+#include <marletbridge/command_table.h>
 #include <marletbridge/marletbridge.h>
 #include <vorel/api_vorel.h>
 #include <vorel/heap.h>
@@ -103,14 +104,23 @@ struct command_case {
 }  // namespace
 
 void register_command_benchmarks() {
-  static constexpr command_case cases[] = {
-      {"utf8tolatin", vorel_utftolatin, "utf8tolatin", corpus_kind::french, true},
-      {"host_in_out", host_round_trip, "utf8tolatin", corpus_kind::french, false},
-      {"latintoutf8", vorel_latintoutf, "latintoutf8", corpus_kind::french_cp1252, true},
+  // The plug-in's commands, in the order of its table.
+  struct table_row {
+    const char *name;
+    command entry;
+  };
+#define BENCH_ROW(index, name, command) {name, command},
+  static constexpr table_row table[] = {MARLETBRIDGE_COMMANDS(BENCH_ROW)};
+#undef BENCH_ROW
+  const table_row &to_latin = table[0], &to_utf8 = table[1];
+  static const command_case cases[] = {
+      {to_latin.name, to_latin.entry, to_latin.name, corpus_kind::french, true},
+      {"host_in_out", host_round_trip, to_latin.name, corpus_kind::french, false},
+      {to_utf8.name, to_utf8.entry, to_utf8.name, corpus_kind::french_cp1252, true},
       // Text that is UTF-8 already comes back as it was, and is validated once more to tell it
       // from a fallback copy: the command's dearest case.
-      {"latintoutf8", vorel_latintoutf, "latintoutf8", corpus_kind::french, false},
-      {"host_in_out", host_round_trip, "latintoutf8", corpus_kind::french_cp1252, false},
+      {to_utf8.name, to_utf8.entry, to_utf8.name, corpus_kind::french, false},
+      {"host_in_out", host_round_trip, to_utf8.name, corpus_kind::french_cp1252, false},
   };
   for (const matrix_shape &shape : shapes) {
     for (const command_case &c : cases) {

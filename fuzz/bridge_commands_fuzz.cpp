@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include <marletbridge/command_table.h>
 #include <vorel/api_vorel.h>
 #include <vorel/heap.h>
 #include <vorel/heap_diagnostics.h>
@@ -145,10 +146,25 @@ call_case read_case(const uint8_t *data, size_t size) {
   return c;
 }
 
+// The plug-in's table: each function's interpreter name, and the file (named after its command)
+// that its heap calls come from.
+#define FUZZ_NAME(index, name, command) name,
+constexpr const char *interpreter_names[] = {MARLETBRIDGE_COMMANDS(FUZZ_NAME)};
+#undef FUZZ_NAME
+#define FUZZ_COMMAND(index, name, command) #command,
+constexpr const char *command_files[] = {MARLETBRIDGE_COMMANDS(FUZZ_COMMAND)};
+#undef FUZZ_COMMAND
+const char *interpreter_name_of(int index) {
+  return interpreter_names[index - 1];
+}
+const char *command_file_of(int index) {
+  return command_files[index - 1];
+}
+
 const char *filter_name(const call_case &c) {
   switch (c.filter) {
     case failure_filter::command:
-      return c.index == 1 ? "vorel_utftolatin" : "vorel_latintoutf";
+      return command_file_of(c.index);
     case failure_filter::utftolatin:
       return "utftolatin";
     case failure_filter::strdup_windows:
@@ -172,7 +188,7 @@ const char *filter_name(const call_case &c) {
 
 void check(const call_case &c) {
   const entry_function entry = bridge_entry();
-  const std::string name = c.index == 1 ? "utf8tolatin" : "latintoutf8";
+  const std::string name = interpreter_name_of(c.index);
   wincompat_set_active_code_page(c.page);
   const unsigned page = GetACP();
 

@@ -1,9 +1,11 @@
 // The name of this file in the allocator's records (vorel/heap.h).
 #define VOREL_SOURCE_NAME "marletbridge"
 
+#include <marletbridge/command_table.h>
 #include <marletbridge/marletbridge.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <iterator>
 
 #include <vorel/api_vorel.h>
@@ -15,17 +17,25 @@
 namespace {
 
 struct command_row {
-  int (*runner)(const char *name, vorel_command command);
   vorel_command command;
   const char *name;
 };
 
 // Row k serves the host's function index k + 1. The names are handed out as pointers and never
 // released, so they must stay constants of this library.
-constinit const command_row command_table[] = {
-    {vorel_gateway_without_putlhsvar, vorel_utftolatin, "utf8tolatin"},
-    {vorel_gateway_without_putlhsvar, vorel_latintoutf, "latintoutf8"},
-};
+#define MARLETBRIDGE_ROW(index, name, command) {command, name},
+constinit const command_row command_table[] = {MARLETBRIDGE_COMMANDS(MARLETBRIDGE_ROW)};
+#undef MARLETBRIDGE_ROW
+
+#define MARLETBRIDGE_INDEX(index, name, command) index,
+constexpr int table_indexes[] = {MARLETBRIDGE_COMMANDS(MARLETBRIDGE_INDEX)};
+#undef MARLETBRIDGE_INDEX
+constexpr bool rows_in_index_order() {
+  for (std::size_t k = 0; k < std::size(table_indexes); ++k)
+    if (table_indexes[k] != static_cast<int>(k) + 1) return false;
+  return true;
+}
+static_assert(rows_in_index_order(), "row k of the command table serves index k + 1");
 
 }  // namespace
 
@@ -34,7 +44,6 @@ extern "C" int marletbridge_(void) {
   const int index = com_.fun;
   if (index < 1 || index > static_cast<int>(std::size(command_table))) return 0;
   const command_row &row = command_table[index - 1];
-  if (row.runner == nullptr) return 0;
   if (pvApiCtx == nullptr) {
     auto *context = static_cast<api_context *>(VOREL_ALLOC(sizeof(api_context)));
     if (context == nullptr) {
@@ -45,6 +54,6 @@ extern "C" int marletbridge_(void) {
     pvApiCtx = context;
   }
   pvApiCtx->name = row.name;
-  row.runner(row.name, row.command);
+  vorel_gateway_without_putlhsvar(row.name, row.command);
   return 0;
 }

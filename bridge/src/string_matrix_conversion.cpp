@@ -10,6 +10,7 @@
 #include <vorel/string_array.h>
 
 #include "command_messages.h"
+#include "owned_blocks.h"
 
 namespace marletbridge {
 namespace {
@@ -66,60 +67,58 @@ int convert_string_matrix(const char *name, const string_matrix_command &command
     return 0;
   }
   const int count = sizes.count;
-  int *const lengths = heap.lengths(sizes.lengths_bytes);
-  if (lengths == nullptr) {
+  // What the command holds, each released on the way out: declared in this order so that the
+  // input copies go first, then the lengths, then the results.
+  owned_string_array out;
+  owned_lengths lengths(heap.lengths(sizes.lengths_bytes), heap.release_lengths);
+  owned_string_array strings;
+  if (lengths.get() == nullptr) {
     report_no_memory(name);
     return 0;
   }
-  error = getMatrixOfString(pvApiCtx, handle, &rows, &cols, lengths, nullptr);
+  error = getMatrixOfString(pvApiCtx, handle, &rows, &cols, lengths.get(), nullptr);
   if (error.code != 0) {
-    heap.release_lengths(lengths);
     printError(&error, 0);
     return 0;
   }
 
-  char **const strings = heap.inputs(sizes.pointers_bytes);
-  if (strings == nullptr) {
-    heap.release_lengths(lengths);
+  strings.own(heap.inputs(sizes.pointers_bytes));
+  if (strings.get() == nullptr) {
     report_no_memory(name);
     return 0;
   }
   for (int i = 0; i < count; ++i) {
-    strings[i] = heap.input_copy(static_cast<size_t>(lengths[i]) + 1);
-    if (strings[i] == nullptr) {
-      freeArrayOfString(strings, i);
-      heap.release_lengths(lengths);
+    strings.get()[i] = heap.input_copy(static_cast<size_t>(lengths.get()[i]) + 1);
+    if (strings.get()[i] == nullptr) {
       report_no_memory(name);
       return 0;
     }
+    strings.made(i + 1);
   }
-  error = getMatrixOfString(pvApiCtx, handle, &rows, &cols, lengths, strings);
-  heap.release_lengths(lengths);
+  error = getMatrixOfString(pvApiCtx, handle, &rows, &cols, lengths.get(), strings.get());
+  lengths.release();  // whatever the outcome
   if (error.code != 0) {
-    freeArrayOfString(strings, count);
     printError(&error, 0);
     return 0;
   }
 
-  char **const out = heap.results(sizes.pointers_bytes);
-  if (out == nullptr) {
-    freeArrayOfString(strings, count);
+  out.own(heap.results(sizes.pointers_bytes));
+  if (out.get() == nullptr) {
     report_no_memory(name);
     return 0;
   }
   for (int i = 0; i < count; ++i) {
-    out[i] = command.convert(strings[i]);
-    if (out[i] == nullptr) {
-      freeArrayOfString(strings, count);
-      freeArrayOfString(out, i);
+    out.get()[i] = command.convert(strings.get()[i]);
+    if (out.get()[i] == nullptr) {
       report_conversion_error(name);
       return 0;
     }
+    out.made(i + 1);
   }
-  freeArrayOfString(strings, count);
+  strings.release();
 
-  error = createMatrixOfString(pvApiCtx, com_.rhs + 1, rows, cols, out);
-  freeArrayOfString(out, count);
+  error = createMatrixOfString(pvApiCtx, com_.rhs + 1, rows, cols, out.get());
+  out.release();  // the host has its own copy, or none
   if (error.code != 0) {
     printError(&error, 0);
   } else {

@@ -12,7 +12,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
+#include <marletbridge/command_table.h>
 #include <program_folder.h>
 #include <vorel/api_vorel.h>
 #include <vorel/heap.h>
@@ -221,21 +223,23 @@ void define_plugin_functions(Interpreter &interpreter, Plugin &plugin) {
   struct Entry {
     int index;
     const char *name;
-    FunctionHelp help;
   };
-  const Entry entries[] = {
-      {1, "utf8tolatin", {"utf8tolatin(s)", N_("each string from UTF-8 to Latin")}},
-      {2, "latintoutf8", {"latintoutf8(s)", N_("each string from the code page to UTF-8")}},
-  };
-  for (const Entry &entry : entries) {
-    const std::string name = entry.name;
-    const int index = entry.index;
+#define VOREL_PLUGIN_ENTRY(index, name, command) {index, name},
+  static constexpr Entry entries[] = {MARLETBRIDGE_COMMANDS(VOREL_PLUGIN_ENTRY)};
+#undef VOREL_PLUGIN_ENTRY
+  // What help says of each function, in the order of the plug-in's table.
+  static constexpr const char *summaries[] = {N_("each string from UTF-8 to Latin-1"),
+                                              N_("each string from the code page to UTF-8")};
+  static_assert(std::size(summaries) == std::size(entries), "a summary for each function");
+  for (std::size_t k = 0; k < std::size(entries); ++k) {
+    const std::string name = entries[k].name;
+    const int index = entries[k].index;
     interpreter.define_function(
         name,
         [&plugin, index, name](const std::vector<Value> &arguments, int outputs) {
           return call_in_pieces(plugin, index, name, arguments, outputs);
         },
-        entry.help);
+        {name + "(s)", summaries[k]});
   }
 }
 
