@@ -2,7 +2,10 @@
 
 #include <cstring>
 
+#include <marlet_common/utf8_bytes.h>
 #include <wincompat/codepage.h>
+
+#include "utf8_character.h"
 
 namespace marletconv {
 
@@ -10,44 +13,7 @@ using program_support::Encoding;
 
 namespace {
 
-bool is_continuation(unsigned char b) {
-  return (b & 0xC0) == 0x80;
-}
-
-struct Character {
-  char32_t code_point;
-  std::size_t length;  // bytes it takes, or of the malformed part to skip
-  bool well_formed;
-};
-
-// The character of more than one byte at text[i] of n bytes. A malformed sequence is its longest
-// part that could begin a character (at least one byte), as U+FFFD replaces it.
-Character multibyte_character(const unsigned char *text, std::size_t i, std::size_t n) {
-  const unsigned char lead = text[i];
-  std::size_t length;
-  char32_t value;
-  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, value = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, value = lead & 0x0F;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, value = lead & 0x07;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return {0, 1, false};
-  }
-  for (std::size_t k = 1; k < length; ++k) {
-    if (i + k >= n) return {0, k, false};
-    const unsigned char next = text[i + k];
-    if (k == 1 ? next < low || next > high : !is_continuation(next)) return {0, k, false};
-    value = (value << 6) | (next & 0x3F);
-  }
-  return {value, length, true};
-}
+using marlet_utf8::is_continuation;
 
 // Copies the ASCII from in[i] on to out, eight bytes at a time while they are all ASCII, and
 // moves both on past it.
@@ -195,7 +161,7 @@ void ExactConverter::from_utf8(const unsigned char *in, std::size_t n, Loss &los
         i += 2;
         continue;
       }
-      const Character c = multibyte_character(in, i, n);
+      const Character c = utf8_character(in, i, n);
       if (!c.well_formed) {
         lost(LossKind::malformed, i, 0, loss);
       } else if (to_utf8) {

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include <file_io.h>
+#include <marlet_common/utf8_bytes.h>
 
 namespace marletconv {
 
@@ -18,9 +19,7 @@ namespace {
 // At most a lead and three continuation bytes wait for the next block.
 constexpr std::size_t longest_sequence = 4;
 
-bool is_continuation(unsigned char b) {
-  return (b & 0xC0) == 0x80;
-}
+using marlet_utf8::is_continuation;
 
 // Where text[0, n) may be cut without parting a UTF-8 lead from the continuation bytes that may
 // follow it, nor those from it: before the last lead when only continuation bytes follow it, and

@@ -3,41 +3,25 @@
 #include <cstring>
 
 #include <marlet/marlet.h>
+#include <marlet_common/utf8_bytes.h>
 #include <vorel/heap.h>
 #include <vorel/localization.h>
 
+#include "utf8_character.h"
 #include "utf8_form_limit.h"
 
 namespace marletconv {
 
 namespace {
 
-bool is_continuation(unsigned char b) {
-  return (b & 0xC0) == 0x80;
-}
+using marlet_utf8::is_continuation;
 
 // The character that starts at text[i] (of n bytes) when it is well-formed UTF-8 of more than
 // one byte, else 0.
 char32_t well_formed_multibyte(const unsigned char *text, std::size_t i, std::size_t n) {
-  const unsigned char lead = text[i];
-  std::size_t length;
-  char32_t value, lowest;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, value = lead & 0x1F, lowest = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, value = lead & 0x0F, lowest = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, value = lead & 0x07, lowest = 0x10000;
-  } else {
-    return 0;
-  }
-  if (n - i < length) return 0;
-  for (std::size_t k = 1; k < length; ++k) {
-    if (!is_continuation(text[i + k])) return 0;
-    value = (value << 6) | (text[i + k] & 0x3F);
-  }
-  if (value < lowest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
-  return value;
+  if (marlet_utf8::is_ascii(text[i])) return 0;
+  const Character c = utf8_character(text, i, n);
+  return c.well_formed ? c.code_point : 0;
 }
 
 // Where and how text (n bytes, no zero byte) first leaves the form that utftolatin converts

@@ -1,5 +1,7 @@
 #include "lexer.h"
 
+#include <marlet_common/utf8_bytes.h>
+
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -70,7 +72,7 @@ bool is_name_char(char c) {
   return is_name_start(c) || is_digit(c);
 }
 bool is_continuation(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+  return marlet_utf8::is_continuation(static_cast<unsigned char>(c));
 }
 
 // A column or line never exceeds the size of the text, so neither count can overflow.
