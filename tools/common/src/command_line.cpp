@@ -4,17 +4,28 @@
 #include <libintl.h>
 
 #include <cstdio>
+#include <optional>
+
+#include "encoding_names.h"
 
 namespace program_support {
 
-namespace {
-
-std::string with(const char *format, const std::string &text) {
+std::string message_with(const char *format, const std::string &text) {
   const int size = std::snprintf(nullptr, 0, format, text.c_str());
   std::string message(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
   std::snprintf(message.data(), message.size() + 1, format, text.c_str());
   return message;
 }
+
+unsigned code_page_option(const std::string &value) {
+  const std::optional<unsigned> page = find_code_page(value);
+  if (!page)
+    throw UsageError(
+        message_with(gettext("unknown code page \"%s\" (known: 874, 1250 to 1258)"), value));
+  return *page;
+}
+
+namespace {
 
 // The spelling of the option that getopt_long just took from argv, for a message.
 std::string as_given(char **argv, int next, const OptionSpec *spec) {
@@ -69,13 +80,13 @@ ParsedCommandLine parse_command_line(const std::vector<std::string> &arguments,
       const std::string given = optopt != 0 && optopt < 256
                                     ? std::string("-") + char(optopt)
                                     : as_given(argv.data(), optind, nullptr);
-      throw UsageError(with(gettext("%s needs a value"), given));
+      throw UsageError(message_with(gettext("%s needs a value"), given));
     }
     if (got == '?' || spec == nullptr) {
       const std::string given = optopt != 0 && optopt < 256
                                     ? std::string("-") + char(optopt)
                                     : as_given(argv.data(), optind, nullptr);
-      throw UsageError(with(gettext("unknown or ambiguous option \"%s\""), given));
+      throw UsageError(message_with(gettext("unknown or ambiguous option \"%s\""), given));
     }
     parsed.options.push_back({spec->id, optarg != nullptr && spec->takes_value ? optarg : "",
                               as_given(argv.data(), optind, spec)});

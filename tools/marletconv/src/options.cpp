@@ -8,13 +8,7 @@ namespace marletconv {
 
 namespace {
 
-// A message made from a translated format with one string in it.
-std::string with(const char *format, const std::string &text) {
-  const int size = std::snprintf(nullptr, 0, format, text.c_str());
-  std::string message(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
-  std::snprintf(message.data(), message.size() + 1, format, text.c_str());
-  return message;
-}
+using program_support::message_with;
 
 enum Id {
   to_latin,
@@ -44,7 +38,7 @@ Encoding encoding_named(const program_support::ParsedOption &option) {
   const std::optional<Encoding> encoding = program_support::find_encoding(option.value);
   if (!encoding)
     throw UsageError(
-        with(gettext("unknown encoding \"%s\" (marletconv -l lists them)"), option.value));
+        message_with(gettext("unknown encoding \"%s\" (marletconv -l lists them)"), option.value));
   return *encoding;
 }
 
@@ -73,15 +67,10 @@ Options parse_options(const std::vector<std::string> &arguments) {
       case to_code:
         to = encoding_named(option);
         break;
-      case code_page: {
-        const std::optional<unsigned> page = program_support::find_code_page(option.value);
-        if (!page)
-          throw UsageError(
-              with(gettext("unknown code page \"%s\" (known: 874, 1250 to 1258)"), option.value));
-        options.code_page = *page;
+      case code_page:
+        options.code_page = program_support::code_page_option(option.value);
         code_page_given = true;
         break;
-      }
       case list:
         options.list = true;
         break;

@@ -38,14 +38,9 @@ Options parse_options(const std::vector<std::string> &arguments) {
         options.code += option.value;
         have_code = true;
         break;
-      case code_page: {
-        const std::optional<unsigned> page = program_support::find_code_page(option.value);
-        if (!page)
-          throw UsageError(format(_("unknown code page \"%s\" (known: 874, 1250 to 1258)"),
-                                  option.value.c_str()));
-        options.code_page = *page;
+      case code_page:
+        options.code_page = program_support::code_page_option(option.value);
         break;
-      }
       case plugin:
         if (option.value.empty()) throw UsageError(_("--plugin needs a path"));
         options.plugin = option.value;
