@@ -463,3 +463,23 @@ TEST(VorelLanguage, AnInterruptAbandonsTheStatementAndThePromptGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A function that gives fewer values than were asked is an error that counts both, in words
+// that agree with the count.
+TEST(VorelLanguage, FewerValuesThanAskedIsAnError) {
+  for (const auto &[program, message] :
+       {std::pair{"[a, b] = one()", "one: 2 values were asked, it returns only 1."},
+        std::pair{"[a, b, c] = one()", "one: 3 values were asked, it returns only 1."}}) {
+    std::ostringstream out, err;
+    vorel::Interpreter interpreter(out);
+    interpreter.define_function("one", [](const std::vector<vorel::Value> &, int) {
+      return std::vector<vorel::Value>{vorel::Value::real(1)};
+    });
+    EXPECT_EQ(vorel::run_script(interpreter, program, out, err), Outcome::Failed);
+    EXPECT_NE(err.str().find(message), std::string::npos) << err.str();
+  }
+}
+
+}  // namespace

@@ -94,9 +94,12 @@ std::vector<Value> Interpreter::call(const Expr &expr, int outputs) {
     for (const ExprPtr &argument : expr.arguments) arguments.push_back(evaluate(*argument));
     std::vector<Value> results = function->second.function(arguments, outputs);
     if (results.size() < static_cast<std::size_t>(outputs)) {
-      throw Error(results.empty() ? format(_("%s returns no value."), expr.text.c_str())
-                                  : format(_("%s returns only %zu value(s), %d asked."),
-                                           expr.text.c_str(), results.size(), outputs),
+      throw Error(results.empty()
+                      ? format(_("%s returns no value."), expr.text.c_str())
+                      : format(ngettext("%s: %d value was asked, it returns only %zu.",
+                                        "%s: %d values were asked, it returns only %zu.",
+                                        static_cast<unsigned long>(outputs)),
+                               expr.text.c_str(), outputs, results.size()),
                   expr.where);
     }
     return results;
