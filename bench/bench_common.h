@@ -62,6 +62,9 @@ void register_floor_benchmarks();
 void register_iconv_benchmarks();
 void register_icu_benchmarks();
 void register_library_benchmarks();
+// 0 for the plain kernels, then every target this processor runs, best first.
+std::vector<int64_t> runnable_targets();
+
 void register_kernel_benchmarks();
 void register_validation_kernel_benchmarks();
 void register_command_benchmarks();

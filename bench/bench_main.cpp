@@ -4,23 +4,11 @@
 #include <cstdio>
 #include <string>
 
-#include <marlet_common/cpu_features.h>
+#include <kernel_targets.h>
 
 #include "bench_common.h"
 
 namespace {
-
-const char *simd_level_name(marlet_common::simd_level level) {
-  switch (level) {
-    case marlet_common::simd_level::avx2:
-      return "avx2";
-    case marlet_common::simd_level::sse2:
-      return "sse2";
-    case marlet_common::simd_level::scalar:
-      return "scalar";
-  }
-  return "unknown";
-}
 
 // Describes the 1 MiB corpora in the output's context, for the report.
 void describe_corpora() {
@@ -38,8 +26,10 @@ void describe_corpora() {
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::AddCustomContext("marlet_simd_level",
-                              simd_level_name(marlet_common::detect_simd_level()));
+  // The target every row without one in its name runs, and those this machine cannot.
+  benchmark::AddCustomContext("marlet_target",
+                              kernel_targets::name(marlet_kernels::active_target()));
+  benchmark::AddCustomContext("marlet_targets_not_run", kernel_targets::skipped_names());
 #if defined(MARLET_FORCE_SCALAR)
   benchmark::AddCustomContext("marlet_force_scalar", "on");
 #else
@@ -51,12 +41,8 @@ int main(int argc, char **argv) {
   marlet_bench::register_iconv_benchmarks();
   marlet_bench::register_icu_benchmarks();
   marlet_bench::register_library_benchmarks();
-#if defined(MARLET_BENCH_KERNELS)
   marlet_bench::register_kernel_benchmarks();
-#endif
-#if defined(MARLET_BENCH_VALIDATION_KERNELS)
   marlet_bench::register_validation_kernel_benchmarks();
-#endif
   marlet_bench::register_command_benchmarks();
   marlet_bench::register_threads_benchmarks();
   marlet_bench::register_program_benchmarks();

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include <kernel_targets.h>
 #include <latin_reference.h>
 #include <one_fault_text.h>
 
@@ -122,6 +123,20 @@ class placed_text {
   std::unique_ptr<uint8_t, release> block_;
   uint8_t *data_ = nullptr;
 };
+
+// The kernel targets this processor runs, best first; the first call says on standard error
+// which ran and which could not.
+inline const std::vector<int64_t> &runnable_targets() {
+  static const std::vector<int64_t> targets = [] {
+    std::vector<int64_t> runnable;
+    for (int64_t target : kernel_targets::compiled()) {
+      if (kernel_targets::supported(target)) runnable.push_back(target);
+    }
+    std::fprintf(stderr, "%s\n", kernel_targets::summary().c_str());
+    return runnable;
+  }();
+  return targets;
+}
 
 // Reports a disagreement with the text that caused it and stops, so that the fuzzer keeps the
 // input.

@@ -1,9 +1,8 @@
 #include <climits>
 
+#include <marlet_kernels/kernels.h>
+#include <marlet_kernels/utf16_to_utf8_step.h>
 #include <wincompat/codepage.h>
-
-#include "conversion_kernels.h"
-#include "utf16_to_utf8_step.h"
 
 namespace {
 
@@ -15,13 +14,12 @@ constexpr size_t short_units = 32;
 extern "C" int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, int length,
                                    LPSTR text, int size, LPCSTR default_char,
                                    LPBOOL used_default) noexcept {
-  using namespace wincompat;
+  using namespace marlet_kernels;
   // UTF-8 is the only target; like Windows, it takes no default character.
   if (code_page != CP_UTF8 || flags != 0 || default_char != nullptr || used_default != nullptr ||
       wide == nullptr || length == 0 || length < -1 || size < 0 || (size > 0 && text == nullptr)) {
     return 0;
   }
-  const conversion_kernels &kernels = active_conversion_kernels();
   utf16_measure input{};
   if (length == -1) {
     // The zero unit is found and the units through it sized in one pass. A short string is
@@ -31,20 +29,19 @@ extern "C" int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, in
     if (utf8_size_steps_to_zero(wide, short_units, i, bytes)) {
       input = {i, bytes};
     } else {
-      const utf16_measure rest = kernels.utf16_to_utf8_measure(wide + i);
+      const utf16_measure rest = utf16_to_utf8_measure(wide + i);
       input = {i + rest.units, bytes + rest.bytes};
     }
   } else {
-    input = {static_cast<size_t>(length),
-             kernels.utf16_to_utf8_size(wide, static_cast<size_t>(length))};
+    input = {static_cast<size_t>(length), utf16_to_utf8_size(wide, static_cast<size_t>(length))};
   }
   if (input.bytes > INT_MAX) return 0;
   if (size == 0) return static_cast<int>(input.bytes);
   if (input.bytes > static_cast<size_t>(size)) return 0;  // nothing is written then
   if (input.units < short_units) {
-    utf16_to_utf8_encode_scalar(wide, input.units, text);
+    utf16_to_utf8_encode_plain(wide, input.units, text);
   } else {
-    kernels.utf16_to_utf8_encode(wide, input.units, text);
+    utf16_to_utf8_encode(wide, input.units, text);
   }
   return static_cast<int>(input.bytes);
 }
