@@ -1,4 +1,4 @@
-#include "decode_single_byte_kernels.h"
+#include <marlet_kernels/kernels.h>
 
 namespace marlet_kernels {
 

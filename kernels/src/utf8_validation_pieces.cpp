@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "utf8_validation_kernels.h"
+#include <marlet_kernels/kernels.h>
 
 namespace marlet_kernels {
 namespace {

@@ -1,4 +1,4 @@
-#include "utf8_validation_kernels.h"
+#include <marlet_kernels/kernels.h>
 
 namespace marlet_kernels {
 namespace {
