@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "utf8_to_latin_kernels.h"
+#include <marlet_kernels/kernels.h>
 #include "utf8_to_latin_runs.h"
 #include "utf8_to_latin_state_machine.h"
 

@@ -1,4 +1,4 @@
-#include "utf8_to_latin_kernels.h"
+#include <marlet_kernels/kernels.h>
 #include "utf8_to_latin_state_machine.h"
 
 namespace marlet_kernels {

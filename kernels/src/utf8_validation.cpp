@@ -1,5 +1,5 @@
-// IsValidUTF8's kernels, compiled for every target, and the dispatch to the best of them: one
-// vector at a time by nibble lookups (see utf8_validation_tables.h), ASCII faster still, and text
+// IsValidUTF8's kernels, compiled for every target, and the dispatch to the best of them: two
+// vectors at a time by nibble lookups (see utf8_validation_tables.h), ASCII faster still, and text
 // without a byte from E0 up by a shorter test.
 
 #undef HWY_TARGET_INCLUDE
@@ -28,8 +28,8 @@ namespace tables = marlet_kernels::utf8_validation;
 using D = hn::ScalableTag<uint8_t>;
 using V = hn::Vec<D>;
 
-// Room for a vector with the three bytes before it, in a copy padded with zeros.
-constexpr size_t copy_bytes = 2 * hn::MaxLanes(D());
+// Room for a block of two vectors with the three bytes before it, in a copy padded with zeros.
+constexpr size_t copy_bytes = 3 * hn::MaxLanes(D());
 
 struct checker {
   D d;
@@ -78,29 +78,35 @@ struct checker {
                   hn::VecFromMask(d, c0_c1));
   }
 
-  // Takes the vector at p, whose three bytes before are readable (zeros before the text); true
-  // if it is ASCII.
+  // Takes the block of two vectors at p, whose three bytes before are readable (zeros before
+  // the text); true if it is ASCII. Two vectors a block make the tests below rarer and better
+  // guessed: in French text nearly every block holds an accent.
   HWY_INLINE bool check(const uint8_t *p) {
-    const V input = hn::LoadU(d, p);
-    if (hn::AllFalse(di, hn::Lt(hn::BitCast(di, input), hn::Zero(di)))) {
-      // Only a sequence left open by the last vector can be broken.
+    const size_t n = hn::Lanes(d);
+    const V low = hn::LoadU(d, p);
+    const V high = hn::LoadU(d, p + n);
+    if (hn::AllFalse(di, hn::Lt(hn::BitCast(di, hn::Or(low, high)), hn::Zero(di)))) {
+      // Only a sequence left open by the last block can be broken.
       faults = hn::Or(faults, open);
       open = hn::Zero(d);
       return true;
     }
-    const V prev1 = hn::LoadU(d, p - 1);
-    const V long_bytes = hn::SaturatedSub(input, hn::Set(d, 0xDF));
+    const V long_bytes = hn::SaturatedSub(hn::Max(low, high), hn::Set(d, 0xDF));
     const V long_open = hn::SaturatedSub(open, end_limits(tables::two_byte_open));
     if (hn::AllTrue(d, hn::Eq(hn::Or(long_bytes, long_open), hn::Zero(d)))) {
-      faults = hn::Or(faults, two_byte_faults_of(input, prev1));
+      faults = hn::Or(faults, two_byte_faults_of(low, hn::LoadU(d, p - 1)));
+      faults = hn::Or(faults, two_byte_faults_of(high, hn::LoadU(d, p + n - 1)));
     } else {
-      faults = hn::Or(faults, faults_of(input, prev1, hn::LoadU(d, p - 2), hn::LoadU(d, p - 3)));
+      faults = hn::Or(
+          faults, faults_of(low, hn::LoadU(d, p - 1), hn::LoadU(d, p - 2), hn::LoadU(d, p - 3)));
+      faults = hn::Or(faults, faults_of(high, hn::LoadU(d, p + n - 1), hn::LoadU(d, p + n - 2),
+                                        hn::LoadU(d, p + n - 3)));
     }
-    open = hn::SaturatedSub(input, end_limits(tables::open_at_end));
+    open = hn::SaturatedSub(high, end_limits(tables::open_at_end));
     return false;
   }
 
-  // Takes the vector at p from a copy that holds the text's bytes from start (at most three
+  // Takes the block at p from a copy that holds the text's bytes from start (at most three
   // before p) up to end, each in its place, and zeros around them: before the text a zero is
   // ASCII and breaks nothing; after it, it shows a sequence cut short.
   HWY_INLINE void check_copy(const uint8_t *start, const uint8_t *p, const uint8_t *end) {
@@ -128,31 +134,33 @@ struct checker {
   }
 };
 
-// Two vectors that are all ASCII.
-HWY_INLINE bool ascii_pair(D d, const uint8_t *p) {
-  const V both = hn::Or(hn::LoadU(d, p), hn::LoadU(d, p + hn::Lanes(d)));
+// Four vectors that are all ASCII.
+HWY_INLINE bool ascii_quad(D d, const uint8_t *p) {
+  const size_t n = hn::Lanes(d);
+  const V both = hn::Or(hn::Or(hn::LoadU(d, p), hn::LoadU(d, p + n)),
+                        hn::Or(hn::LoadU(d, p + 2 * n), hn::LoadU(d, p + 3 * n)));
   const hn::ScalableTag<int8_t> di;
   return hn::AllFalse(di, hn::Lt(hn::BitCast(di, both), hn::Zero(di)));
 }
 
 bool utf8_valid_target(const unsigned char *in, size_t length) {
   checker c;
-  const size_t n = hn::Lanes(c.d);
+  const size_t block = 2 * hn::Lanes(c.d);
   size_t i = 0;
-  if (length >= n) {
-    // Nothing before the text: the first vector from a copy.
-    c.check_copy(in, in, in + n);
+  if (length >= block) {
+    // Nothing before the text: the first block from a copy.
+    c.check_copy(in, in, in + block);
     if (!c.clean()) return false;
-    i = n;
+    i = block;
   }
-  while (length - i >= n) {
+  while (length - i >= block) {
     if (c.nothing_open()) {
-      while (length - i >= 2 * n && ascii_pair(c.d, in + i)) i += 2 * n;
-      if (length - i < n) break;
+      while (length - i >= 2 * block && ascii_quad(c.d, in + i)) i += 2 * block;
+      if (length - i < block) break;
     }
     c.check(in + i);
     if (!c.clean()) return false;
-    i += n;
+    i += block;
   }
   c.check_copy(in, in + i, in + length);
   return c.valid();
@@ -173,35 +181,36 @@ MARLET_READS_PAST_END bool utf8_valid_c_string_target(const unsigned char *text)
   checker c;
   const D d;
   const size_t n = hn::Lanes(d);
+  const size_t block = 2 * n;
+  // Aligned to a vector, so that the first holds the text's first byte.
   const auto *p = reinterpret_cast<const uint8_t *>(reinterpret_cast<uintptr_t>(text) &
                                                     ~static_cast<uintptr_t>(n - 1));
   const size_t from = static_cast<size_t>(text - p);  // bytes at p before the text
   for (;;) {
-    const V v = hn::Load(d, p);
-    const uint64_t zeros = mask_bits(d, hn::Eq(v, hn::Zero(d))) >> (p < text ? from : 0)
-                                                                       << (p < text ? from : 0);
-    if (zeros != 0) {
-      c.check_copy(text, p, p + __builtin_ctzll(zeros));
+    // Zeros before the text in the first block do not count.
+    const size_t skip = p < text ? from : 0;
+    const uint64_t low_zeros = mask_bits(d, hn::Eq(hn::Load(d, p), hn::Zero(d))) >> skip << skip;
+    if (low_zeros != 0) {
+      c.check_copy(text, p, p + __builtin_ctzll(low_zeros));
       return c.valid();
     }
-    // The vectors whose three bytes before are not all text come from a copy.
+    const uint64_t high_zeros = mask_bits(d, hn::Eq(hn::Load(d, p + n), hn::Zero(d)));
+    if (high_zeros != 0) {
+      c.check_copy(text, p, p + n + __builtin_ctzll(high_zeros));
+      return c.valid();
+    }
+    // The blocks whose three bytes before are not all text come from a copy.
     if (p < text + 3) {
-      c.check_copy(text, p, p + n);
-      p += n;
+      c.check_copy(text, p, p + block);
+      p += block;
       continue;
     }
     const bool ascii = c.check(p);
     if (!ascii && !c.clean()) return false;
-    p += n;
+    p += block;
     // The text has turned to ASCII: on through it, with fewer tests, while it lasts.
     if (ascii) {
-      while (plain_ascii(d, hn::Load(d, p))) {
-        if (!plain_ascii(d, hn::Load(d, p + n))) {
-          p += n;
-          break;
-        }
-        p += 2 * n;
-      }
+      while (plain_ascii(d, hn::Load(d, p)) && plain_ascii(d, hn::Load(d, p + n))) p += block;
     }
   }
 }
