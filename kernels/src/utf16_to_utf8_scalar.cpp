@@ -1,5 +1,5 @@
+#include <marlet_kernels/kernels.h>
 #include <marlet_kernels/utf16_to_utf8_step.h>
-#include "utf16_to_utf8_kernels.h"
 
 namespace marlet_kernels {
 
