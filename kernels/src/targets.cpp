@@ -15,6 +15,10 @@ int64_t this_target() {
   return HWY_TARGET;
 }
 
+size_t this_vector_bytes() {
+  return hwy::HWY_NAMESPACE::Lanes(hwy::HWY_NAMESPACE::ScalableTag<uint8_t>());
+}
+
 }  // namespace marlet_kernels::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
@@ -22,6 +26,7 @@ HWY_AFTER_NAMESPACE();
 namespace marlet_kernels {
 
 HWY_EXPORT(this_target);
+HWY_EXPORT(this_vector_bytes);
 
 int64_t compiled_targets() {
   return HWY_TARGETS;
@@ -29,6 +34,10 @@ int64_t compiled_targets() {
 
 int64_t active_target() {
   return HWY_DYNAMIC_DISPATCH(this_target)();
+}
+
+size_t vector_bytes() {
+  return HWY_DYNAMIC_DISPATCH(this_vector_bytes)();
 }
 
 const char *target_name(int64_t target) {

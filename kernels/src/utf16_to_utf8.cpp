@@ -89,11 +89,14 @@ size_t utf16_to_utf8_size_target(const uint16_t *in, size_t length) {
   return size;
 }
 
-// Lanes of zero units and of surrogates, which the plain steps take, as mask bits: valgrind
-// follows the definedness of each lane through a movemask, and the vector with the zero unit
-// has undefined lanes after the string.
+// Nonzero where the vector holds a zero unit or a surrogate, which the plain steps take: a mask
+// of its bytes, since valgrind follows the definedness of each byte through a byte movemask (not
+// through the bit extraction of a mask of units), and the vector with the zero unit has
+// undefined lanes after the string.
 HWY_INLINE uint64_t zero_or_surrogate(D d, V units) {
-  return mask_bits(d, hn::Or(hn::Eq(units, hn::Zero(d)), surrogates(d, units)));
+  const hn::Repartition<uint8_t, D> d8;
+  const auto lanes = hn::VecFromMask(d, hn::Or(hn::Eq(units, hn::Zero(d)), surrogates(d, units)));
+  return mask_bits(d8, hn::MaskFromVec(hn::BitCast(d8, lanes)));
 }
 
 // The size as above, one aligned vector at a time so that the zero unit is searched for in the

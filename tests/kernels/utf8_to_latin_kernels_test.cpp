@@ -119,8 +119,11 @@ TEST_P(Utf8ToLatinKernel, OneFaultAtEveryPlaceAndAlignment) {
                                {"lead as a failed continuation", "\xC3\xC3\xA9", false},
                                {"FE as a failed continuation", "\xC3\xFE", false},
                                {"ASCII as a failed continuation", "\xC3\x41", false}});
-  one_fault::for_each_one_fault_text(faults, [&](const std::string &text, size_t offset,
-                                                 const auto &) { return agrees(text, offset); });
+  // Blocks of two of the target's vectors, the widest step the kernel takes.
+  one_fault::for_each_one_fault_text(
+      faults,
+      [&](const std::string &text, size_t offset, const auto &) { return agrees(text, offset); }, 1,
+      one_fault_block());
 }
 
 TEST_P(Utf8ToLatinKernel, EveryShortStringInsideRuns) {

@@ -188,14 +188,17 @@ TEST_P(Utf8ValidationKernel, RandomText) {
 // the one that decides.
 TEST_P(Utf8ValidationKernel, OneFaultAtEveryPlaceAndAlignment) {
   one_fault::for_each_one_fault_text(
-      one_fault::utf8_faults(), [&](const std::string &text, size_t offset, const auto &fault) {
+      one_fault::utf8_faults(),
+      [&](const std::string &text, size_t offset, const auto &fault) {
         if (reference::valid_utf8(text) != fault.valid) {
           ADD_FAILURE() << "the model calls " << hex(text) << (fault.valid ? " in" : " ")
                         << "valid, with " << fault.name;
           return false;
         }
         return agrees(text, offset) && agrees_as_c_string(text, offset);
-      });
+      },
+      // Blocks of two of the target's vectors, the block the kernel checks at once.
+      1, one_fault_block());
 }
 
 // A C0 as the last byte of a block that holds a three-byte character, before a block with

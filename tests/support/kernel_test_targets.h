@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <kernel_targets.h>
+#include <marlet_kernels/kernels.h>
 
 namespace kernel_targets {
 
@@ -54,6 +55,13 @@ class target_test : public testing::TestWithParam<under_test> {
     return GetParam().plain() ? plain : dispatched;
   }
   const char *name() const { return GetParam().name.c_str(); }
+
+  // The block of the one-fault texts: two vectors of the target (the kernels' widest step), 64
+  // bytes for the plain kernels.
+  size_t one_fault_block() const {
+    const size_t vector = marlet_kernels::vector_bytes();
+    return GetParam().plain() || vector == 1 ? 64 : 2 * vector;
+  }
 };
 
 }  // namespace kernel_targets

@@ -100,6 +100,9 @@ int64_t compiled_targets();
 // The target that the kernels run now: the best that the processor runs, or the one a test set
 // with hwy::SetSupportedTargetsForTest. Chooses it if no kernel has been called yet.
 int64_t active_target();
+// Bytes in a vector of the active target (1 for the portable fallback, which runs the plain
+// kernels).
+size_t vector_bytes();
 // Highway's name of a target ("AVX2"), for reports.
 const char *target_name(int64_t target);
 
