@@ -19,8 +19,9 @@ struct text_size {
   size_t bytes;
   const char *label;
 };
+// 12 bytes: what a call costs on its own, against the control row malloc_memcpy_free.
 inline constexpr text_size all_sizes[] = {
-    {64, "64B"}, {4 << 10, "4KiB"}, {1 << 20, "1MiB"}, {64 << 20, "64MiB"}};
+    {12, "12B"}, {64, "64B"}, {4 << 10, "4KiB"}, {1 << 20, "1MiB"}, {64 << 20, "64MiB"}};
 
 // The UTF-8 corpora, which every converter to Latin reads.
 inline constexpr corpus_kind utf8_corpora[] = {corpus_kind::ascii, corpus_kind::french,

@@ -2,6 +2,7 @@
 // machine state; the report script turns its JSON into ratios.
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include <kernel_targets.h>
@@ -9,6 +10,17 @@
 #include "bench_common.h"
 
 namespace {
+
+// The system's transparent huge page setting ("always [madvise] never"): with madvise or always
+// the host heap asks for huge pages on blocks of 4 MiB and more.
+std::string huge_page_setting() {
+  std::ifstream file("/sys/kernel/mm/transparent_hugepage/enabled");
+  std::string line;
+  if (!std::getline(file, line)) return "unavailable";
+  const size_t open = line.find('['), close = line.find(']');
+  if (open == std::string::npos || close == std::string::npos) return line;
+  return line.substr(open + 1, close - open - 1);
+}
 
 // Describes the 1 MiB corpora in the output's context, for the report.
 void describe_corpora() {
@@ -30,6 +42,7 @@ int main(int argc, char **argv) {
   benchmark::AddCustomContext("marlet_target",
                               kernel_targets::name(marlet_kernels::active_target()));
   benchmark::AddCustomContext("marlet_targets_not_run", kernel_targets::skipped_names());
+  benchmark::AddCustomContext("transparent_hugepage", huge_page_setting());
 #if defined(MARLET_FORCE_SCALAR)
   benchmark::AddCustomContext("marlet_force_scalar", "on");
 #else

@@ -18,7 +18,7 @@ import sys
 import zlib
 from collections import defaultdict
 
-SIZES = ["64B", "4KiB", "1MiB", "64MiB"]
+SIZES = ["12B", "64B", "4KiB", "1MiB", "64MiB"]
 CORPORA = ["ascii", "french", "latin_2byte", "french_cp1252"]
 CORPUS_TITLES = {
     "ascii": "English ASCII",
@@ -158,7 +158,7 @@ THREAD_JOBS = ["utftolatin", "latintoutf", "IsValidUTF8", "malloc_memcpy_free"]
 THREAD_SCALING_LIMIT = 0.8
 
 
-SIZE_TITLES = {"64B": "64 B", "4KiB": "4 KiB", "1MiB": "1 MiB", "64MiB": "64 MiB"}
+SIZE_TITLES = {"12B": "12 B", "64B": "64 B", "4KiB": "4 KiB", "1MiB": "1 MiB", "64MiB": "64 MiB"}
 
 
 class Report:

@@ -89,6 +89,7 @@ HWY_EXPORT(decode_single_byte_target);
 
 void decode_single_byte(const unsigned char *in, size_t length, const single_byte_table &table,
                         uint16_t *out) {
+  if (length < short_text_bytes) return decode_single_byte_plain(in, length, table, out);
   HWY_DYNAMIC_DISPATCH(decode_single_byte_target)(in, length, table, out);
 }
 

@@ -276,6 +276,7 @@ HWY_EXPORT(utf16_to_utf8_measure_target);
 HWY_EXPORT(utf16_to_utf8_encode_target);
 
 size_t utf16_to_utf8_size(const uint16_t *in, size_t length) {
+  if (length < short_text_bytes) return utf16_to_utf8_size_plain(in, length);
   return HWY_DYNAMIC_DISPATCH(utf16_to_utf8_size_target)(in, length);
 }
 
@@ -284,6 +285,7 @@ utf16_measure utf16_to_utf8_measure(const uint16_t *in) {
 }
 
 size_t utf16_to_utf8_encode(const uint16_t *in, size_t length, char *out) {
+  if (length < short_text_bytes) return utf16_to_utf8_encode_plain(in, length, out);
   return HWY_DYNAMIC_DISPATCH(utf16_to_utf8_encode_target)(in, length, out);
 }
 

@@ -197,6 +197,16 @@ namespace marlet_kernels {
 HWY_EXPORT(utf8_to_latin_target);
 
 size_t utf8_to_latin(const uint8_t *in, size_t length, uint8_t *out) {
+  if (length < short_text_bytes) {
+    // ASCII, the commonest short text, is its own result.
+    unsigned high = 0;
+    for (size_t i = 0; i < length; ++i) high |= in[i];
+    if (high < 0x80) {
+      std::memcpy(out, in, length);
+      return length;
+    }
+    return utf8_to_latin_plain(in, length, out);
+  }
   return HWY_DYNAMIC_DISPATCH(utf8_to_latin_target)(in, length, out);
 }
 

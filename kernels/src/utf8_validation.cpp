@@ -238,10 +238,15 @@ HWY_EXPORT(utf8_valid_target);
 HWY_EXPORT(utf8_valid_c_string_target);
 
 bool utf8_valid(const unsigned char *in, size_t length) {
+  if (length < short_text_bytes) return utf8_valid_plain(in, length);
   return HWY_DYNAMIC_DISPATCH(utf8_valid_target)(in, length);
 }
 
 bool utf8_valid_c_string(const unsigned char *text) {
+  // A byte at a time up to the terminator, which the first bytes of a short text hold.
+  for (size_t i = 0; i < short_text_bytes; ++i) {
+    if (text[i] == 0) return utf8_valid_plain(text, i);
+  }
   return HWY_DYNAMIC_DISPATCH(utf8_valid_c_string_target)(text);
 }
 

@@ -11,6 +11,10 @@
 
 namespace marlet_kernels {
 
+// Every kernel takes a text shorter than the narrowest vector in plain steps, without the
+// dispatch or any vector set-up: what a short string costs is its call.
+inline constexpr size_t short_text_bytes = 16;
+
 // ---- UTF-8 to Latin (utftolatin)
 
 // What utf8_to_latin returns instead of a length when a byte that can never begin a sequence
