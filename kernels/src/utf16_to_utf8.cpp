@@ -105,6 +105,11 @@ HWY_INLINE uint64_t zero_or_surrogate(D d, V units) {
 // accepts. The sanitizers would see the bytes past the string, so they are kept out of this
 // function (as they are out of the C library's strlen).
 MARLET_READS_PAST_END utf16_measure utf16_to_utf8_measure_target(const uint16_t *in) {
+#if defined(MARLET_SANITIZED_READS)
+  size_t units = 0;
+  while (in[units] != 0) ++units;
+  return {units + 1, utf16_to_utf8_size_target(in, units + 1)};
+#endif
   if (reinterpret_cast<uintptr_t>(in) % sizeof(uint16_t) != 0) {
     return utf16_to_utf8_measure_plain(in);  // units off their lanes
   }

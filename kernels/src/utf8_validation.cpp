@@ -178,6 +178,9 @@ HWY_INLINE bool plain_ascii(D d, V v) {
 // that the text does not. Bytes before the text and after its terminator in the same vectors
 // are ignored; the sanitizers would still report reading them.
 MARLET_READS_PAST_END bool utf8_valid_c_string_target(const unsigned char *text) {
+#if defined(MARLET_SANITIZED_READS)
+  return utf8_valid_in_pieces(text, utf8_valid_target);
+#endif
   checker c;
   const D d;
   const size_t n = hn::Lanes(d);
