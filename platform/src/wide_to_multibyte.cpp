@@ -21,12 +21,15 @@ extern "C" int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, in
     return 0;
   }
   utf16_measure input{};
+  bool short_string = false;
   if (length == -1) {
     // The zero unit is found and the units through it sized in one pass. A short string is
-    // done in plain steps, which cost less than a vector kernel's setting up; the kernel goes
-    // on from where they stopped.
+    // done in plain steps, which cost less than a vector kernel's setting up (without a guess a
+    // unit when it holds no surrogate); the kernel goes on from where they stopped.
     size_t i = 0, bytes = 0;
-    if (utf8_size_steps_to_zero(wide, short_units, i, bytes)) {
+    if (utf8_size_short_string(wide, short_units, input.units, input.bytes)) {
+      short_string = true;
+    } else if (utf8_size_steps_to_zero(wide, short_units, i, bytes)) {
       input = {i, bytes};
     } else {
       const utf16_measure rest = utf16_to_utf8_measure(wide + i);
@@ -38,7 +41,9 @@ extern "C" int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, in
   if (input.bytes > INT_MAX) return 0;
   if (size == 0) return static_cast<int>(input.bytes);
   if (input.bytes > static_cast<size_t>(size)) return 0;  // nothing is written then
-  if (input.units < short_units) {
+  if (short_string) {
+    utf8_encode_short_string(wide, input.units, reinterpret_cast<unsigned char *>(text));
+  } else if (input.units < short_units) {
     utf16_to_utf8_encode_plain(wide, input.units, text);
   } else {
     utf16_to_utf8_encode(wide, input.units, text);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include <cstdint>
 
@@ -59,6 +60,45 @@ inline bool utf8_size_steps_to_alignment(const uint16_t *in, size_t alignment, s
     if (utf8_size_steps_to_zero(in, i + left, i, bytes)) return true;
   }
   return false;
+}
+
+// Sizes a short string: the units from in[0] through the zero unit, when the zero comes within
+// limit units and no surrogate before it, with one well-guessed test a unit and the sizes added
+// without a branch. False, with units and bytes untouched, otherwise. Reads no unit past the zero.
+inline bool utf8_size_short_string(const uint16_t *in, size_t limit, size_t &units, size_t &bytes) {
+  size_t size = 0;
+  for (size_t i = 0; i < limit; ++i) {
+    const unsigned unit = in[i];
+    if (unit == 0) {
+      units = i + 1;
+      bytes = size + 1;
+      return true;
+    }
+    if ((unit & 0xF800) == 0xD800) return false;
+    size += 1 + (unit >= 0x80) + (unit >= 0x800);
+  }
+  return false;
+}
+
+// Encodes what utf8_size_short_string sized (units through the zero, no surrogate) into out,
+// which holds exactly its bytes. A unit below 0x800 is written as a 2-byte word whatever its
+// length, its second byte written over by what follows (at the latest the zero's byte), so
+// that Latin text costs no guess per unit.
+inline void utf8_encode_short_string(const uint16_t *in, size_t units, unsigned char *out) {
+  for (size_t i = 0; i + 1 < units; ++i) {
+    const unsigned unit = in[i];
+    if (unit < 0x800) {
+      const unsigned two_bytes = (0xC0 | unit >> 6) | (0x80 | (unit & 0x3F)) << 8;
+      const auto word = static_cast<uint16_t>(unit < 0x80 ? unit : two_bytes);
+      std::memcpy(out, &word, sizeof word);
+      out += 1 + (unit >= 0x80);
+    } else {
+      *out++ = static_cast<unsigned char>(0xE0 | (unit >> 12));
+      *out++ = static_cast<unsigned char>(0x80 | ((unit >> 6) & 0x3F));
+      *out++ = static_cast<unsigned char>(0x80 | (unit & 0x3F));
+    }
+  }
+  *out = 0;
 }
 
 // Writes the step at in[i] to out; moves i past the units it took and returns the end of what
