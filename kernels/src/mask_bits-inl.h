@@ -25,7 +25,7 @@ HWY_INLINE uint64_t mask_bits(D d, hn::Mask<D> mask) {
   // AVX-512: the mask register itself, where StoreMaskBits would store and load it again.
   (void)d;
   return static_cast<uint64_t>(mask.raw);
-#elif HWY_ARCH_X86 && HWY_TARGET != HWY_SCALAR
+#elif HWY_ARCH_X86 && HWY_TARGET <= HWY_SSSE3
   // SSSE3 to AVX2: one movemask, where StoreMaskBits would store and load it again.
   (void)d;
   return hn::detail::BitsFromMask(mask);

@@ -125,7 +125,7 @@ HWY_INLINE bool take_vector(D d, const uint8_t *in, V v, uint8_t *out, position 
   return false;
 }
 
-HWY_INLINE bool ascii(D d, V v) {
+HWY_INLINE bool ascii(V v) {
   const hn::RebindToSigned<D> di;
   return hn::AllFalse(di, hn::Lt(hn::BitCast(di, v), hn::Zero(di)));
 }
@@ -139,7 +139,7 @@ size_t decode_runs(const uint8_t *in, size_t length, size_t start, uint8_t *out,
   while (length - at.i >= 2 * n) {
     const V a = hn::LoadU(d, in + at.i);
     const V b = hn::LoadU(d, in + at.i + n);
-    if (at.after_lead == 0 && ascii(d, hn::Or(a, b))) {
+    if (at.after_lead == 0 && ascii(hn::Or(a, b))) {
       hn::StoreU(a, d, out + at.w);
       hn::StoreU(b, d, out + at.w + n);
       // Moving on by a little less the first time aligns the output for the stores that
@@ -152,7 +152,7 @@ size_t decode_runs(const uint8_t *in, size_t length, size_t start, uint8_t *out,
         const uint8_t *p = in + at.i;
         const V c = hn::LoadU(d, p), e = hn::LoadU(d, p + n), f = hn::LoadU(d, p + 2 * n),
                 g = hn::LoadU(d, p + 3 * n);
-        if (!ascii(d, hn::Or(hn::Or(c, e), hn::Or(f, g)))) break;
+        if (!ascii(hn::Or(hn::Or(c, e), hn::Or(f, g)))) break;
         uint8_t *o = out + at.w;
         hn::StoreU(c, d, o);
         hn::StoreU(e, d, o + n);

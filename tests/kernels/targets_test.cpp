@@ -16,9 +16,11 @@ TEST(KernelTargets, EveryTargetIsCompiledUnlessForcedPlain) {
 #if defined(MARLET_FORCE_SCALAR)
   EXPECT_EQ(compiled, HWY_SCALAR);
 #else
-  for (int64_t target : {HWY_SSSE3, HWY_SSE4, HWY_AVX2, HWY_AVX3, HWY_AVX3_DL, HWY_SCALAR}) {
+  for (int64_t target : {HWY_SSSE3, HWY_SSE4, HWY_AVX2, HWY_AVX3, HWY_AVX3_DL}) {
     EXPECT_NE(compiled & target, 0) << kernel_targets::name(target) << " is not compiled";
   }
+  // The portable fallback: SCALAR with g++, EMU128 (128-bit vectors in plain code) with clang.
+  EXPECT_NE(compiled & (HWY_SCALAR | HWY_EMU128), 0);
 #endif
 }
 
