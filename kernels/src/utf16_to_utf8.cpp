@@ -217,15 +217,7 @@ HWY_INLINE unsigned char *encode_below_0x10000(D d, V units, unsigned char *out)
       out);
 }
 
-// A vector of ASCII units, narrowed to bytes.
-HWY_INLINE unsigned char *encode_ascii(D d, V units, unsigned char *out) {
-  const hn::RebindToSigned<D> di;
-  const hn::Rebind<uint8_t, D> dn;
-  hn::StoreU(hn::DemoteTo(dn, hn::BitCast(di, units)), dn, out);
-  return out + hn::Lanes(d);
-}
-
-// A vector below 0x800 (or ASCII) takes 2-byte slots, any other without a surrogate 4-byte slots;
+// A vector below 0x800 takes 2-byte slots, any other without a surrogate 4-byte slots;
 // a vector with a surrogate takes the plain steps. The stores of a vector write up to 15 bytes
 // past its encoding: at least 16 units follow each vector the loop takes, whose encoding fills
 // them.
@@ -237,9 +229,9 @@ size_t utf16_to_utf8_encode_target(const uint16_t *in, size_t length, char *out_
   size_t i = 0;
   while (i + n + 16 <= length) {
     const V units = hn::LoadU(d, in + i);
-    if (hn::AllTrue(d, hn::Eq(hn::ShiftRight<15>(flag_from_0x80(d, units)), hn::Zero(d)))) {
-      out = encode_ascii(d, units, out);
-    } else if (hn::AllTrue(d, hn::Eq(hn::ShiftRight<15>(flag_from_0x800(d, units)), hn::Zero(d)))) {
+    // No test for ASCII alone: in Latin text it would be a guess per vector, and the 2-byte
+    // slots take ASCII as well.
+    if (hn::AllTrue(d, hn::Eq(hn::ShiftRight<15>(flag_from_0x800(d, units)), hn::Zero(d)))) {
       out = encode_below_0x800(d, units, out);
     } else if (hn::AllFalse(d, surrogates(d, units))) {
       out = encode_below_0x10000(d, units, out);
