@@ -29,11 +29,12 @@ if [[ ! -f $old_src/CMakeLists.txt ]]; then
   mkdir -p "$old_src"
   git archive "$commit" | tar -x -C "$old_src"
 fi
+# Build output goes to standard error: standard output is the table.
 cmake -S "$old_src" -B "$old_src/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DMARLET_BUILD_BENCH=ON -DMARLET_BUILD_TESTS=OFF >/dev/null
-cmake --build "$old_src/build" --target marlet_bench
-cmake --preset bench >/dev/null
-cmake --build --preset bench --target marlet_bench
+  -DMARLET_BUILD_BENCH=ON -DMARLET_BUILD_TESTS=OFF >&2
+cmake --build "$old_src/build" --target marlet_bench >&2
+cmake --preset bench >&2
+cmake --build --preset bench --target marlet_bench >&2
 
 runs=$base/runs-$commit
 rm -rf "$runs"

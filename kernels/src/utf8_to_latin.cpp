@@ -14,6 +14,7 @@
 #include "mask_bits-inl.h"
 #include "utf8_to_latin_pack_tables.h"
 #include "utf8_to_latin_runs.h"
+#include "utf8_to_latin_state_machine.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace marlet_kernels::HWY_NAMESPACE {
@@ -198,14 +199,26 @@ HWY_EXPORT(utf8_to_latin_target);
 
 size_t utf8_to_latin(const uint8_t *in, size_t length, uint8_t *out) {
   if (length < short_text_bytes) {
-    // ASCII, the commonest short text, is its own result.
-    unsigned high = 0;
-    for (size_t i = 0; i < length; ++i) high |= in[i];
-    if (high < 0x80) {
-      std::memcpy(out, in, length);
-      return length;
+    // ASCII and complete two-byte sequences in a plain loop, the rest by the state machine from
+    // where the loop stopped, in lead position: both give one byte, the low 8 bits of the value,
+    // for each of those.
+    size_t i = 0, written = 0;
+    while (i < length) {
+      const unsigned lead = in[i];
+      if (lead < 0x80) {
+        out[written++] = static_cast<uint8_t>(lead);
+        ++i;
+      } else if (lead >= 0xC2 && lead <= 0xDF && i + 1 < length && (in[i + 1] & 0xC0) == 0x80) {
+        out[written++] = static_cast<uint8_t>(lead << 6 | (in[i + 1] & 0x3Fu));
+        i += 2;
+      } else {
+        break;
+      }
     }
-    return utf8_to_latin_plain(in, length, out);
+    if (i == length) return written;
+    return utf8_to_latin_state_machine(in, length, i, length, out, &written) == copy_whole_input
+               ? copy_whole_input
+               : written;
   }
   return HWY_DYNAMIC_DISPATCH(utf8_to_latin_target)(in, length, out);
 }
