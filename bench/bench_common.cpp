@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include <kernel_targets.h>
+
 #include "allocator_tuning.h"
 
 namespace marlet_bench {
@@ -81,6 +83,18 @@ bool output_matches(benchmark::State &state, std::string_view output, std::strin
                               std::to_string(at);
   fail(state, message);
   return false;
+}
+
+}  // namespace marlet_bench
+
+namespace marlet_bench {
+
+std::vector<int64_t> runnable_targets() {
+  std::vector<int64_t> targets = {0};
+  for (int64_t target : kernel_targets::compiled()) {
+    if (kernel_targets::supported(target)) targets.push_back(target);
+  }
+  return targets;
 }
 
 }  // namespace marlet_bench

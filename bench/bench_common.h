@@ -19,8 +19,9 @@ struct text_size {
   size_t bytes;
   const char *label;
 };
+// 12 bytes: what a call costs on its own, against the control row malloc_memcpy_free.
 inline constexpr text_size all_sizes[] = {
-    {64, "64B"}, {4 << 10, "4KiB"}, {1 << 20, "1MiB"}, {64 << 20, "64MiB"}};
+    {12, "12B"}, {64, "64B"}, {4 << 10, "4KiB"}, {1 << 20, "1MiB"}, {64 << 20, "64MiB"}};
 
 // The UTF-8 corpora, which every converter to Latin reads.
 inline constexpr corpus_kind utf8_corpora[] = {corpus_kind::ascii, corpus_kind::french,
@@ -62,6 +63,9 @@ void register_floor_benchmarks();
 void register_iconv_benchmarks();
 void register_icu_benchmarks();
 void register_library_benchmarks();
+// 0 for the plain kernels, then every target this processor runs, best first.
+std::vector<int64_t> runnable_targets();
+
 void register_kernel_benchmarks();
 void register_validation_kernel_benchmarks();
 void register_command_benchmarks();

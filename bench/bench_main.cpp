@@ -2,24 +2,24 @@
 // machine state; the report script turns its JSON into ratios.
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 
-#include <marlet_common/cpu_features.h>
+#include <kernel_targets.h>
 
 #include "bench_common.h"
 
 namespace {
 
-const char *simd_level_name(marlet_common::simd_level level) {
-  switch (level) {
-    case marlet_common::simd_level::avx2:
-      return "avx2";
-    case marlet_common::simd_level::sse2:
-      return "sse2";
-    case marlet_common::simd_level::scalar:
-      return "scalar";
-  }
-  return "unknown";
+// The system's transparent huge page setting ("always [madvise] never"): with madvise or always
+// the host heap asks for huge pages on blocks of 4 MiB and more.
+std::string huge_page_setting() {
+  std::ifstream file("/sys/kernel/mm/transparent_hugepage/enabled");
+  std::string line;
+  if (!std::getline(file, line)) return "unavailable";
+  const size_t open = line.find('['), close = line.find(']');
+  if (open == std::string::npos || close == std::string::npos) return line;
+  return line.substr(open + 1, close - open - 1);
 }
 
 // Describes the 1 MiB corpora in the output's context, for the report.
@@ -38,8 +38,11 @@ void describe_corpora() {
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::AddCustomContext("marlet_simd_level",
-                              simd_level_name(marlet_common::detect_simd_level()));
+  // The target every row without one in its name runs, and those this machine cannot.
+  benchmark::AddCustomContext("marlet_target",
+                              kernel_targets::name(marlet_kernels::active_target()));
+  benchmark::AddCustomContext("marlet_targets_not_run", kernel_targets::skipped_names());
+  benchmark::AddCustomContext("transparent_hugepage", huge_page_setting());
 #if defined(MARLET_FORCE_SCALAR)
   benchmark::AddCustomContext("marlet_force_scalar", "on");
 #else
@@ -51,12 +54,8 @@ int main(int argc, char **argv) {
   marlet_bench::register_iconv_benchmarks();
   marlet_bench::register_icu_benchmarks();
   marlet_bench::register_library_benchmarks();
-#if defined(MARLET_BENCH_KERNELS)
   marlet_bench::register_kernel_benchmarks();
-#endif
-#if defined(MARLET_BENCH_VALIDATION_KERNELS)
   marlet_bench::register_validation_kernel_benchmarks();
-#endif
   marlet_bench::register_command_benchmarks();
   marlet_bench::register_threads_benchmarks();
   marlet_bench::register_program_benchmarks();

@@ -1,6 +1,7 @@
 // The floor: copying and measuring the same bytes, which no converter can beat by much, and the
 // host's allocating copy, which every conversion that returns a new block pays as well.
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -46,12 +47,27 @@ void copy_into_new_block(benchmark::State &state, const corpus &c) {
   set_bytes_per_iteration(state, c.text.size());
 }
 
+// The C library's own allocating copy, the control for the cost of a call on short strings.
+void malloc_memcpy_free(benchmark::State &state, const corpus &c) {
+  const char *text = c.text.c_str();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(text);
+    const size_t size = std::strlen(text) + 1;
+    char *copy = static_cast<char *>(std::malloc(size));
+    if (copy != nullptr) std::memcpy(copy, text, size);
+    benchmark::DoNotOptimize(copy);
+    std::free(copy);
+  }
+  set_bytes_per_iteration(state, c.text.size());
+}
+
 }  // namespace
 
 void register_floor_benchmarks() {
   register_on_corpora("memcpy", all_corpora, copy_bytes);
   register_on_corpora("strlen", all_corpora, measure_length);
   register_on_corpora("strdup_windows", all_corpora, copy_into_new_block);
+  register_on_corpora("malloc_memcpy_free", all_corpora, malloc_memcpy_free);
 }
 
 void register_tuned_floor_benchmarks() {

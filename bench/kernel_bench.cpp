@@ -5,18 +5,22 @@
 #include <string>
 #include <vector>
 
-#include <utf8_to_latin_kernel.h>
+#include <kernel_targets.h>
+#include <marlet_kernels/kernels.h>
 
 #include "bench_common.h"
 
 namespace marlet_bench {
 namespace {
 
-void run_kernel(benchmark::State &state, const corpus &c, marlet::utf8_to_latin_kernel kernel) {
+void run_kernel(benchmark::State &state, const corpus &c, int64_t target) {
+  const auto kernel =
+      target == 0 ? marlet_kernels::utf8_to_latin_plain : marlet_kernels::utf8_to_latin;
+  if (target != 0) hwy::SetSupportedTargetsForTest(target);
   const auto *in = reinterpret_cast<const uint8_t *>(c.text.data());
   std::vector<uint8_t> out(c.text.size() + 1, 1);
   const size_t first = kernel(in, c.text.size(), out.data());
-  if (first == marlet::copy_whole_input) {
+  if (first == marlet_kernels::copy_whole_input) {
     fail(state, "the kernel asked for a copy of the input");
     return;
   }
@@ -27,17 +31,19 @@ void run_kernel(benchmark::State &state, const corpus &c, marlet::utf8_to_latin_
     benchmark::ClobberMemory();
   }
   set_bytes_per_iteration(state, c.text.size());
+  hwy::SetSupportedTargetsForTest(0);
 }
 
 }  // namespace
 
-// "kernel_scalar" is the plain reference; the others are those this processor can run.
+// "kernel_plain" is the reference; the others name the target that this processor runs.
 void register_kernel_benchmarks() {
-  for (const marlet::named_utf8_to_latin_kernel &k : marlet::available_utf8_to_latin_kernels()) {
-    const std::string converter = std::string("kernel_") + k.name;
+  for (int64_t target : runnable_targets()) {
+    const std::string converter =
+        std::string("kernel_") + (target == 0 ? "plain" : kernel_targets::name(target));
     register_on_corpora(
         converter.c_str(), utf8_corpora,
-        [run = k.run](benchmark::State &state, const corpus &c) { run_kernel(state, c, run); });
+        [target](benchmark::State &state, const corpus &c) { run_kernel(state, c, target); });
   }
 }
 

@@ -3,15 +3,18 @@
 
 #include <string>
 
-#include <utf8_validation.h>
+#include <kernel_targets.h>
+#include <marlet_kernels/kernels.h>
 
 #include "bench_common.h"
 
 namespace marlet_bench {
 namespace {
 
-void run_validation_kernel(benchmark::State &state, const corpus &c,
-                           vorel_text::utf8_validation_kernel kernel) {
+void run_validation_kernel(benchmark::State &state, const corpus &c, int64_t target) {
+  const marlet_kernels::utf8_validation_kernel kernel =
+      target == 0 ? marlet_kernels::utf8_valid_plain : marlet_kernels::utf8_valid;
+  if (target != 0) hwy::SetSupportedTargetsForTest(target);
   const auto *in = reinterpret_cast<const unsigned char *>(c.text.data());
   if (!kernel(in, c.text.size())) {
     fail(state, "the kernel rejects valid UTF-8");
@@ -22,17 +25,18 @@ void run_validation_kernel(benchmark::State &state, const corpus &c,
     benchmark::DoNotOptimize(valid);
   }
   set_bytes_per_iteration(state, c.text.size());
+  hwy::SetSupportedTargetsForTest(0);
 }
 
 }  // namespace
 
 void register_validation_kernel_benchmarks() {
-  for (const vorel_text::named_utf8_validation_kernel &k :
-       vorel_text::available_utf8_validation_kernels()) {
-    const std::string converter = std::string("valid_kernel_") + k.name;
+  for (int64_t target : runnable_targets()) {
+    const std::string converter =
+        std::string("valid_kernel_") + (target == 0 ? "plain" : kernel_targets::name(target));
     register_on_corpora(converter.c_str(), utf8_corpora,
-                        [run = k.run](benchmark::State &state, const corpus &c) {
-                          run_validation_kernel(state, c, run);
+                        [target](benchmark::State &state, const corpus &c) {
+                          run_validation_kernel(state, c, target);
                         });
   }
 }

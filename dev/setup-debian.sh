@@ -10,9 +10,10 @@
 # there it does nothing, and needs no privilege.
 set -euo pipefail
 
-# The vorel program's prompt needs libedit (found through pkg-config), and the build compiles the
-# message catalogs (msgfmt, from gettext).
-example_packages=(g++ cmake ninja-build pkg-config libedit-dev gettext)
+# The vorel program's prompt needs libedit (found through pkg-config), the build compiles the
+# message catalogs (msgfmt, from gettext), and the kernels are written on Highway (libhwy-dev,
+# whose libhwy1 the libraries then load).
+example_packages=(g++ cmake ninja-build pkg-config libedit-dev gettext libhwy-dev)
 # nm and readelf (binutils) check the libraries' exports; CMake and pkg-config build the
 # consumers of the installed tree; git lists the sources for the formatting check; clang's
 # sanitizer and libFuzzer runtimes (libclang-rt-dev) are only a recommendation of clang's; the

@@ -1,5 +1,5 @@
-// The code-page layer's kernels: every vector kernel this processor can run against the plain
-// one, for single-byte decoding and for the UTF-8 size, measure (through the zero) and encoding.
+// The code-page layer's kernels at every target this processor can run, against the plain
+// ones, for single-byte decoding and for the UTF-8 size, measure (through the zero) and encoding.
 //
 // The text is read twice: as bytes to decode, through a table whose high half the first byte
 // chooses, and as UTF-16 units, two bytes each, where the first byte's top bits pick a kind of
@@ -12,13 +12,15 @@
 #include <string>
 #include <vector>
 
-#include <conversion_kernels.h>
+#include <code_page_tables.h>
+#include <kernel_targets.h>
+#include <marlet_kernels/kernels.h>
 
 #include "fuzz_support.h"
 
 namespace {
 
-using wincompat::conversion_kernels;
+namespace kernels = marlet_kernels;
 
 // An exact-size heap block, so that AddressSanitizer sees a write past its end.
 template <typename T>
@@ -70,21 +72,19 @@ std::vector<WCHAR> units_from(const std::string &text) {
   return units;
 }
 
-void check_decode(const std::string &text, unsigned offset, unsigned choice,
-                  const conversion_kernels &plain, const conversion_kernels &kernels) {
+void check_decode(const std::string &text, unsigned offset, unsigned choice, const char *target) {
   const wincompat::single_byte_table table = table_for(choice);
   const fuzz_support::placed_text in(text, offset, false);
   auto expected = exact<WCHAR>(text.size());
   auto actual = exact<WCHAR>(text.size());
-  plain.decode_single_byte(in.data(), text.size(), table, expected.get());
-  kernels.decode_single_byte(in.data(), text.size(), table, actual.get());
+  kernels::decode_single_byte_plain(in.data(), text.size(), table, expected.get());
+  kernels::decode_single_byte(in.data(), text.size(), table, actual.get());
   if (std::memcmp(expected.get(), actual.get(), text.size() * sizeof(WCHAR)) != 0) {
-    fuzz_support::disagreement(kernels.name, text);
+    fuzz_support::disagreement(target, text);
   }
 }
 
-void check_utf16(const std::string &text, unsigned offset, const conversion_kernels &plain,
-                 const conversion_kernels &kernels) {
+void check_utf16(const std::string &text, unsigned offset) {
   const std::vector<WCHAR> units = units_from(text);
   const size_t count = units.size();
   // The units at an even offset from a 64-byte boundary, ending where their block ends.
@@ -92,12 +92,12 @@ void check_utf16(const std::string &text, unsigned offset, const conversion_kern
   const fuzz_support::placed_text placed(as_bytes, offset & ~1u, false);
   const auto *in = reinterpret_cast<const WCHAR *>(placed.data());
 
-  const size_t size = plain.utf16_to_utf8_size(in, count);
-  if (kernels.utf16_to_utf8_size(in, count) != size) fuzz_support::disagreement("size", text);
+  const size_t size = kernels::utf16_to_utf8_size_plain(in, count);
+  if (kernels::utf16_to_utf8_size(in, count) != size) fuzz_support::disagreement("size", text);
   auto expected = exact<char>(size);
   auto actual = exact<char>(size);
-  if (plain.utf16_to_utf8_encode(in, count, expected.get()) != size ||
-      kernels.utf16_to_utf8_encode(in, count, actual.get()) != size ||
+  if (kernels::utf16_to_utf8_encode_plain(in, count, expected.get()) != size ||
+      kernels::utf16_to_utf8_encode(in, count, actual.get()) != size ||
       std::memcmp(expected.get(), actual.get(), size) != 0) {
     fuzz_support::disagreement("encode", text);
   }
@@ -107,8 +107,8 @@ void check_utf16(const std::string &text, unsigned offset, const conversion_kern
   terminated.append(2, '\0');
   const fuzz_support::placed_text with_zero(terminated, offset & ~1u, false);
   const auto *zero_terminated = reinterpret_cast<const WCHAR *>(with_zero.data());
-  const wincompat::utf16_measure want = plain.utf16_to_utf8_measure(zero_terminated);
-  const wincompat::utf16_measure got = kernels.utf16_to_utf8_measure(zero_terminated);
+  const kernels::utf16_measure want = kernels::utf16_to_utf8_measure_plain(zero_terminated);
+  const kernels::utf16_measure got = kernels::utf16_to_utf8_measure(zero_terminated);
   if (got.units != want.units || got.bytes != want.bytes) {
     fuzz_support::disagreement("measure", text);
   }
@@ -118,10 +118,10 @@ void check_utf16(const std::string &text, unsigned offset, const conversion_kern
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const fuzz_support::fuzz_input input = fuzz_support::split(data, size);
-  const auto kernels = wincompat::available_conversion_kernels();
-  for (size_t k = 1; k < kernels.size(); ++k) {
-    check_decode(input.text, input.offset, input.choice, *kernels[0], *kernels[k]);
-    check_utf16(input.text, input.offset, *kernels[0], *kernels[k]);
+  for (int64_t target : fuzz_support::runnable_targets()) {
+    const kernel_targets::only restricted(target);
+    check_decode(input.text, input.offset, input.choice, marlet_kernels::target_name(target));
+    check_utf16(input.text, input.offset);
   }
   return 0;
 }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include <kernel_targets.h>
 #include <latin_reference.h>
 #include <one_fault_text.h>
 
@@ -81,9 +82,20 @@ inline std::string one_fault_text(const std::string &raw) {
   return text;
 }
 
+// The block of the one-fault texts: two vectors of the widest target this processor runs, the
+// widest step a kernel takes.
+inline size_t one_fault_block() {
+  static const size_t block = [] {
+    const size_t vector = marlet_kernels::vector_bytes();
+    return vector > 1 ? 2 * vector : one_fault::block_bytes;
+  }();
+  return block;
+}
+
 // Valid text with one fault (or a valid edge form) at an exact place: raw's first byte chooses
-// the kinds of four 64-byte blocks, the second the fault, the third its byte in the second or
-// third block, and the rest seeds the characters. The text lies at offset from a boundary.
+// the kinds of four blocks (one_fault_block), the second the fault, the third its byte in the
+// second or third block, and the rest seeds the characters. The text lies at offset from a
+// boundary.
 inline std::string placed_fault_text(const std::string &raw, unsigned offset) {
   if (raw.size() < 3) return {};
   const auto byte = [&](size_t i) { return static_cast<uint8_t>(raw[i]); };
@@ -93,11 +105,12 @@ inline std::string placed_fault_text(const std::string &raw, unsigned offset) {
   }
   const std::vector<one_fault::fault> &faults = one_fault::utf8_faults();
   const one_fault::fault &f = faults[byte(1) % faults.size()];
-  const size_t position = byte(2) % (2 * one_fault::block_bytes);
+  const size_t block = one_fault_block();
+  const size_t position = byte(2) % (2 * block);
   std::seed_seq seed(raw.begin() + 3, raw.end());
   std::mt19937 rng(seed);
-  return one_fault::text_with_fault(offset % one_fault::block_bytes, position, f, kinds,
-                                    raw.size() % 200, rng);
+  return one_fault::text_with_fault(offset % block, position, f, kinds, raw.size() % 200, rng,
+                                    block);
 }
 
 // A copy at offset past a 64-byte boundary, ending where its heap block ends (with a
@@ -122,6 +135,20 @@ class placed_text {
   std::unique_ptr<uint8_t, release> block_;
   uint8_t *data_ = nullptr;
 };
+
+// The kernel targets this processor runs, best first; the first call says on standard error
+// which ran and which could not.
+inline const std::vector<int64_t> &runnable_targets() {
+  static const std::vector<int64_t> targets = [] {
+    std::vector<int64_t> runnable;
+    for (int64_t target : kernel_targets::compiled()) {
+      if (kernel_targets::supported(target)) runnable.push_back(target);
+    }
+    std::fprintf(stderr, "%s\n", kernel_targets::summary().c_str());
+    return runnable;
+  }();
+  return targets;
+}
 
 // Reports a disagreement with the text that caused it and stops, so that the fuzzer keeps the
 // input.

@@ -1,5 +1,5 @@
-// utftolatin: every kernel this processor can run against the plain one and against the
-// tests' model of the rules, and the exported function against the model; the input's bytes as
+// utftolatin: the kernel at every target this processor can run, against the plain one and against
+// the tests' model of the rules, and the exported function against the model; the input's bytes as
 // they are, and as valid text with at most one fault.
 
 #include <cstdint>
@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <kernel_targets.h>
 #include <latin_reference.h>
 #include <marlet/marlet.h>
-#include <utf8_to_latin_kernel.h>
+#include <marlet_kernels/kernels.h>
 #include <vorel/heap.h>
 
 #include "fuzz_support.h"
@@ -20,18 +21,21 @@ void check(const std::string &text, const fuzz_support::fuzz_input &input) {
   const std::optional<std::string> model = reference::utf8_to_latin(text);
 
   const fuzz_support::placed_text in(text, input.offset, false);
-  std::optional<std::string> plain;
-  for (const marlet::named_utf8_to_latin_kernel &kernel :
-       marlet::available_utf8_to_latin_kernels()) {
+  const auto run = [&](const char *name, auto kernel) {
     // Exactly the input's length: writing past it is a fault under AddressSanitizer.
     std::unique_ptr<uint8_t[]> out(new uint8_t[text.size() + 1]);
-    const size_t written = kernel.run(in.data(), text.size(), out.get());
+    const size_t written = kernel(in.data(), text.size(), out.get());
     std::optional<std::string> result;
-    if (written != marlet::copy_whole_input) {
+    if (written != marlet_kernels::copy_whole_input) {
       if (written > text.size()) fuzz_support::disagreement("more output than input", text);
       result.emplace(reinterpret_cast<const char *>(out.get()), written);
     }
-    if (result != model) fuzz_support::disagreement(kernel.name, text);
+    if (result != model) fuzz_support::disagreement(name, text);
+  };
+  run("plain", marlet_kernels::utf8_to_latin_plain);
+  for (int64_t target : fuzz_support::runnable_targets()) {
+    const kernel_targets::only restricted(target);
+    run(marlet_kernels::target_name(target), marlet_kernels::utf8_to_latin);
   }
 
   char *converted = utftolatin(text.c_str());

@@ -1,13 +1,14 @@
-// UTF-8 validation: every kernel this processor can run against the plain one and against the
-// tests' model of Unicode's rules, on the bytes as they are and read as a C string, both by the
-// kernel's own reading and in pieces; the input's bytes as they are, and as valid text with at
-// most one fault.
+// UTF-8 validation: the kernels at every target this processor can run, against the plain one and
+// against the tests' model of Unicode's rules, on the bytes as they are and read as a C string,
+// both by the kernel's own reading and in pieces; the input's bytes as they are, and as valid text
+// with at most one fault.
 
 #include <cstdint>
 #include <string>
 
+#include <kernel_targets.h>
 #include <latin_reference.h>
-#include <utf8_validation.h>
+#include <marlet_kernels/kernels.h>
 #include <vorel/localization.h>
 
 #include "fuzz_support.h"
@@ -25,15 +26,19 @@ void check(const std::string &text, const fuzz_support::fuzz_input &input) {
   // Whatever follows the first zero stays in place: bytes after the terminator that the
   // C-string reading must not take in.
   const fuzz_support::placed_text c_in(text + '\0', input.offset, false);
-  for (const vorel_text::named_utf8_validation_kernel &kernel :
-       vorel_text::available_utf8_validation_kernels()) {
-    if (kernel.run(in.data(), text.size()) != model) fuzz_support::disagreement(kernel.name, text);
-    if (kernel.run_c_string(c_in.data()) != c_model) {
-      fuzz_support::disagreement(kernel.name, c_text);
+  const auto run = [&](const char *name, marlet_kernels::utf8_validation_kernel kernel,
+                       bool (*c_string_kernel)(const unsigned char *)) {
+    if (kernel(in.data(), text.size()) != model) fuzz_support::disagreement(name, text);
+    if (c_string_kernel(c_in.data()) != c_model) fuzz_support::disagreement(name, c_text);
+    if (marlet_kernels::utf8_valid_in_pieces(c_in.data(), kernel, piece_bytes) != c_model) {
+      fuzz_support::disagreement(name, c_text);
     }
-    if (vorel_text::utf8_valid_in_pieces(c_in.data(), kernel.run, piece_bytes) != c_model) {
-      fuzz_support::disagreement(kernel.name, c_text);
-    }
+  };
+  run("plain", marlet_kernels::utf8_valid_plain, marlet_kernels::utf8_valid_c_string_plain);
+  for (int64_t target : fuzz_support::runnable_targets()) {
+    const kernel_targets::only restricted(target);
+    run(marlet_kernels::target_name(target), marlet_kernels::utf8_valid,
+        marlet_kernels::utf8_valid_c_string);
   }
   if ((IsValidUTF8(reinterpret_cast<const char *>(c_in.data())) != 0) != c_model) {
     fuzz_support::disagreement("IsValidUTF8", c_text);

@@ -18,7 +18,7 @@ import sys
 import zlib
 from collections import defaultdict
 
-SIZES = ["64B", "4KiB", "1MiB", "64MiB"]
+SIZES = ["12B", "64B", "4KiB", "1MiB", "64MiB"]
 CORPORA = ["ascii", "french", "latin_2byte", "french_cp1252"]
 CORPUS_TITLES = {
     "ascii": "English ASCII",
@@ -26,32 +26,34 @@ CORPUS_TITLES = {
     "latin_2byte": "Two-byte Latin UTF-8",
     "french_cp1252": "French Windows-1252",
 }
+# The Highway targets the kernel rows are named after, best first; a run has those its machine runs.
+KERNEL_TARGETS = ["AVX3_DL", "AVX3", "AVX2", "SSE4", "SSSE3", "SCALAR"]
+KERNELS = [f"kernel_{t}" for t in KERNEL_TARGETS]
+VALID_KERNELS = [f"valid_kernel_{t}" for t in KERNEL_TARGETS]
 # Row order of the throughput tables: the floor, the peers, then ours.
 CONVERTERS = [
     "memcpy",
     "strlen",
     "strdup_windows",
+    "malloc_memcpy_free",
     "iconv_utf8_to_latin1",
     "icu_utf8_to_latin1",
-    "kernel_scalar",
-    "kernel_sse2",
-    "kernel_avx2",
+    "kernel_plain",
+    *KERNELS,
     "utftolatin",
-    "valid_kernel_scalar",
-    "valid_kernel_sse2",
-    "valid_kernel_avx2",
+    "valid_kernel_plain",
+    *VALID_KERNELS,
     "IsValidUTF8",
     "iconv_cp1252_to_utf8",
     "icu_cp1252_to_utf8",
     "latintoutf",
 ]
-OURS = ["utftolatin", "kernel_scalar", "kernel_sse2", "kernel_avx2", "IsValidUTF8",
-        "valid_kernel_scalar", "valid_kernel_sse2", "valid_kernel_avx2", "latintoutf"]
+OURS = ["utftolatin", "kernel_plain", *KERNELS, "IsValidUTF8", "valid_kernel_plain",
+        *VALID_KERNELS, "latintoutf"]
 # The plain kernel that each of ours is measured against.
 PLAIN_KERNEL = {
-    "utftolatin": "kernel_scalar", "kernel_sse2": "kernel_scalar", "kernel_avx2": "kernel_scalar",
-    "IsValidUTF8": "valid_kernel_scalar", "valid_kernel_sse2": "valid_kernel_scalar",
-    "valid_kernel_avx2": "valid_kernel_scalar",
+    "utftolatin": "kernel_plain", **{k: "kernel_plain" for k in KERNELS},
+    "IsValidUTF8": "valid_kernel_plain", **{k: "valid_kernel_plain" for k in VALID_KERNELS},
 }
 # The peers that do the same job as each of ours, by corpus encoding.
 UTF8_PEERS = {"iconv": "iconv_utf8_to_latin1", "ICU": "icu_utf8_to_latin1"}
@@ -159,7 +161,7 @@ THREAD_JOBS = ["utftolatin", "latintoutf", "IsValidUTF8", "malloc_memcpy_free"]
 THREAD_SCALING_LIMIT = 0.8
 
 
-SIZE_TITLES = {"64B": "64 B", "4KiB": "4 KiB", "1MiB": "1 MiB", "64MiB": "64 MiB"}
+SIZE_TITLES = {"12B": "12 B", "64B": "64 B", "4KiB": "4 KiB", "1MiB": "1 MiB", "64MiB": "64 MiB"}
 
 
 class Report:
@@ -340,8 +342,10 @@ def markdown(report, source_name):
         for c in ctx.get("caches", []))
     out(f"- Run: {ctx.get('date', '?')} on `{ctx.get('host_name', '?')}`, "
         f"{ctx.get('num_cpus', '?')} CPUs at {ctx.get('mhz_per_cpu', '?')} MHz ({caches})")
-    out(f"- Kernels chosen: `{ctx.get('marlet_simd_level', '?')}` "
-        f"(forced plain: {ctx.get('marlet_force_scalar', '?')}); "
+    out(f"- Kernel target: `{ctx.get('marlet_target', '?')}` "
+        f"(not run on this machine: {ctx.get('marlet_targets_not_run', '?')}; "
+        f"forced plain: {ctx.get('marlet_force_scalar', '?')}); "
+        f"transparent huge pages: {ctx.get('transparent_hugepage', '?')}; "
         f"figures are medians of {', '.join(str(r) for r in repetitions) or '?'} repetition(s) "
         "(CPU time)")
     shares = ", ".join(

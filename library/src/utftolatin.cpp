@@ -4,10 +4,9 @@
 #include <cstring>
 
 #include <marlet/marlet.h>
+#include <marlet_kernels/kernels.h>
 #include <vorel/heap.h>
 #include <vorel/strdup_windows.h>
-
-#include "utf8_to_latin_kernel.h"
 
 char *utftolatin(const char *text) {
   if (text == nullptr) return nullptr;
@@ -17,8 +16,8 @@ char *utftolatin(const char *text) {
   if (out == nullptr) return nullptr;
   out[0] = 0;
   const size_t written =
-      marlet::utf8_to_latin(reinterpret_cast<const uint8_t *>(text), length, out);
-  if (written == marlet::copy_whole_input) {
+      marlet_kernels::utf8_to_latin(reinterpret_cast<const uint8_t *>(text), length, out);
+  if (written == marlet_kernels::copy_whole_input) {
     VOREL_FREE(out);
     return strdup_windows(text);
   }

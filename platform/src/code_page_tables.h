@@ -2,11 +2,13 @@
 
 // Byte-to-UTF-16 tables of the single-byte Windows code pages.
 
+#include <marlet_kernels/kernels.h>
 #include <wincompat/win_types.h>
 
 namespace wincompat {
 
-inline constexpr int single_byte_table_size = 256;
+using marlet_kernels::single_byte_table;
+using marlet_kernels::single_byte_table_size;
 
 // True when bytes 0 to 0x7F decode to the units of their own value.
 constexpr bool maps_ascii_to_itself(const WCHAR *units) {
@@ -15,17 +17,6 @@ constexpr bool maps_ascii_to_itself(const WCHAR *units) {
   }
   return true;
 }
-
-struct single_byte_table {
-  WCHAR units[single_byte_table_size];  // the unit of each byte
-  // The vector decoders widen bytes to units without looking them up, which is right for every
-  // byte that decodes to the unit of its own value. Runs of ASCII rely on it: every Windows page
-  // maps ASCII to itself, and each table is checked all the same.
-  bool ascii_is_identity;
-  // Bit b % 8 of keeps_value[b / 8] is set when byte b decodes to the unit of its own value
-  // (Windows-1252's Latin-1 letters, for one), so that no lookup is needed for it.
-  unsigned char keeps_value[single_byte_table_size / 8];
-};
 
 // Sets the fields that describe the units of table.
 constexpr void describe_units(single_byte_table &table) {

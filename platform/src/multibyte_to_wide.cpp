@@ -1,10 +1,10 @@
 #include <climits>
 #include <cstring>
 
+#include <marlet_kernels/kernels.h>
 #include <wincompat/codepage.h>
 
 #include "code_page_tables.h"
-#include "conversion_kernels.h"
 #include "utf8_to_utf16.h"
 
 namespace {
@@ -39,8 +39,8 @@ extern "C" int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR text, int
   if (table == nullptr) return 0;
   const int units = finish(byte_count, wide_size);  // one unit per byte: no pass to count them
   if (units != 0 && wide_size != 0) {
-    const auto decode = table->ascii_is_identity ? active_conversion_kernels().decode_single_byte
-                                                 : decode_single_byte_scalar;
+    const auto decode = table->ascii_is_identity ? marlet_kernels::decode_single_byte
+                                                 : marlet_kernels::decode_single_byte_plain;
     decode(bytes, byte_count, *table, wide);
   }
   return units;

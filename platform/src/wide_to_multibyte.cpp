@@ -1,10 +1,10 @@
 #include <climits>
 
+#include <marlet_kernels/kernels.h>
+#include <marlet_kernels/utf16_to_utf8_step.h>
 #include <wincompat/codepage.h>
 
-#include "conversion_kernels.h"
 #include "single_byte_encoding.h"
-#include "utf16_to_utf8_step.h"
 
 namespace {
 
@@ -40,40 +40,44 @@ int encode_into_page(UINT code_page, LPCWSTR wide, int length, LPSTR text, int s
 extern "C" int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, int length,
                                    LPSTR text, int size, LPCSTR default_char,
                                    LPBOOL used_default) noexcept {
-  using namespace wincompat;
+  using namespace marlet_kernels;
   if (wide == nullptr || length == 0 || length < -1 || size < 0 || (size > 0 && text == nullptr))
     return 0;
   if (code_page != CP_UTF8) {
     const UINT page = code_page == CP_ACP ? GetACP() : code_page;
-    if ((flags & ~DWORD{WC_NO_BEST_FIT_CHARS}) != 0 || !is_single_byte_page(page)) return 0;
+    if ((flags & ~DWORD{WC_NO_BEST_FIT_CHARS}) != 0 || !wincompat::is_single_byte_page(page))
+      return 0;
     return encode_into_page(page, wide, length, text, size, default_char, used_default);
   }
   // Like Windows, UTF-8 takes no default character.
   if (flags != 0 || default_char != nullptr || used_default != nullptr) return 0;
-  const conversion_kernels &kernels = active_conversion_kernels();
   utf16_measure input{};
+  bool short_string = false;
   if (length == -1) {
     // The zero unit is found and the units through it sized in one pass. A short string is
-    // done in plain steps, which cost less than a vector kernel's setting up; the kernel goes
-    // on from where they stopped.
+    // done in plain steps, which cost less than a vector kernel's setting up (without a guess a
+    // unit when it holds no surrogate); the kernel goes on from where they stopped.
     size_t i = 0, bytes = 0;
-    if (utf8_size_steps_to_zero(wide, short_units, i, bytes)) {
+    if (utf8_size_short_string(wide, short_units, input.units, input.bytes)) {
+      short_string = true;
+    } else if (utf8_size_steps_to_zero(wide, short_units, i, bytes)) {
       input = {i, bytes};
     } else {
-      const utf16_measure rest = kernels.utf16_to_utf8_measure(wide + i);
+      const utf16_measure rest = utf16_to_utf8_measure(wide + i);
       input = {i + rest.units, bytes + rest.bytes};
     }
   } else {
-    input = {static_cast<size_t>(length),
-             kernels.utf16_to_utf8_size(wide, static_cast<size_t>(length))};
+    input = {static_cast<size_t>(length), utf16_to_utf8_size(wide, static_cast<size_t>(length))};
   }
   if (input.bytes > INT_MAX) return 0;
   if (size == 0) return static_cast<int>(input.bytes);
   if (input.bytes > static_cast<size_t>(size)) return 0;  // nothing is written then
-  if (input.units < short_units) {
-    utf16_to_utf8_encode_scalar(wide, input.units, text);
+  if (short_string) {
+    utf8_encode_short_string(wide, input.units, reinterpret_cast<unsigned char *>(text));
+  } else if (input.units < short_units) {
+    utf16_to_utf8_encode_plain(wide, input.units, text);
   } else {
-    kernels.utf16_to_utf8_encode(wide, input.units, text);
+    utf16_to_utf8_encode(wide, input.units, text);
   }
   return static_cast<int>(input.bytes);
 }

@@ -1,5 +1,6 @@
-// Every utftolatin kernel this processor can run, against the tests' model of the rules, on
-// text built to put each kind of fault at each place in and around the vector blocks.
+// The utftolatin kernel, plain and at every target this processor can run, against the tests' model
+// of the rules, on text built to put each kind of fault at each place in and around the vector
+// blocks.
 
 #include <gtest/gtest.h>
 
@@ -9,19 +10,13 @@
 #include <vector>
 
 #include <conversion_inputs.h>
+#include <kernel_test_targets.h>
 #include <latin_reference.h>
-#include <utf8_to_latin_kernel.h>
+#include <marlet_kernels/kernels.h>
 
 #include <one_fault_text.h>
 
 #include "kernel_inputs.h"
-
-namespace marlet {
-// Names the kernel in failure messages.
-inline void PrintTo(const named_utf8_to_latin_kernel &kernel, std::ostream *out) {
-  *out << kernel.name;
-}
-}  // namespace marlet
 
 namespace {
 
@@ -33,8 +28,8 @@ constexpr size_t canary_bytes = 64;
 
 // Runs kernel on text placed at offset, with an output block of exactly the input's length and
 // canaries after it. Empty optional: the kernel asked for a copy of the input.
-std::optional<std::string> decode(marlet::utf8_to_latin_kernel kernel, const std::string &text,
-                                  size_t offset = 0) {
+std::optional<std::string> decode(size_t (*kernel)(const uint8_t *, size_t, uint8_t *),
+                                  const std::string &text, size_t offset = 0) {
   const kernel_inputs::placed_input in(text, offset);
   std::vector<uint8_t> out(text.size() + canary_bytes, canary);
   const size_t written = kernel(in.data(), in.size(), out.data());
@@ -45,7 +40,7 @@ std::optional<std::string> decode(marlet::utf8_to_latin_kernel kernel, const std
       break;
     }
   }
-  if (written == marlet::copy_whole_input) return std::nullopt;
+  if (written == marlet_kernels::copy_whole_input) return std::nullopt;
   if (written > text.size()) {
     ADD_FAILURE() << "wrote " << written << " bytes for " << text.size() << " of input";
     return std::string();
@@ -57,15 +52,16 @@ std::string show(const std::optional<std::string> &result) {
   return result ? hex(*result) : std::string("copy of the input");
 }
 
-class Utf8ToLatinKernel : public ::testing::TestWithParam<marlet::named_utf8_to_latin_kernel> {
+class Utf8ToLatinKernel : public kernel_targets::target_test {
  protected:
   // Checks one input against the model; false on the first disagreement so that a sweep stops
   // with one clear report.
   bool agrees(const std::string &text, size_t offset = 0) {
     const std::optional<std::string> want = reference::utf8_to_latin(text);
-    const std::optional<std::string> got = decode(GetParam().run, text, offset);
+    const std::optional<std::string> got = decode(
+        pick(marlet_kernels::utf8_to_latin_plain, marlet_kernels::utf8_to_latin), text, offset);
     if (got == want) return true;
-    ADD_FAILURE() << GetParam().name << " on " << hex(text) << " at offset " << offset << " gave "
+    ADD_FAILURE() << name() << " on " << hex(text) << " at offset " << offset << " gave "
                   << show(got) << ", expected " << show(want);
     return false;
   }
@@ -123,8 +119,11 @@ TEST_P(Utf8ToLatinKernel, OneFaultAtEveryPlaceAndAlignment) {
                                {"lead as a failed continuation", "\xC3\xC3\xA9", false},
                                {"FE as a failed continuation", "\xC3\xFE", false},
                                {"ASCII as a failed continuation", "\xC3\x41", false}});
-  one_fault::for_each_one_fault_text(faults, [&](const std::string &text, size_t offset,
-                                                 const auto &) { return agrees(text, offset); });
+  // Blocks of two of the target's vectors, the widest step the kernel takes.
+  one_fault::for_each_one_fault_text(
+      faults,
+      [&](const std::string &text, size_t offset, const auto &) { return agrees(text, offset); }, 1,
+      one_fault_block());
 }
 
 TEST_P(Utf8ToLatinKernel, EveryShortStringInsideRuns) {
@@ -200,21 +199,8 @@ TEST_P(Utf8ToLatinKernel, TwoByteSequenceAcrossTheBlockEnd) {
   EXPECT_TRUE(agrees(std::string(15, 'a') + "\xC3\xA9" + std::string(40, 'b')));
 }
 
-INSTANTIATE_TEST_SUITE_P(Available, Utf8ToLatinKernel,
-                         ::testing::ValuesIn(marlet::available_utf8_to_latin_kernels().begin(),
-                                             marlet::available_utf8_to_latin_kernels().end()),
-                         [](const auto &kernel) { return std::string(kernel.param.name); });
-
-TEST(Utf8ToLatinKernels, VectorKernelsAreListedUnlessForcedOff) {
-  const auto kernels = marlet::available_utf8_to_latin_kernels();
-  ASSERT_FALSE(kernels.empty());
-  EXPECT_STREQ(kernels.front().name, "scalar");
-#if defined(MARLET_FORCE_SCALAR)
-  EXPECT_EQ(kernels.size(), 1u);
-#else
-  // Every x86-64 processor has SSE2: the vector code must be under test here.
-  EXPECT_GE(kernels.size(), 2u);
-#endif
-}
+INSTANTIATE_TEST_SUITE_P(Targets, Utf8ToLatinKernel,
+                         ::testing::ValuesIn(kernel_targets::plain_and_every_target()),
+                         kernel_targets::test_name);
 
 }  // namespace

@@ -1,6 +1,7 @@
-// Every UTF-8 validation kernel this processor can run, against the tests' model of Unicode's
-// rules, with each character and each malformed form at each place in and around the 64-byte
-// blocks; and the piecewise reading of NUL-terminated text that IsValidUTF8 uses.
+// The UTF-8 validation kernels, plain and at every target this processor can run, against the
+// tests' model of Unicode's rules, with each character and each malformed form at each place in and
+// around the 64-byte blocks; and the piecewise reading of NUL-terminated text that IsValidUTF8
+// uses.
 
 #include <gtest/gtest.h>
 
@@ -13,33 +14,33 @@
 #include <unistd.h>
 
 #include <conversion_inputs.h>
+#include <kernel_test_targets.h>
 #include <latin_reference.h>
-#include <utf8_validation.h>
+#include <marlet_kernels/kernels.h>
 #include <vorel/localization.h>
 
 #include <one_fault_text.h>
 
 #include "kernel_inputs.h"
 
-namespace vorel_text {
-// Names the kernel in failure messages.
-inline void PrintTo(const named_utf8_validation_kernel &kernel, std::ostream *out) {
-  *out << kernel.name;
-}
-}  // namespace vorel_text
-
 namespace {
 
 using kernel_inputs::hex;
 using kernel_inputs::run_kind;
 
-class Utf8ValidationKernel
-    : public ::testing::TestWithParam<vorel_text::named_utf8_validation_kernel> {
+class Utf8ValidationKernel : public kernel_targets::target_test {
  protected:
+  marlet_kernels::utf8_validation_kernel length_kernel() const {
+    return pick(marlet_kernels::utf8_valid_plain, marlet_kernels::utf8_valid);
+  }
+  auto c_string_kernel() const {
+    return pick(marlet_kernels::utf8_valid_c_string_plain, marlet_kernels::utf8_valid_c_string);
+  }
+
   bool agrees(const std::string &text, size_t offset = 0) {
     const bool want = reference::valid_utf8(text);
     const kernel_inputs::placed_input in(text, offset);
-    const bool got = GetParam().run(in.data(), in.size());
+    const bool got = length_kernel()(in.data(), in.size());
     if (got == want) return true;
     ADD_FAILURE() << GetParam().name << " says " << (got ? "valid" : "invalid") << " for "
                   << hex(text) << " at offset " << offset;
@@ -53,7 +54,7 @@ class Utf8ValidationKernel
     const bool want = reference::valid_utf8(text);
     for (bool garbage : {true, false}) {
       const kernel_inputs::placed_input in(text, offset, true, garbage);
-      const bool got = GetParam().run_c_string(in.data());
+      const bool got = c_string_kernel()(in.data());
       if (got == want) continue;
       ADD_FAILURE() << GetParam().name << " as a C string says " << (got ? "valid" : "invalid")
                     << " for " << hex(text) << " at offset " << offset
@@ -68,7 +69,7 @@ class Utf8ValidationKernel
     const std::string c_text = text.substr(0, text.find('\0'));
     const bool want = reference::valid_utf8(c_text);
     const kernel_inputs::placed_input in(c_text, 0, true);
-    const bool got = vorel_text::utf8_valid_in_pieces(in.data(), GetParam().run, piece_bytes);
+    const bool got = marlet_kernels::utf8_valid_in_pieces(in.data(), length_kernel(), piece_bytes);
     if (got == want) return true;
     ADD_FAILURE() << GetParam().name << " in pieces of " << piece_bytes << " says "
                   << (got ? "valid" : "invalid") << " for " << hex(c_text);
@@ -187,14 +188,17 @@ TEST_P(Utf8ValidationKernel, RandomText) {
 // the one that decides.
 TEST_P(Utf8ValidationKernel, OneFaultAtEveryPlaceAndAlignment) {
   one_fault::for_each_one_fault_text(
-      one_fault::utf8_faults(), [&](const std::string &text, size_t offset, const auto &fault) {
+      one_fault::utf8_faults(),
+      [&](const std::string &text, size_t offset, const auto &fault) {
         if (reference::valid_utf8(text) != fault.valid) {
           ADD_FAILURE() << "the model calls " << hex(text) << (fault.valid ? " in" : " ")
                         << "valid, with " << fault.name;
           return false;
         }
         return agrees(text, offset) && agrees_as_c_string(text, offset);
-      });
+      },
+      // Blocks of two of the target's vectors, the block the kernel checks at once.
+      1, one_fault_block());
 }
 
 // A C0 as the last byte of a block that holds a three-byte character, before a block with
@@ -203,10 +207,10 @@ TEST_P(Utf8ValidationKernel, OneFaultAtEveryPlaceAndAlignment) {
 TEST_P(Utf8ValidationKernel, OverlongLeadEndingABlockBeforeTwoByteText) {
   for (const char *lead : {"\xC0", "\xC1", "\xC0\xC3\xA9"}) {
     const std::string text = "\xE2\x82\xAC" + std::string(60, 'a') + lead + "A\xC3\xA9" + "b";
-    EXPECT_FALSE(GetParam().run(reinterpret_cast<const unsigned char *>(text.data()), text.size()))
+    EXPECT_FALSE(length_kernel()(reinterpret_cast<const unsigned char *>(text.data()), text.size()))
         << hex(text);
     const kernel_inputs::placed_input in(text, 0, true);
-    EXPECT_FALSE(GetParam().run_c_string(in.data())) << hex(text) << " as a C string";
+    EXPECT_FALSE(c_string_kernel()(in.data())) << hex(text) << " as a C string";
   }
 }
 
@@ -214,7 +218,7 @@ TEST_P(Utf8ValidationKernel, OverlongLeadEndingABlockBeforeTwoByteText) {
 // AVX2 reading, whose load helper AddressSanitizer still instrumented.
 TEST_P(Utf8ValidationKernel, EmptyTextAloneInItsHeapBlock) {
   const kernel_inputs::placed_input in("", 0, true);
-  EXPECT_TRUE(GetParam().run_c_string(in.data()));
+  EXPECT_TRUE(c_string_kernel()(in.data()));
 }
 
 // Text that starts where a readable page starts, or ends (its terminator included) where one
@@ -233,10 +237,10 @@ TEST_P(Utf8ValidationKernel, CStringNextToUnreadablePages) {
     const std::string c_text = text.substr(0, text.find('\0'));
     const bool want = reference::valid_utf8(c_text);
     std::memcpy(readable, c_text.c_str(), c_text.size() + 1);
-    EXPECT_EQ(GetParam().run_c_string(readable), want) << "at the page start: " << hex(c_text);
+    EXPECT_EQ(c_string_kernel()(readable), want) << "at the page start: " << hex(c_text);
     uint8_t *at_end = readable + page - (c_text.size() + 1);
     std::memcpy(at_end, c_text.c_str(), c_text.size() + 1);
-    EXPECT_EQ(GetParam().run_c_string(at_end), want) << "at the page end: " << hex(c_text);
+    EXPECT_EQ(c_string_kernel()(at_end), want) << "at the page end: " << hex(c_text);
   }
   munmap(map, 3 * page);
 }
@@ -261,31 +265,18 @@ TEST_P(Utf8ValidationKernel, PiecesCutNeverChangeTheAnswer) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Available, Utf8ValidationKernel,
-    ::testing::ValuesIn(vorel_text::available_utf8_validation_kernels().begin(),
-                        vorel_text::available_utf8_validation_kernels().end()),
-    [](const auto &kernel) { return std::string(kernel.param.name); });
-
-TEST(Utf8ValidationKernels, VectorKernelsAreListedUnlessForcedOff) {
-  const auto kernels = vorel_text::available_utf8_validation_kernels();
-  ASSERT_FALSE(kernels.empty());
-  EXPECT_STREQ(kernels.front().name, "scalar");
-#if defined(MARLET_FORCE_SCALAR)
-  EXPECT_EQ(kernels.size(), 1u);
-#else
-  EXPECT_GE(kernels.size(), 2u);
-#endif
-}
+INSTANTIATE_TEST_SUITE_P(Targets, Utf8ValidationKernel,
+                         ::testing::ValuesIn(kernel_targets::plain_and_every_target()),
+                         kernel_targets::test_name);
 
 // The exported function on long text, with a fault on each side of the first cut between pieces,
 // and in the piece where the terminator is.
 TEST(IsValidUtf8, LongTextAcrossPieces) {
   const std::string base =
-      kernel_inputs::whole_run_of(run_kind::french, 3 * vorel_text::default_piece_bytes, 9);
+      kernel_inputs::whole_run_of(run_kind::french, 3 * marlet_kernels::default_piece_bytes, 9);
   EXPECT_NE(IsValidUTF8(base.c_str()), 0);
-  for (size_t at : {vorel_text::default_piece_bytes - 3, vorel_text::default_piece_bytes,
-                    vorel_text::default_piece_bytes + 1, base.size() - 2}) {
+  for (size_t at : {marlet_kernels::default_piece_bytes - 3, marlet_kernels::default_piece_bytes,
+                    marlet_kernels::default_piece_bytes + 1, base.size() - 2}) {
     for (const char *event : {"\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xC3\xA9"}) {
       size_t cut = at;
       while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80) --cut;

@@ -1,6 +1,6 @@
-// Every vector kernel that this processor runs against the plain kernel it must agree with, byte
-// for byte: random and crafted inputs at every alignment and across every block boundary, into
-// exact-size buffers with canaries after them.
+// The kernels at every target this processor runs against the plain kernels they must agree
+// with, byte for byte: random and crafted inputs at every alignment and across every block
+// boundary, into exact-size buffers with canaries after them.
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -14,14 +14,13 @@
 #include <one_fault_text.h>
 #include <wincompat/codepage.h>
 
+#include <kernel_targets.h>
+#include <marlet_kernels/kernels.h>
 #include "code_page_tables.h"
 #include "codepage_test_support.h"
-#include "conversion_kernels.h"
 
 namespace {
 
-using wincompat::available_conversion_kernels;
-using wincompat::conversion_kernels;
 using wincompat::single_byte_table;
 using wincompat_test::all_bytes;
 using wincompat_test::guarded_buffer;
@@ -30,20 +29,71 @@ using wincompat_test::single_byte_pages;
 using units = std::vector<WCHAR>;
 using bytes = std::vector<unsigned char>;
 
+// The kernels at one target (0: the plain ones), each call restricted to it.
+struct conversion_kernels {
+  int64_t target;
+  std::string name;
+
+  // While it lives, the dispatched kernels run the target.
+  struct scope {
+    explicit scope(int64_t target) : restricted(target != 0) {
+      if (restricted) hwy::SetSupportedTargetsForTest(target);
+    }
+    ~scope() {
+      if (restricted) hwy::SetSupportedTargetsForTest(0);
+    }
+    bool restricted;
+  };
+
+  void decode_single_byte(const unsigned char *in, size_t length, const single_byte_table &table,
+                          WCHAR *out) const {
+    const scope in_target(target);
+    (target == 0 ? marlet_kernels::decode_single_byte_plain : marlet_kernels::decode_single_byte)(
+        in, length, table, out);
+  }
+  size_t utf16_to_utf8_size(const WCHAR *in, size_t length) const {
+    const scope in_target(target);
+    return (target == 0 ? marlet_kernels::utf16_to_utf8_size_plain
+                        : marlet_kernels::utf16_to_utf8_size)(in, length);
+  }
+  marlet_kernels::utf16_measure utf16_to_utf8_measure(const WCHAR *in) const {
+    const scope in_target(target);
+    return (target == 0 ? marlet_kernels::utf16_to_utf8_measure_plain
+                        : marlet_kernels::utf16_to_utf8_measure)(in);
+  }
+  size_t utf16_to_utf8_encode(const WCHAR *in, size_t length, char *out) const {
+    const scope in_target(target);
+    return (target == 0 ? marlet_kernels::utf16_to_utf8_encode_plain
+                        : marlet_kernels::utf16_to_utf8_encode)(in, length, out);
+  }
+};
+
 const conversion_kernels &plain() {
-  return *available_conversion_kernels()[0];
+  static const conversion_kernels kernels{0, "plain"};
+  return kernels;
 }
 
-// The kernels to check: every set but the plain one.
+// The kernels to check: every compiled target this processor runs.
 std::vector<const conversion_kernels *> vector_kernels() {
-  const auto all = available_conversion_kernels();
-  return {all.begin() + 1, all.end()};
+  static const std::vector<conversion_kernels> all = [] {
+    std::vector<conversion_kernels> runnable;
+    for (int64_t target : kernel_targets::compiled()) {
+      if (kernel_targets::supported(target)) {
+        runnable.push_back({target, kernel_targets::name(target)});
+      }
+    }
+    return runnable;
+  }();
+  std::vector<const conversion_kernels *> pointers;
+  for (const conversion_kernels &kernels : all) pointers.push_back(&kernels);
+  return pointers;
 }
 
 class ConversionKernels : public testing::Test {
  protected:
   void SetUp() override {
-    if (vector_kernels().empty()) GTEST_SKIP() << "only the plain kernels are in use";
+    ASSERT_FALSE(vector_kernels().empty()) << "no target runs, not even the portable one";
+    RecordProperty("targets_not_run", kernel_targets::skipped_names());
   }
 };
 
@@ -369,10 +419,11 @@ void expect_measure_agrees(const units &text, size_t offset, const std::string &
   terminated.insert(terminated.end(), {0, 0xD800, 'z', 0});  // nothing after the zero counts
   std::vector<WCHAR> placed(offset + terminated.size());
   std::copy(terminated.begin(), terminated.end(), placed.begin() + offset);
-  const wincompat::utf16_measure expected = plain().utf16_to_utf8_measure(terminated.data());
+  const marlet_kernels::utf16_measure expected = plain().utf16_to_utf8_measure(terminated.data());
   ASSERT_EQ(expected.units, text.size() + 1);
   for (const conversion_kernels *kernels : vector_kernels()) {
-    const wincompat::utf16_measure actual = kernels->utf16_to_utf8_measure(placed.data() + offset);
+    const marlet_kernels::utf16_measure actual =
+        kernels->utf16_to_utf8_measure(placed.data() + offset);
     ASSERT_EQ(actual.units, expected.units) << kernels->name << " " << what << " offset " << offset;
     ASSERT_EQ(actual.bytes, expected.bytes) << kernels->name << " " << what << " offset " << offset;
   }
@@ -500,24 +551,14 @@ TEST_F(ConversionKernels, MeasureNeverReadsIntoThePageAfterTheString) {
     WCHAR *placed = units_end - length - 1;
     std::copy(text.begin(), text.end(), placed);
     placed[length] = 0;
-    const wincompat::utf16_measure expected = plain().utf16_to_utf8_measure(placed);
+    const marlet_kernels::utf16_measure expected = plain().utf16_to_utf8_measure(placed);
     for (const conversion_kernels *kernels : vector_kernels()) {
-      const wincompat::utf16_measure actual = kernels->utf16_to_utf8_measure(placed);
+      const marlet_kernels::utf16_measure actual = kernels->utf16_to_utf8_measure(placed);
       EXPECT_EQ(actual.units, expected.units) << kernels->name;
       EXPECT_EQ(actual.bytes, expected.bytes) << kernels->name;
     }
   }
   munmap(mapping, 2 * page);
-}
-
-TEST(ConversionKernelChoice, TheActiveSetIsTheBestAvailableAndThePlainOneComesFirst) {
-  const auto all = available_conversion_kernels();
-  ASSERT_FALSE(all.empty());
-  EXPECT_STREQ(all[0]->name, "scalar");
-  EXPECT_EQ(&wincompat::active_conversion_kernels(), all.back());
-#ifdef MARLET_FORCE_SCALAR
-  EXPECT_EQ(all.size(), 1u);
-#endif
 }
 
 }  // namespace

@@ -176,13 +176,16 @@ TEST(WideCharToMultiByte, UnpairedSurrogatesBecomeReplacementCharacters) {
 
 namespace {
 
-// Length -1 on strings short and long, with a pair or a lone surrogate at every place around
-// the point where plain steps hand over to the vector kernel: the size and the bytes are those
-// of the same units given with their length, and the zero's byte after them.
+// Length -1 on strings short and long, with a pair, a lone surrogate or a unit at each edge of the
+// UTF-8 lengths at every place around the point where plain steps hand over to the vector
+// kernel: the size and the bytes are those of the same units given with their length, and the
+// zero's byte after them, in a buffer of exactly that size.
 TEST(WideCharToMultiByte, LengthMinusOneAgreesWithTheLengthAcrossTheShortStringLimit) {
   for (size_t length = 0; length <= 80; ++length) {
     for (size_t at = 0; at <= length; ++at) {
-      for (const units &event : {units{}, units{0xD83D, 0xDE00}, units{0xD800}, units{0xE9}}) {
+      for (const units &event :
+           {units{}, units{0xD83D, 0xDE00}, units{0xD800}, units{0xE9}, units{0x7F, 0x80},
+            units{0x7FF}, units{0x800}, units{0x20AC, 0xE9}, units{0xFFFF}}) {
         units wide(length, 'a');
         wide.insert(wide.begin() + static_cast<std::ptrdiff_t>(at), event.begin(), event.end());
         const std::string want = wide.empty() ? std::string() : encode(wide);
@@ -191,11 +194,13 @@ TEST(WideCharToMultiByte, LengthMinusOneAgreesWithTheLengthAcrossTheShortStringL
         const int needed =
             WideCharToMultiByte(CP_UTF8, 0, terminated.data(), -1, nullptr, 0, nullptr, nullptr);
         ASSERT_EQ(needed, static_cast<int>(want.size()) + 1) << length << " " << at;
-        std::string text(static_cast<size_t>(needed), '\x5A');
+        guarded_buffer<char> text(static_cast<size_t>(needed));
         ASSERT_EQ(WideCharToMultiByte(CP_UTF8, 0, terminated.data(), -1, text.data(), needed,
                                       nullptr, nullptr),
                   needed);
-        ASSERT_EQ(text, want + '\0') << length << " " << at;
+        const std::vector<char> written = text.contents();
+        ASSERT_EQ(std::string(written.begin(), written.end()), want + '\0') << length << " " << at;
+        ASSERT_TRUE(text.canaries_intact()) << length << " " << at;
       }
     }
   }

@@ -1,6 +1,7 @@
 #pragma once
 
-// Valid UTF-8 with at most one fault in it, placed at a chosen byte of a chosen 64-byte block.
+// Valid UTF-8 with at most one fault in it, placed at a chosen byte of a chosen block (64 bytes
+// unless the caller gives the block of the kernel under test, twice its vector width).
 //
 // In text with many faults the first one decides every answer, so a fault that only shows when a
 // vector kernel carries a lead from one block into the next is never the one that counts. Here
@@ -17,6 +18,7 @@
 
 namespace one_fault {
 
+// The block of the texts when the caller names none.
 inline constexpr size_t block_bytes = 64;
 
 // What the characters of one 64-byte block are drawn from.
@@ -129,51 +131,51 @@ inline const std::vector<std::string> &characters_of(block_kind kind) {
 }
 
 // Appends valid characters to text until it holds exactly end bytes. The character that begins
-// at offset k (counted from a 64-byte boundary, with text starting at offset start) is drawn
-// from kinds[(k / 64) % kinds.size()]. Where the next character would run past end, ASCII
+// at offset k (counted from a block boundary, with text starting at offset start) is drawn
+// from kinds[(k / block) % kinds.size()]. Where the next character would run past end, ASCII
 // fills up. An "any" block gets a three-byte character first, so that it always holds one.
 template <typename Kinds>
 void append_valid(std::string &text, size_t start, size_t end, const Kinds &kinds,
-                  std::mt19937 &rng) {
+                  std::mt19937 &rng, size_t block = block_bytes) {
   while (text.size() < end) {
     const size_t at = start + text.size();
-    const block_kind kind = kinds[(at / block_bytes) % kinds.size()];
+    const block_kind kind = kinds[(at / block) % kinds.size()];
     static const std::string euro = "\xE2\x82\xAC", fill = "a";
     const std::vector<std::string> &pool = characters_of(kind);
     const std::string *c = &pool[rng() % pool.size()];
-    if (kind == block_kind::any && at % block_bytes < 3) c = &euro;
+    if (kind == block_kind::any && at % block < 3) c = &euro;
     if (text.size() + c->size() > end) c = &fill;
     text += *c;
   }
 }
 
-// A text that starts offset bytes past a 64-byte boundary and holds f's bytes at offset
-// block_bytes + position from that boundary (position below 128: in the second block or the
+// A text that starts offset bytes past a block boundary and holds f's bytes at offset
+// block + position from that boundary (position below 2 * block: in the second block or the
 // third), with valid characters before and after it, tail bytes of them past the fault. The
 // four blocks from the boundary are drawn from kinds.
 inline std::string text_with_fault(size_t offset, size_t position, const fault &f,
                                    const std::array<block_kind, 4> &kinds, size_t tail,
-                                   std::mt19937 &rng) {
+                                   std::mt19937 &rng, size_t block = block_bytes) {
   std::string text;
-  append_valid(text, offset, block_bytes + position - offset, kinds, rng);
+  append_valid(text, offset, block + position - offset, kinds, rng, block);
   text += f.bytes;
-  append_valid(text, offset, text.size() + tail, kinds, rng);
+  append_valid(text, offset, text.size() + tail, kinds, rng, block);
   return text;
 }
 
-// Every placement of every fault: alignments 0 to 63, positions 0 to 127 (every byte of a
-// block and of the block after it). At alignment 0 every pair of kinds for the fault's block
-// and the next is taken; at the others one pair, turning with the position, so that each pair
-// meets each fault at every position across the alignments. Each text is handed to check once
-// with valid characters after the fault and once ending right after it; check returns false to
+// Every placement of every fault: alignments 0 to block - 1, positions 0 to 2 * block - 1
+// (every byte of a block and of the block after it). At alignment 0 every pair of kinds for the
+// fault's block and the next is taken; at the others one pair, turning with the position, so that
+// each pair meets each fault at every position across the alignments. Each text is handed to check
+// once with valid characters after the fault and once ending right after it; check returns false to
 // stop.
 template <typename Check>
 void for_each_one_fault_text(const std::vector<fault> &faults, Check check,
-                             size_t alignment_step = 1) {
+                             size_t alignment_step = 1, size_t block = block_bytes) {
   std::mt19937 rng(2024);
   constexpr size_t kind_count = all_block_kinds.size();
-  for (size_t offset = 0; offset < block_bytes; offset += alignment_step) {
-    for (size_t position = 0; position < 2 * block_bytes; ++position) {
+  for (size_t offset = 0; offset < block; offset += alignment_step) {
+    for (size_t position = 0; position < 2 * block; ++position) {
       for (size_t fi = 0; fi < faults.size(); ++fi) {
         const size_t pairs = offset == 0 ? kind_count * kind_count : 1;
         for (size_t pair = 0; pair < pairs; ++pair) {
@@ -184,13 +186,13 @@ void for_each_one_fault_text(const std::vector<fault> &faults, Check check,
           // The fault's block is the second (position below 64) or the third.
           std::array<block_kind, 4> kinds = {block_kind::any, block_kind::any, block_kind::any,
                                              block_kind::two_byte};
-          const size_t block = 1 + position / block_bytes;
-          kinds[block] = here;
-          kinds[block + 1] = next;
+          const size_t fault_block = 1 + position / block;
+          kinds[fault_block] = here;
+          kinds[fault_block + 1] = next;
           const std::string text = text_with_fault(offset, position, faults[fi], kinds,
-                                                   3 * block_bytes - position + 7, rng);
+                                                   3 * block - position + 7, rng, block);
           if (!check(text, offset, faults[fi])) return;
-          const size_t cut = block_bytes + position - offset + faults[fi].bytes.size();
+          const size_t cut = block + position - offset + faults[fi].bytes.size();
           if (!check(text.substr(0, cut), offset, faults[fi])) return;
         }
       }

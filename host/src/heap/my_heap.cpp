@@ -6,6 +6,7 @@
 #include <vorel/heap.h>
 
 #include "heap_state.h"
+#include "huge_pages.h"
 
 namespace vorel_heap {
 namespace {
@@ -25,6 +26,7 @@ void *allocate_tracked(heap_state &s, size_t size, const char *file, int line) {
       std::free(block);
       return nullptr;
     }
+    advise_huge_pages(block, size);  // before the pattern faults the pages in
     // A fixed pattern instead of whatever malloc left, so that a caller relying on the
     // contents shows the same fault on every run.
     std::memset(block, uninitialised_pattern, size);
@@ -47,7 +49,10 @@ void *MyHeapAlloc(size_t size, const char *file, int line) noexcept {
     return nullptr;
   }
   // A zero-byte request still gets a block of its own, distinct from every other.
-  return std::malloc(size != 0 ? size : 1);
+  void *block = std::malloc(size != 0 ? size : 1);
+  // A large block is faulted in a huge page at a time, not 4 KiB at a time, when it may be.
+  vorel_heap::advise_huge_pages(block, size);
+  return block;
 }
 
 void MyHeapFree(void *block, const char *, int) noexcept {

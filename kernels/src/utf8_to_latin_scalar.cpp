@@ -1,7 +1,7 @@
-#include "utf8_to_latin_kernel.h"
+#include <marlet_kernels/kernels.h>
 #include "utf8_to_latin_state_machine.h"
 
-namespace marlet {
+namespace marlet_kernels {
 namespace {
 
 // Marks a sequence that can produce no character.
@@ -73,7 +73,7 @@ size_t utf8_to_latin_state_machine(const uint8_t *in, size_t length, size_t star
   return i;
 }
 
-size_t utf8_to_latin_scalar(const uint8_t *in, size_t length, uint8_t *out) {
+size_t utf8_to_latin_plain(const uint8_t *in, size_t length, uint8_t *out) {
   size_t written = 0;
   if (utf8_to_latin_state_machine(in, length, 0, length, out, &written) == copy_whole_input) {
     return copy_whole_input;
@@ -81,4 +81,4 @@ size_t utf8_to_latin_scalar(const uint8_t *in, size_t length, uint8_t *out) {
   return written;
 }
 
-}  // namespace marlet
+}  // namespace marlet_kernels

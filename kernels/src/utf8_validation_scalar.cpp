@@ -1,6 +1,6 @@
-#include "utf8_validation.h"
+#include <marlet_kernels/kernels.h>
 
-namespace vorel_text {
+namespace marlet_kernels {
 namespace {
 
 bool is_continuation(unsigned char b) {
@@ -9,7 +9,7 @@ bool is_continuation(unsigned char b) {
 
 }  // namespace
 
-bool utf8_valid_scalar(const unsigned char *in, size_t length) {
+bool utf8_valid_plain(const unsigned char *in, size_t length) {
   size_t i = 0;
   while (i < length) {
     const unsigned char b = in[i];
@@ -44,8 +44,8 @@ bool utf8_valid_scalar(const unsigned char *in, size_t length) {
   return true;
 }
 
-bool utf8_valid_c_string_scalar(const unsigned char *text) {
-  return utf8_valid_in_pieces(text, utf8_valid_scalar);
+bool utf8_valid_c_string_plain(const unsigned char *text) {
+  return utf8_valid_in_pieces(text, utf8_valid_plain);
 }
 
-}  // namespace vorel_text
+}  // namespace marlet_kernels

@@ -5,21 +5,22 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
-#include <wincompat/win_types.h>
+#include <cstdint>
 
-namespace wincompat {
+namespace marlet_kernels {
 
-inline bool is_high_surrogate(WCHAR unit) {
+inline bool is_high_surrogate(uint16_t unit) {
   return unit >= 0xD800 && unit <= 0xDBFF;
 }
-inline bool is_low_surrogate(WCHAR unit) {
+inline bool is_low_surrogate(uint16_t unit) {
   return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
 // Bytes that the step at in[i] encodes to; moves i past the units it took.
-inline size_t utf8_size_step(const WCHAR *in, size_t length, size_t &i) {
-  const WCHAR unit = in[i++];
+inline size_t utf8_size_step(const uint16_t *in, size_t length, size_t &i) {
+  const uint16_t unit = in[i++];
   if (unit < 0x80) return 1;
   if (unit < 0x800) return 2;
   if (is_high_surrogate(unit) && i < length && is_low_surrogate(in[i])) {
@@ -32,7 +33,7 @@ inline size_t utf8_size_step(const WCHAR *in, size_t length, size_t &i) {
 // Steps from in[i] to end (or one past it, for a pair) while sizing, unless the zero unit comes
 // first: then moves i past it, adds its byte and returns true. A high surrogate's next unit is
 // read only because it exists: at worst it is the zero.
-inline bool utf8_size_steps_to_zero(const WCHAR *in, size_t end, size_t &i, size_t &bytes) {
+inline bool utf8_size_steps_to_zero(const uint16_t *in, size_t end, size_t &i, size_t &bytes) {
   while (i < end) {
     if (in[i] == 0) {
       ++i;
@@ -45,14 +46,14 @@ inline bool utf8_size_steps_to_zero(const WCHAR *in, size_t end, size_t &i, size
 }
 
 // Units from in[i] to the next multiple of alignment bytes.
-inline size_t units_to_alignment(const WCHAR *in, size_t i, size_t alignment) {
+inline size_t units_to_alignment(const uint16_t *in, size_t i, size_t alignment) {
   const auto address = reinterpret_cast<uintptr_t>(in + i);
-  return (alignment - address % alignment) % alignment / sizeof(WCHAR);
+  return (alignment - address % alignment) % alignment / sizeof(uint16_t);
 }
 
 // Steps on to the next multiple of alignment bytes (a pair may carry them one unit past it, and
 // then on to the one after), as utf8_size_steps_to_zero does.
-inline bool utf8_size_steps_to_alignment(const WCHAR *in, size_t alignment, size_t &i,
+inline bool utf8_size_steps_to_alignment(const uint16_t *in, size_t alignment, size_t &i,
                                          size_t &bytes) {
   for (size_t left = units_to_alignment(in, i, alignment); left != 0;
        left = units_to_alignment(in, i, alignment)) {
@@ -61,12 +62,52 @@ inline bool utf8_size_steps_to_alignment(const WCHAR *in, size_t alignment, size
   return false;
 }
 
+// Sizes a short string: the units from in[0] through the zero unit, when the zero comes within
+// limit units and no surrogate before it, with one well-guessed test a unit and the sizes added
+// without a branch. False, with units and bytes untouched, otherwise. Reads no unit past the zero.
+inline bool utf8_size_short_string(const uint16_t *in, size_t limit, size_t &units, size_t &bytes) {
+  size_t size = 0;
+  for (size_t i = 0; i < limit; ++i) {
+    const unsigned unit = in[i];
+    if (unit == 0) {
+      units = i + 1;
+      bytes = size + 1;
+      return true;
+    }
+    if ((unit & 0xF800) == 0xD800) return false;
+    size += 1 + (unit >= 0x80) + (unit >= 0x800);
+  }
+  return false;
+}
+
+// Encodes what utf8_size_short_string sized (units through the zero, no surrogate) into out,
+// which holds exactly its bytes. A unit below 0x800 is written as a 2-byte word whatever its
+// length, its second byte written over by what follows (at the latest the zero's byte), so
+// that Latin text costs no guess per unit.
+inline void utf8_encode_short_string(const uint16_t *in, size_t units, unsigned char *out) {
+  for (size_t i = 0; i + 1 < units; ++i) {
+    const unsigned unit = in[i];
+    if (unit < 0x800) {
+      const unsigned two_bytes = (0xC0 | unit >> 6) | (0x80 | (unit & 0x3F)) << 8;
+      const auto word = static_cast<uint16_t>(unit < 0x80 ? unit : two_bytes);
+      std::memcpy(out, &word, sizeof word);
+      out += 1 + (unit >= 0x80);
+    } else {
+      *out++ = static_cast<unsigned char>(0xE0 | (unit >> 12));
+      *out++ = static_cast<unsigned char>(0x80 | ((unit >> 6) & 0x3F));
+      *out++ = static_cast<unsigned char>(0x80 | (unit & 0x3F));
+    }
+  }
+  *out = 0;
+}
+
 // Writes the step at in[i] to out; moves i past the units it took and returns the end of what
 // it wrote.
-inline unsigned char *utf8_encode_step(const WCHAR *in, size_t length, size_t &i,
+inline unsigned char *utf8_encode_step(const uint16_t *in, size_t length, size_t &i,
                                        unsigned char *out) {
   unsigned code_point = in[i++];
-  if (is_high_surrogate(static_cast<WCHAR>(code_point)) && i < length && is_low_surrogate(in[i])) {
+  if (is_high_surrogate(static_cast<uint16_t>(code_point)) && i < length &&
+      is_low_surrogate(in[i])) {
     code_point = 0x10000 + ((code_point - 0xD800) << 10) + (in[i++] - 0xDC00u);
   } else if (code_point >= 0xD800 && code_point <= 0xDFFF) {
     code_point = 0xFFFD;
@@ -89,4 +130,4 @@ inline unsigned char *utf8_encode_step(const WCHAR *in, size_t length, size_t &i
   return out;
 }
 
-}  // namespace wincompat
+}  // namespace marlet_kernels

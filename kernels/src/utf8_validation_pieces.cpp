@@ -1,29 +1,15 @@
 #include <cstring>
 
-#include <marlet_common/cpu_features.h>
+#include <marlet_kernels/kernels.h>
 
-#include "utf8_validation.h"
-
-namespace vorel_text {
+namespace marlet_kernels {
 namespace {
-
-// In the order of marlet_common::simd_level, each needing the processor to have the last.
-constexpr named_utf8_validation_kernel all_kernels[] = {
-    {"scalar", utf8_valid_scalar, utf8_valid_c_string_scalar},
-    {"sse2", utf8_valid_sse2, utf8_valid_c_string_sse2},
-    {"avx2", utf8_valid_avx2, utf8_valid_c_string_avx2},
-};
 
 bool is_continuation(unsigned char b) {
   return (b & 0xC0) == 0x80;
 }
 
 }  // namespace
-
-std::span<const named_utf8_validation_kernel> available_utf8_validation_kernels() {
-  const auto level = static_cast<size_t>(marlet_common::detect_simd_level());
-  return std::span<const named_utf8_validation_kernel>(all_kernels).first(level + 1);
-}
 
 bool utf8_valid_in_pieces(const unsigned char *text, utf8_validation_kernel kernel,
                           size_t piece_bytes) {
@@ -43,4 +29,4 @@ bool utf8_valid_in_pieces(const unsigned char *text, utf8_validation_kernel kern
   }
 }
 
-}  // namespace vorel_text
+}  // namespace marlet_kernels

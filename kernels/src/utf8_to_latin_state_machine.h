@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace marlet {
+namespace marlet_kernels {
 
 // Decodes from in[start], which is read as a lead byte, and stops at the first position at or
 // after stop where a lead byte is expected (or at length). Appends to out at *written.
@@ -14,4 +14,4 @@ namespace marlet {
 size_t utf8_to_latin_state_machine(const uint8_t *in, size_t length, size_t start, size_t stop,
                                    uint8_t *out, size_t *written);
 
-}  // namespace marlet
+}  // namespace marlet_kernels

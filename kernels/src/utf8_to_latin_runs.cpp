@@ -1,10 +1,10 @@
 #include <algorithm>
 
-#include "utf8_to_latin_kernel.h"
+#include <marlet_kernels/kernels.h>
 #include "utf8_to_latin_runs.h"
 #include "utf8_to_latin_state_machine.h"
 
-namespace marlet {
+namespace marlet_kernels {
 
 size_t utf8_to_latin_in_runs(const uint8_t *in, size_t length, uint8_t *out,
                              utf8_to_latin_run_decoder decode_runs, size_t block_bytes) {
@@ -33,4 +33,4 @@ size_t utf8_to_latin_in_runs(const uint8_t *in, size_t length, uint8_t *out,
   return written;
 }
 
-}  // namespace marlet
+}  // namespace marlet_kernels

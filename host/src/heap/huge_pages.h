@@ -1,0 +1,20 @@
+#pragma once
+
+// Transparent huge pages for large blocks: a block of huge_page_block_bytes or more is advised
+// to take them, when the system lets a program ask. A decision per block: nothing else of the
+// process changes.
+
+#include <cstddef>
+
+namespace vorel_heap {
+
+inline constexpr size_t huge_page_block_bytes = size_t{4} << 20;
+
+// Advises the whole pages inside block (size bytes) to take huge pages, if size is at least
+// huge_page_block_bytes and the system's setting is "madvise" or "always".
+void advise_huge_pages(void *block, size_t size) noexcept;
+
+// Whether the system's setting lets advice take effect; read once, on first use.
+bool huge_pages_available() noexcept;
+
+}  // namespace vorel_heap

@@ -1,0 +1,113 @@
+#pragma once
+
+// Every vector kernel of the project behind one interface. Each kernel is one source compiled
+// for every target Highway has; the first call of a kernel picks the best target that the
+// processor and the operating system run (Highway's dynamic dispatch), and every call after it
+// goes there. Nothing runs at load time. The plain kernels beside them are the definition that
+// every target must agree with.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace marlet_kernels {
+
+// Every kernel takes a text shorter than the narrowest vector in plain steps, without the
+// dispatch or any vector set-up: what a short string costs is its call.
+inline constexpr size_t short_text_bytes = 16;
+
+// ---- UTF-8 to Latin (utftolatin)
+
+// What utf8_to_latin returns instead of a length when a byte that can never begin a sequence
+// stands in lead position: the caller then hands back a copy of the whole input.
+inline constexpr size_t copy_whole_input = SIZE_MAX;
+
+// Decodes in[0, length) (no zero byte inside) into out, which holds at least length bytes.
+// Returns the number of bytes written, or copy_whole_input. Writes no terminator; bytes of out
+// past the ones written may be overwritten too, but none at or beyond out + length.
+size_t utf8_to_latin(const uint8_t *in, size_t length, uint8_t *out);
+// The byte-at-a-time state machine: the definition of the conversion.
+size_t utf8_to_latin_plain(const uint8_t *in, size_t length, uint8_t *out);
+
+// ---- UTF-8 validation (IsValidUTF8)
+
+// Well-formed UTF-8 by Unicode's definition: shortest forms only, no surrogates, nothing above
+// U+10FFFF. The same answer on a length or on NUL-terminated text.
+bool utf8_valid(const unsigned char *in, size_t length);
+// Finds the terminator in the same pass, reading whole aligned blocks: the block that holds the
+// terminator is read to its end, which never leaves the terminator's page.
+bool utf8_valid_c_string(const unsigned char *text);
+// One character at a time.
+bool utf8_valid_plain(const unsigned char *in, size_t length);
+bool utf8_valid_c_string_plain(const unsigned char *text);
+
+// How much of a NUL-terminated text utf8_valid_in_pieces looks at in one piece: small enough
+// that the search for the terminator leaves the piece in the first-level cache for the kernel.
+inline constexpr size_t default_piece_bytes = 8192;
+
+using utf8_validation_kernel = bool (*)(const unsigned char *in, size_t length);
+
+// Checks NUL-terminated text with a kernel that needs the length, piece by piece (piece_bytes
+// at least 4), never reading past the terminator: it is looked for with memchr, which stops at
+// it.
+bool utf8_valid_in_pieces(const unsigned char *text, utf8_validation_kernel kernel,
+                          size_t piece_bytes = default_piece_bytes);
+
+// ---- Single-byte code pages to UTF-16 (MultiByteToWideChar)
+
+inline constexpr int single_byte_table_size = 256;
+
+struct single_byte_table {
+  uint16_t units[single_byte_table_size];  // the unit of each byte
+  // The vector decoders widen bytes to units without looking them up, which is right for every
+  // byte that decodes to the unit of its own value. Runs of ASCII rely on it: every Windows page
+  // maps ASCII to itself, and each table is checked all the same.
+  bool ascii_is_identity;
+  // Bit b % 8 of keeps_value[b / 8] is set when byte b decodes to the unit of its own value
+  // (Windows-1252's Latin-1 letters, for one), so that no lookup is needed for it.
+  unsigned char keeps_value[single_byte_table_size / 8];
+};
+
+// Writes one unit per byte of in, looked up in table, which must map ASCII to itself
+// (ascii_is_identity).
+void decode_single_byte(const unsigned char *in, size_t length, const single_byte_table &table,
+                        uint16_t *out);
+// Any table.
+void decode_single_byte_plain(const unsigned char *in, size_t length,
+                              const single_byte_table &table, uint16_t *out);
+
+// ---- UTF-16 to UTF-8 (WideCharToMultiByte)
+
+// A string of units through its zero unit, measured.
+struct utf16_measure {
+  size_t units;  // the zero unit included
+  size_t bytes;  // of their UTF-8, the zero's byte included
+};
+
+// Number of UTF-8 bytes that length units of in encode to (an unpaired surrogate as U+FFFD).
+size_t utf16_to_utf8_size(const uint16_t *in, size_t length);
+// Finds the zero unit of in and sizes the UTF-8 of the units through it, in one pass. Reads no
+// unit after the zero (the vector versions read whole aligned blocks, which never reach into
+// another page).
+utf16_measure utf16_to_utf8_measure(const uint16_t *in);
+// Encodes length units of in into out, which holds at least the size above (and no more need be
+// writable); returns the number of bytes written.
+size_t utf16_to_utf8_encode(const uint16_t *in, size_t length, char *out);
+
+size_t utf16_to_utf8_size_plain(const uint16_t *in, size_t length);
+utf16_measure utf16_to_utf8_measure_plain(const uint16_t *in);
+size_t utf16_to_utf8_encode_plain(const uint16_t *in, size_t length, char *out);
+
+// ---- Targets
+
+// Highway's bits (HWY_AVX2 and so on) of every target the kernels are compiled for.
+int64_t compiled_targets();
+// The target that the kernels run now: the best that the processor runs, or the one a test set
+// with hwy::SetSupportedTargetsForTest. Chooses it if no kernel has been called yet.
+int64_t active_target();
+// Bytes in a vector of the active target (1 for the portable fallback, which runs the plain
+// kernels).
+size_t vector_bytes();
+// Highway's name of a target ("AVX2"), for reports.
+const char *target_name(int64_t target);
+
+}  // namespace marlet_kernels

@@ -1,0 +1,290 @@
+// WideCharToMultiByte's kernels, compiled for every target, and the dispatch to the best of
+// them. A vector of units without a surrogate is sized by counting in each lane the bytes past
+// each unit's first, and encoded by laying each unit out in a fixed-width slot and packing the
+// slots of each 16-byte block with a shuffle from a table; a vector with a surrogate, and the
+// last units, take the plain steps.
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "utf16_to_utf8.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+
+#include <hwy/highway.h>
+
+#include <marlet_kernels/kernels.h>
+#include <marlet_kernels/utf16_to_utf8_step.h>
+
+#include "mask_bits-inl.h"
+#include "reads_past_end.h"
+#include "utf16_to_utf8_pack_tables.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace marlet_kernels::HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+#if HWY_TARGET != HWY_SCALAR
+
+namespace pack = marlet_kernels::utf16_to_utf8_pack;
+
+using D = hn::ScalableTag<uint16_t>;
+using V = hn::Vec<D>;
+
+// Bit 15 of each lane is set where the unit is at least 0x80 (0x800): a saturating add.
+HWY_INLINE V flag_from_0x80(D d, V units) {
+  return hn::SaturatedAdd(units, hn::Set(d, 0x7F80));
+}
+HWY_INLINE V flag_from_0x800(D d, V units) {
+  return hn::SaturatedAdd(units, hn::Set(d, 0x7800));
+}
+
+HWY_INLINE hn::Mask<D> surrogates(D d, V units) {
+  return hn::Eq(hn::And(units, hn::Set(d, 0xF800)), hn::Set(d, 0xD800));
+}
+
+// extra plus the bytes past each unit's first: one from 0x80 and one more from 0x800.
+HWY_INLINE V add_extra_bytes(D d, V extra, V units) {
+  extra = hn::Add(extra, hn::ShiftRight<15>(flag_from_0x80(d, units)));
+  return hn::Add(extra, hn::ShiftRight<15>(flag_from_0x800(d, units)));
+}
+
+// The sum of the lanes of counts.
+HWY_INLINE size_t sum_lanes(D d, V counts) {
+  const hn::Half<D> dh;
+  const hn::Rebind<uint32_t, decltype(dh)> dw;
+  const auto wide = hn::Add(hn::PromoteTo(dw, hn::LowerHalf(dh, counts)),
+                            hn::PromoteTo(dw, hn::UpperHalf(dh, counts)));
+  (void)d;
+  return hn::GetLane(hn::SumOfLanes(dw, wide));
+}
+
+// Passes that may add to the lanes of extra before they are summed: at most 4 a lane each, so
+// that no lane overflows.
+constexpr int passes_per_sum = 4096;
+
+size_t utf16_to_utf8_size_target(const uint16_t *in, size_t length) {
+  const D d;
+  const size_t n = hn::Lanes(d);
+  size_t size = 0;
+  V extra = hn::Zero(d);  // bytes past each unit's first, per lane
+  int pending = 0;
+  size_t i = 0;
+  while (i + 2 * n <= length) {
+    const V first = hn::LoadU(d, in + i);
+    const V second = hn::LoadU(d, in + i + n);
+    if (!hn::AllFalse(d, hn::Or(surrogates(d, first), surrogates(d, second)))) {
+      // A pair may take one unit past the two vectors.
+      for (const size_t end = i + 2 * n; i < end;) size += utf8_size_step(in, length, i);
+      continue;
+    }
+    extra = add_extra_bytes(d, add_extra_bytes(d, extra, first), second);
+    size += 2 * n;
+    i += 2 * n;
+    if (++pending == passes_per_sum) {
+      size += sum_lanes(d, extra);
+      extra = hn::Zero(d);
+      pending = 0;
+    }
+  }
+  size += sum_lanes(d, extra);
+  while (i < length) size += utf8_size_step(in, length, i);
+  return size;
+}
+
+// Nonzero where the vector holds a zero unit or a surrogate, which the plain steps take: a mask
+// of its bytes, since valgrind follows the definedness of each byte through a byte movemask (not
+// through the bit extraction of a mask of units), and the vector with the zero unit has
+// undefined lanes after the string.
+HWY_INLINE uint64_t zero_or_surrogate(D d, V units) {
+  const hn::Repartition<uint8_t, D> d8;
+  const auto lanes = hn::VecFromMask(d, hn::Or(hn::Eq(units, hn::Zero(d)), surrogates(d, units)));
+  return mask_bits(d8, hn::MaskFromVec(hn::BitCast(d8, lanes)));
+}
+
+// The size as above, one aligned vector at a time so that the zero unit is searched for in the
+// same pass. An aligned vector never crosses into another page, so one that reaches past the
+// zero cannot fault, and none is read wholly past it: such partial reads are what valgrind
+// accepts. The sanitizers would see the bytes past the string, so they are kept out of this
+// function (as they are out of the C library's strlen).
+MARLET_READS_PAST_END utf16_measure utf16_to_utf8_measure_target(const uint16_t *in) {
+#if defined(MARLET_SANITIZED_READS)
+  size_t units = 0;
+  while (in[units] != 0) ++units;
+  return {units + 1, utf16_to_utf8_size_target(in, units + 1)};
+#endif
+  if (reinterpret_cast<uintptr_t>(in) % sizeof(uint16_t) != 0) {
+    return utf16_to_utf8_measure_plain(in);  // units off their lanes
+  }
+  const D d;
+  const size_t n = hn::Lanes(d);
+  const size_t alignment = n * sizeof(uint16_t);
+  size_t i = 0;
+  size_t bytes = 0;
+  V extra = hn::Zero(d);
+  int pending = 0;
+  // Plain steps up to the first aligned vector, and again after a vector that had to take them.
+  if (utf8_size_steps_to_alignment(in, alignment, i, bytes)) return {i, bytes};
+  for (;;) {
+    // Vectors without a zero unit or a surrogate: one byte a unit, and the extra ones counted
+    // in the lanes of extra.
+    const size_t first_vector = i;
+    for (;;) {
+      const V first = hn::Load(d, in + i);
+      if (zero_or_surrogate(d, first) != 0) break;
+      extra = add_extra_bytes(d, extra, first);
+      i += n;
+      // The second vector is read only once the first has shown no zero unit.
+      const V second = hn::Load(d, in + i);
+      if (zero_or_surrogate(d, second) != 0) break;
+      extra = add_extra_bytes(d, extra, second);
+      i += n;
+      if (++pending == passes_per_sum) {
+        bytes += sum_lanes(d, extra);
+        extra = hn::Zero(d);
+        pending = 0;
+      }
+    }
+    bytes += i - first_vector;
+    // A pair may end one unit past the vector, and the next vector then begins unaligned.
+    if (utf8_size_steps_to_zero(in, i + n, i, bytes) ||
+        utf8_size_steps_to_alignment(in, alignment, i, bytes)) {
+      break;
+    }
+  }
+  return {i, bytes + sum_lanes(d, extra)};
+}
+
+// Each 16-byte block of slots, packed by its table entry (index_of(block) gives it), stored
+// after the last one's bytes. Every store writes 16 bytes, at most 15 past its own.
+template <class IndexOf>
+HWY_INLINE unsigned char *store_packed(const uint8_t *slots, size_t blocks,
+                                       const pack::packing_table &table, IndexOf index_of,
+                                       unsigned char *out) {
+  const hn::FixedTag<uint8_t, 16> d16;
+  for (size_t block = 0; block < blocks; ++block) {
+    const unsigned index = index_of(block);
+    const auto packed = hn::TableLookupBytes(hn::Load(d16, slots + 16 * block),
+                                             hn::Load(d16, table.shuffle[index]));
+    hn::StoreU(packed, d16, out);
+    out += table.length[index];
+  }
+  return out;
+}
+
+// A vector of units below 0x800: each laid out as its lead byte then its continuation byte in
+// memory order, or its ASCII byte alone.
+HWY_INLINE unsigned char *encode_below_0x800(D d, V units, unsigned char *out) {
+  const auto non_ascii = hn::Ne(hn::ShiftRight<15>(flag_from_0x80(d, units)), hn::Zero(d));
+  const V two_bytes =
+      hn::Or(hn::Or(hn::ShiftRight<6>(units), hn::ShiftLeft<8>(hn::And(units, hn::Set(d, 0x3F)))),
+             hn::Set(d, 0x80C0));
+  alignas(64) uint16_t slots[hn::MaxLanes(D())];
+  hn::Store(hn::IfThenElse(non_ascii, two_bytes, units), d, slots);
+  const uint64_t ascii = ~mask_bits(d, non_ascii);
+  return store_packed(
+      reinterpret_cast<const uint8_t *>(slots), hn::Lanes(d) / 8, pack::below_0x800,
+      [ascii](size_t block) { return static_cast<unsigned>(ascii >> (8 * block)) & 0xFF; }, out);
+}
+
+// A vector of units without a surrogate, 4 units to a 16-byte block in 4-byte slots.
+HWY_INLINE unsigned char *encode_below_0x10000(D d, V units, unsigned char *out) {
+  const hn::Half<D> dh;
+  const hn::Rebind<uint32_t, decltype(dh)> dw;
+  const uint64_t from_0x80 =
+      mask_bits(d, hn::Ne(hn::ShiftRight<15>(flag_from_0x80(d, units)), hn::Zero(d)));
+  const uint64_t from_0x800 =
+      mask_bits(d, hn::Ne(hn::ShiftRight<15>(flag_from_0x800(d, units)), hn::Zero(d)));
+  alignas(64) uint32_t slots[hn::MaxLanes(D())];
+  const size_t half = hn::Lanes(dw);
+  for (size_t part = 0; part < 2; ++part) {
+    const auto wide =
+        hn::PromoteTo(dw, part == 0 ? hn::LowerHalf(dh, units) : hn::UpperHalf(dh, units));
+    const auto low6 = hn::And(wide, hn::Set(dw, 0x3F));
+    const auto middle6 = hn::And(hn::ShiftRight<6>(wide), hn::Set(dw, 0x3F));
+    const auto two_bytes =
+        hn::Or(hn::Or(hn::ShiftRight<6>(wide), hn::ShiftLeft<8>(low6)), hn::Set(dw, 0x80C0));
+    const auto three_bytes = hn::Or(hn::Or(hn::ShiftRight<12>(wide), hn::ShiftLeft<8>(middle6)),
+                                    hn::Or(hn::ShiftLeft<16>(low6), hn::Set(dw, 0x8080E0)));
+    const auto slot =
+        hn::IfThenElse(hn::Gt(wide, hn::Set(dw, 0x7FF)), three_bytes,
+                       hn::IfThenElse(hn::Gt(wide, hn::Set(dw, 0x7F)), two_bytes, wide));
+    hn::Store(slot, dw, slots + part * half);
+  }
+  return store_packed(
+      reinterpret_cast<const uint8_t *>(slots), hn::Lanes(d) / 4, pack::below_0x10000,
+      [from_0x80, from_0x800](size_t block) {
+        return (static_cast<unsigned>(from_0x80 >> (4 * block)) & 0xF) |
+               (static_cast<unsigned>(from_0x800 >> (4 * block)) & 0xF) << 4;
+      },
+      out);
+}
+
+// A vector below 0x800 takes 2-byte slots, any other without a surrogate 4-byte slots;
+// a vector with a surrogate takes the plain steps. The stores of a vector write up to 15 bytes
+// past its encoding: at least 16 units follow each vector the loop takes, whose encoding fills
+// them.
+size_t utf16_to_utf8_encode_target(const uint16_t *in, size_t length, char *out_chars) {
+  const D d;
+  const size_t n = hn::Lanes(d);
+  auto *const start = reinterpret_cast<unsigned char *>(out_chars);
+  unsigned char *out = start;
+  size_t i = 0;
+  while (i + n + 16 <= length) {
+    const V units = hn::LoadU(d, in + i);
+    // No test for ASCII alone: in Latin text it would be a guess per vector, and the 2-byte
+    // slots take ASCII as well.
+    if (hn::AllTrue(d, hn::Eq(hn::ShiftRight<15>(flag_from_0x800(d, units)), hn::Zero(d)))) {
+      out = encode_below_0x800(d, units, out);
+    } else if (hn::AllFalse(d, surrogates(d, units))) {
+      out = encode_below_0x10000(d, units, out);
+    } else {
+      for (const size_t end = i + n; i < end;) out = utf8_encode_step(in, length, i, out);
+      continue;
+    }
+    i += n;
+  }
+  while (i < length) out = utf8_encode_step(in, length, i, out);
+  return static_cast<size_t>(out - start);
+}
+
+#else
+
+// One lane a vector gains nothing over the plain steps.
+size_t utf16_to_utf8_size_target(const uint16_t *in, size_t length) {
+  return utf16_to_utf8_size_plain(in, length);
+}
+
+utf16_measure utf16_to_utf8_measure_target(const uint16_t *in) {
+  return utf16_to_utf8_measure_plain(in);
+}
+
+size_t utf16_to_utf8_encode_target(const uint16_t *in, size_t length, char *out) {
+  return utf16_to_utf8_encode_plain(in, length, out);
+}
+
+#endif
+
+}  // namespace marlet_kernels::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace marlet_kernels {
+
+HWY_EXPORT(utf16_to_utf8_size_target);
+HWY_EXPORT(utf16_to_utf8_measure_target);
+HWY_EXPORT(utf16_to_utf8_encode_target);
+
+size_t utf16_to_utf8_size(const uint16_t *in, size_t length) {
+  if (length < short_text_bytes) return utf16_to_utf8_size_plain(in, length);
+  return HWY_DYNAMIC_DISPATCH(utf16_to_utf8_size_target)(in, length);
+}
+
+utf16_measure utf16_to_utf8_measure(const uint16_t *in) {
+  return HWY_DYNAMIC_DISPATCH(utf16_to_utf8_measure_target)(in);
+}
+
+size_t utf16_to_utf8_encode(const uint16_t *in, size_t length, char *out) {
+  if (length < short_text_bytes) return utf16_to_utf8_encode_plain(in, length, out);
+  return HWY_DYNAMIC_DISPATCH(utf16_to_utf8_encode_target)(in, length, out);
+}
+
+}  // namespace marlet_kernels
+#endif

@@ -1,0 +1,257 @@
+// IsValidUTF8's kernels, compiled for every target, and the dispatch to the best of them: two
+// vectors at a time by nibble lookups (see utf8_validation_tables.h), ASCII faster still, and text
+// without a byte from E0 up by a shorter test.
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "utf8_validation.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+
+#include <hwy/highway.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include <marlet_kernels/kernels.h>
+
+#include "mask_bits-inl.h"
+#include "reads_past_end.h"
+#include "utf8_validation_tables.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace marlet_kernels::HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+#if HWY_TARGET != HWY_SCALAR
+
+namespace tables = marlet_kernels::utf8_validation;
+
+using D = hn::ScalableTag<uint8_t>;
+using V = hn::Vec<D>;
+
+// Room for a block of two vectors with the three bytes before it, in a copy padded with zeros.
+constexpr size_t copy_bytes = 3 * hn::MaxLanes(D());
+
+struct checker {
+  D d;
+  hn::ScalableTag<int8_t> di;
+  V faults, open;  // open: nonzero where the last vector left a lead open
+  V first_high, first_low, second_high;
+
+  HWY_INLINE checker()
+      : faults(hn::Zero(d)),
+        open(hn::Zero(d)),
+        first_high(hn::LoadDup128(d, tables::first_high_table.entry)),
+        first_low(hn::LoadDup128(d, tables::first_low_table.entry)),
+        second_high(hn::LoadDup128(d, tables::second_high_table.entry)) {}
+
+  HWY_INLINE V end_limits(const tables::end_limits &limits) const {
+    return hn::LoadU(d, limits.data() + limits.size() - hn::Lanes(d));
+  }
+
+  // The faults of input, whose bytes one, two and three places earlier are prev1 to prev3.
+  HWY_INLINE V faults_of(V input, V prev1, V prev2, V prev3) const {
+    const V low4 = hn::Set(d, 0x0F);
+    const V pair =
+        hn::And(hn::And(hn::TableLookupBytes(first_high, hn::And(hn::ShiftRight<4>(prev1), low4)),
+                        hn::TableLookupBytes(first_low, hn::And(prev1, low4))),
+                hn::TableLookupBytes(second_high, hn::And(hn::ShiftRight<4>(input), low4)));
+    // A third byte is due two bytes after E0..FF, a fourth three bytes after F0..FF: taking
+    // 60 and 70 off leaves the high bit set exactly there.
+    const V third = hn::SaturatedSub(prev2, hn::Set(d, 0x60));
+    const V fourth = hn::SaturatedSub(prev3, hn::Set(d, 0x70));
+    const V due = hn::And(hn::Or(third, fourth), hn::Set(d, tables::two_continuations));
+    return hn::Xor(pair, due);
+  }
+
+  // The same for bytes without one from E0 up, after bytes that leave at most a two-byte lead
+  // open: a continuation byte must follow a lead C2..DF and nothing else, such a lead must be
+  // followed by one, and C0 and C1 never stand anywhere. C0 and C1 are looked for among the bytes
+  // before each byte of input, so that one left open by the last vector is seen: the last byte
+  // of input is seen in turn by the next vector, or as a lead left open.
+  HWY_INLINE V two_byte_faults_of(V input, V prev1) const {
+    // Signed compares: 80..BF lie below C0; C2..DF, moved by BE, become 80..9D, below 9E.
+    const auto cont = hn::Lt(hn::BitCast(di, input), hn::Set(di, static_cast<int8_t>(0xC0)));
+    const auto after_lead = hn::Lt(hn::BitCast(di, hn::Add(prev1, hn::Set(d, 0xBE))),
+                                   hn::Set(di, static_cast<int8_t>(0x9E)));
+    const auto c0_c1 = hn::Eq(hn::And(prev1, hn::Set(d, 0xFE)), hn::Set(d, 0xC0));
+    return hn::Or(hn::VecFromMask(d, hn::RebindMask(d, hn::Xor(cont, after_lead))),
+                  hn::VecFromMask(d, c0_c1));
+  }
+
+  // Takes the block of two vectors at p, whose three bytes before are readable (zeros before
+  // the text); true if it is ASCII. Two vectors a block make the tests below rarer and better
+  // guessed: in French text nearly every block holds an accent.
+  HWY_INLINE bool check(const uint8_t *p) {
+    const size_t n = hn::Lanes(d);
+    const V low = hn::LoadU(d, p);
+    const V high = hn::LoadU(d, p + n);
+    if (hn::AllFalse(di, hn::Lt(hn::BitCast(di, hn::Or(low, high)), hn::Zero(di)))) {
+      // Only a sequence left open by the last block can be broken.
+      faults = hn::Or(faults, open);
+      open = hn::Zero(d);
+      return true;
+    }
+    const V long_bytes = hn::SaturatedSub(hn::Max(low, high), hn::Set(d, 0xDF));
+    const V long_open = hn::SaturatedSub(open, end_limits(tables::two_byte_open));
+    if (hn::AllTrue(d, hn::Eq(hn::Or(long_bytes, long_open), hn::Zero(d)))) {
+      faults = hn::Or(faults, two_byte_faults_of(low, hn::LoadU(d, p - 1)));
+      faults = hn::Or(faults, two_byte_faults_of(high, hn::LoadU(d, p + n - 1)));
+    } else {
+      faults = hn::Or(
+          faults, faults_of(low, hn::LoadU(d, p - 1), hn::LoadU(d, p - 2), hn::LoadU(d, p - 3)));
+      faults = hn::Or(faults, faults_of(high, hn::LoadU(d, p + n - 1), hn::LoadU(d, p + n - 2),
+                                        hn::LoadU(d, p + n - 3)));
+    }
+    open = hn::SaturatedSub(high, end_limits(tables::open_at_end));
+    return false;
+  }
+
+  // Takes the block at p from a copy that holds the text's bytes from start (at most three
+  // before p) up to end, each in its place, and zeros around them: before the text a zero is
+  // ASCII and breaks nothing; after it, it shows a sequence cut short.
+  HWY_INLINE void check_copy(const uint8_t *start, const uint8_t *p, const uint8_t *end) {
+    alignas(64) uint8_t copy[copy_bytes] = {};
+    uint8_t *at = copy + hn::Lanes(d);
+    if (start >= p) {
+      std::memcpy(at + (start - p), start, static_cast<size_t>(end - start));
+    } else {
+      const size_t before = std::min<size_t>(3, static_cast<size_t>(p - start));
+      std::memcpy(at - before, p - before, before + static_cast<size_t>(end - p));
+    }
+    check(at);
+  }
+
+  HWY_INLINE bool nothing_open() const { return hn::AllTrue(d, hn::Eq(open, hn::Zero(d))); }
+
+  // No fault so far. Faults only accumulate, so the first one settles the answer: Latin text
+  // handed in to be tested is refused at its first high byte, not after a scan to its end.
+  HWY_INLINE bool clean() const { return hn::AllTrue(d, hn::Eq(faults, hn::Zero(d))); }
+
+  // After the last vector: a sequence still open is cut short.
+  HWY_INLINE bool valid() {
+    faults = hn::Or(faults, open);
+    return clean();
+  }
+};
+
+// Four vectors that are all ASCII.
+HWY_INLINE bool ascii_quad(D d, const uint8_t *p) {
+  const size_t n = hn::Lanes(d);
+  const V both = hn::Or(hn::Or(hn::LoadU(d, p), hn::LoadU(d, p + n)),
+                        hn::Or(hn::LoadU(d, p + 2 * n), hn::LoadU(d, p + 3 * n)));
+  const hn::ScalableTag<int8_t> di;
+  return hn::AllFalse(di, hn::Lt(hn::BitCast(di, both), hn::Zero(di)));
+}
+
+bool utf8_valid_target(const unsigned char *in, size_t length) {
+  checker c;
+  const size_t block = 2 * hn::Lanes(c.d);
+  size_t i = 0;
+  if (length >= block) {
+    // Nothing before the text: the first block from a copy.
+    c.check_copy(in, in, in + block);
+    if (!c.clean()) return false;
+    i = block;
+  }
+  while (length - i >= block) {
+    if (c.nothing_open()) {
+      while (length - i >= 2 * block && ascii_quad(c.d, in + i)) i += 2 * block;
+      if (length - i < block) break;
+    }
+    c.check(in + i);
+    if (!c.clean()) return false;
+    i += block;
+  }
+  c.check_copy(in, in + i, in + length);
+  return c.valid();
+}
+
+// No byte of v is zero or from 0x80 up.
+HWY_INLINE bool plain_ascii(D d, V v) {
+  (void)d;
+  const hn::ScalableTag<int8_t> di;
+  return hn::AllTrue(di, hn::Gt(hn::BitCast(di, v), hn::Zero(di)));
+}
+
+// Reads whole aligned vectors, each only when the one before it held no terminator, so each
+// holds a byte of the text or its terminator: none reaches into a page, or a block of memory,
+// that the text does not. Bytes before the text and after its terminator in the same vectors
+// are ignored; the sanitizers would still report reading them.
+MARLET_READS_PAST_END bool utf8_valid_c_string_target(const unsigned char *text) {
+#if defined(MARLET_SANITIZED_READS)
+  return utf8_valid_in_pieces(text, utf8_valid_target);
+#endif
+  checker c;
+  const D d;
+  const size_t n = hn::Lanes(d);
+  const size_t block = 2 * n;
+  // Aligned to a vector, so that the first holds the text's first byte.
+  const auto *p = reinterpret_cast<const uint8_t *>(reinterpret_cast<uintptr_t>(text) &
+                                                    ~static_cast<uintptr_t>(n - 1));
+  const size_t from = static_cast<size_t>(text - p);  // bytes at p before the text
+  for (;;) {
+    // Zeros before the text in the first block do not count.
+    const size_t skip = p < text ? from : 0;
+    const uint64_t low_zeros = mask_bits(d, hn::Eq(hn::Load(d, p), hn::Zero(d))) >> skip << skip;
+    if (low_zeros != 0) {
+      c.check_copy(text, p, p + __builtin_ctzll(low_zeros));
+      return c.valid();
+    }
+    const uint64_t high_zeros = mask_bits(d, hn::Eq(hn::Load(d, p + n), hn::Zero(d)));
+    if (high_zeros != 0) {
+      c.check_copy(text, p, p + n + __builtin_ctzll(high_zeros));
+      return c.valid();
+    }
+    // The blocks whose three bytes before are not all text come from a copy.
+    if (p < text + 3) {
+      c.check_copy(text, p, p + block);
+      p += block;
+      continue;
+    }
+    const bool ascii = c.check(p);
+    if (!ascii && !c.clean()) return false;
+    p += block;
+    // The text has turned to ASCII: on through it, with fewer tests, while it lasts.
+    if (ascii) {
+      while (plain_ascii(d, hn::Load(d, p)) && plain_ascii(d, hn::Load(d, p + n))) p += block;
+    }
+  }
+}
+
+#else
+
+// One lane a vector gains nothing over the plain loop.
+bool utf8_valid_target(const unsigned char *in, size_t length) {
+  return utf8_valid_plain(in, length);
+}
+
+bool utf8_valid_c_string_target(const unsigned char *text) {
+  return utf8_valid_c_string_plain(text);
+}
+
+#endif
+
+}  // namespace marlet_kernels::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace marlet_kernels {
+
+HWY_EXPORT(utf8_valid_target);
+HWY_EXPORT(utf8_valid_c_string_target);
+
+bool utf8_valid(const unsigned char *in, size_t length) {
+  if (length < short_text_bytes) return utf8_valid_plain(in, length);
+  return HWY_DYNAMIC_DISPATCH(utf8_valid_target)(in, length);
+}
+
+bool utf8_valid_c_string(const unsigned char *text) {
+  // A byte at a time up to the terminator, which the first bytes of a short text hold.
+  for (size_t i = 0; i < short_text_bytes; ++i) {
+    if (text[i] == 0) return utf8_valid_plain(text, i);
+  }
+  return HWY_DYNAMIC_DISPATCH(utf8_valid_c_string_target)(text);
+}
+
+}  // namespace marlet_kernels
+#endif

@@ -1,0 +1,68 @@
+// Host blocks of 4 MiB and more are advised to take transparent huge pages, when the system lets
+// a program ask; smaller ones are left alone. A program of its own, so that the C library's
+// allocator hands out fresh mappings of its defaults.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <vorel/heap.h>
+
+namespace {
+
+// The system's setting, the word in brackets of "always [madvise] never"; empty without one.
+std::string huge_page_setting() {
+  std::ifstream file("/sys/kernel/mm/transparent_hugepage/enabled");
+  std::string line;
+  std::getline(file, line);
+  const size_t open = line.find('['), close = line.find(']');
+  if (open == std::string::npos || close == std::string::npos) return {};
+  return line.substr(open + 1, close - open - 1);
+}
+
+// The VmFlags of the mapping that holds address, from /proc/self/smaps; empty if none does.
+std::string flags_of_mapping_with(const void *address) {
+  const auto at = reinterpret_cast<uintptr_t>(address);
+  std::ifstream smaps("/proc/self/smaps");
+  std::string line;
+  bool inside = false;
+  while (std::getline(smaps, line)) {
+    unsigned long start = 0, end = 0;
+    if (std::sscanf(line.c_str(), "%lx-%lx ", &start, &end) == 2 && line.find(':') > 8) {
+      inside = at >= start && at < end;
+    } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+      return line;
+    }
+  }
+  return {};
+}
+
+bool advised(const std::string &flags) {
+  return flags.find(" hg") != std::string::npos;
+}
+
+TEST(HugePages, OnlyBlocksOfFourMiBAndMoreAreAdvised) {
+  const std::string setting = huge_page_setting();
+  if (setting != "madvise" && setting != "always") {
+    GTEST_SKIP() << "transparent huge pages are \"" << setting << "\" here: nothing to ask for";
+  }
+  constexpr size_t four_mib = size_t{4} << 20;
+  // Both come from mappings of their own (glibc maps requests this large afresh by default).
+  char *below = static_cast<char *>(VOREL_ALLOC(four_mib - 4096));
+  char *large = static_cast<char *>(VOREL_ALLOC(four_mib));
+  ASSERT_NE(below, nullptr);
+  ASSERT_NE(large, nullptr);
+  const std::string below_flags = flags_of_mapping_with(below + (four_mib - 4096) / 2);
+  const std::string large_flags = flags_of_mapping_with(large + four_mib / 2);
+  ASSERT_FALSE(large_flags.empty()) << "no mapping holds the block";
+  EXPECT_TRUE(advised(large_flags)) << large_flags;
+  EXPECT_FALSE(advised(below_flags)) << below_flags;
+  VOREL_FREE(large);
+  VOREL_FREE(below);
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+#pragma once
+
+// The targets the kernels are compiled for, and a way to run them one at a time: Highway's test
+// hook restricts the targets its dispatch may choose, for every library of the process at once.
+
+#include <hwy/targets.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <marlet_kernels/kernels.h>
+
+namespace kernel_targets {
+
+// Every target compiled in, best first (Highway gives the better targets the lower bits).
+inline std::vector<int64_t> compiled() {
+  std::vector<int64_t> targets;
+  for (int64_t left = marlet_kernels::compiled_targets(); left != 0; left &= left - 1) {
+    targets.push_back(left & -left);
+  }
+  return targets;
+}
+
+// The targets this processor and its operating system run, whatever a test has restricted.
+inline int64_t supported_mask() {
+  static const int64_t mask = [] {
+    hwy::SetSupportedTargetsForTest(0);
+    return hwy::SupportedTargets();
+  }();
+  return mask;
+}
+
+inline bool supported(int64_t target) {
+  return (supported_mask() & target) != 0;
+}
+
+inline std::string name(int64_t target) {
+  return marlet_kernels::target_name(target);
+}
+
+// While it lives, every dispatched kernel runs target (which must be supported).
+class only {
+ public:
+  explicit only(int64_t target) { hwy::SetSupportedTargetsForTest(target); }
+  ~only() { hwy::SetSupportedTargetsForTest(0); }
+  only(const only &) = delete;
+  only &operator=(const only &) = delete;
+};
+
+// The compiled targets this machine cannot run, by name, for the reports.
+inline std::string skipped_names() {
+  std::string names;
+  for (int64_t target : compiled()) {
+    if (supported(target)) continue;
+    if (!names.empty()) names += ", ";
+    names += name(target);
+  }
+  return names.empty() ? "none" : names;
+}
+
+}  // namespace kernel_targets
+
+namespace kernel_targets {
+
+// "run: AVX2, SSE4; not run here: AVX3", for a program's first report.
+inline std::string summary() {
+  std::string run;
+  for (int64_t target : compiled()) {
+    if (!supported(target)) continue;
+    if (!run.empty()) run += ", ";
+    run += name(target);
+  }
+  return "kernel targets run: " + run + "; not run on this machine: " + skipped_names();
+}
+
+}  // namespace kernel_targets
