@@ -22,6 +22,19 @@ std::string huge_page_setting() {
   return line.substr(open + 1, close - open - 1);
 }
 
+// The processor's model, as the kernel reports it, for the report and its chart.
+std::string cpu_model() {
+  std::ifstream file("/proc/cpuinfo");
+  std::string line;
+  while (std::getline(file, line)) {
+    if (line.rfind("model name", 0) == 0) {
+      const size_t colon = line.find(':');
+      if (colon != std::string::npos) return line.substr(line.find_first_not_of(" \t", colon + 1));
+    }
+  }
+  return "unknown";
+}
+
 // Describes the 1 MiB corpora in the output's context, for the report.
 void describe_corpora() {
   for (marlet_bench::corpus_kind kind : marlet_bench::all_corpora) {
@@ -43,6 +56,7 @@ int main(int argc, char **argv) {
                               kernel_targets::name(marlet_kernels::active_target()));
   benchmark::AddCustomContext("marlet_targets_not_run", kernel_targets::skipped_names());
   benchmark::AddCustomContext("transparent_hugepage", huge_page_setting());
+  benchmark::AddCustomContext("marlet_cpu_model", cpu_model());
 #if defined(MARLET_FORCE_SCALAR)
   benchmark::AddCustomContext("marlet_force_scalar", "on");
 #else

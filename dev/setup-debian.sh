@@ -18,9 +18,9 @@ example_packages=(g++ cmake ninja-build pkg-config libedit-dev gettext libhwy-de
 # consumers of the installed tree; git lists the sources for the formatting check; clang's
 # sanitizer and libFuzzer runtimes (libclang-rt-dev) are only a recommendation of clang's; the
 # French locale's sources (locales) for the translated messages' tests; groff checks the manual
-# pages, and man (man-db) opens the installed ones.
+# pages, and man (man-db) opens the installed ones; the benchmark's chart is drawn with matplotlib.
 test_packages=(clang libclang-rt-dev binutils git libgtest-dev libgmock-dev libbenchmark-dev
-               libicu-dev clang-format valgrind locales groff man-db)
+               libicu-dev clang-format valgrind locales groff man-db python3-matplotlib)
 
 case "${1:-}" in
   example) packages=("${example_packages[@]}") ;;

@@ -3,8 +3,8 @@
 
 Every ratio compares figures of the same run. With repetitions, the median of each benchmark is
 used (run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true); without, the
-single result. The table needs only the standard library; the chart uses matplotlib when it can
-be imported and a small PNG writer of its own otherwise.
+single result. The table needs only the standard library; the chart needs matplotlib
+(Debian's python3-matplotlib).
 
 Usage: bench_report.py RESULTS.json [--markdown OUT.md] [--png OUT.png]
 """
@@ -13,9 +13,7 @@ import argparse
 import json
 import os
 import statistics
-import struct
 import sys
-import zlib
 from collections import defaultdict
 
 SIZES = ["12B", "64B", "4KiB", "1MiB", "64MiB"]
@@ -499,22 +497,36 @@ def chart_rows(report):
     return panels
 
 
+def bar_label(report, converter):
+    """The converter's name, with the kernel target that our rows ran on."""
+    if converter not in OURS:
+        return converter
+    for kernel in [*KERNELS, *VALID_KERNELS]:
+        if converter == kernel:
+            return converter  # a kernel row names its target already
+    if converter in ("kernel_plain", "valid_kernel_plain"):
+        return f"{converter} [plain]"
+    return f"{converter} [{report.context.get('marlet_target', '?')}]"
+
+
 def chart_with_matplotlib(report, path):
     import matplotlib
 
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
+    from matplotlib.patches import Patch
 
+    ours_colour, others_colour = "#d95f02", "#7570b3"
     panels = chart_rows(report)
     heights = [len(bars) for _, bars in panels]
-    fig, axes = plt.subplots(len(panels), 1, figsize=(9, 0.32 * sum(heights) + 1.2 * len(panels)),
+    fig, axes = plt.subplots(len(panels), 1, figsize=(9, 0.32 * sum(heights) + 1.2 * len(panels) + 0.8),
                              gridspec_kw={"height_ratios": heights}, squeeze=False)
     top = max(g for _, bars in panels for _, g, _ in bars)
     bottom = min(g for _, bars in panels for _, g, _ in bars)
     for ax, (title, bars) in zip(axes[:, 0], panels):
-        names = [b[0] for b in bars][::-1]
+        names = [bar_label(report, b[0]) for b in bars][::-1]
         values = [b[1] for b in bars][::-1]
-        colours = ["#d95f02" if b[2] else "#7570b3" for b in bars][::-1]
+        colours = [ours_colour if b[2] else others_colour for b in bars][::-1]
         ax.barh(names, values, color=colours)
         ax.set_xscale("log")
         ax.set_xlim(bottom / 2, top * 3)
@@ -523,120 +535,21 @@ def chart_with_matplotlib(report, path):
         for y, v in enumerate(values):
             ax.text(v * 1.05, y, f"{v:.2f}", va="center", fontsize=7)
         ax.grid(axis="x", which="major", alpha=0.3)
-    axes[-1, 0].set_xlabel("GB/s (log scale); orange: ours, purple: floor and peers")
+    axes[-1, 0].set_xlabel("GB/s of input (log scale)")
+    axes[0, 0].legend(handles=[Patch(color=ours_colour, label="marlet [kernel target]"),
+                               Patch(color=others_colour, label="floor (memcpy, strlen) and peers")],
+                      loc="lower right", fontsize=8)
+    context = report.context
+    fig.suptitle(f"{context.get('marlet_cpu_model', 'unknown processor')}, "
+                 f"{context.get('date', 'undated')[:10]}", fontsize=9, x=0.01, ha="left")
     fig.tight_layout()
     fig.savefig(path, dpi=110)
     plt.close(fig)
 
 
-# A 5 x 7 bitmap font for the fallback chart: enough for names and numbers, upper case.
-FONT = {
-    "A": "01110100011000111111100011000110001", "B": "11110100011000111110100011000111110",
-    "C": "01110100011000010000100001000101110", "D": "11110100011000110001100011000111110",
-    "E": "11111100001000011110100001000011111", "F": "11111100001000011110100001000010000",
-    "G": "01110100011000010111100011000101111", "H": "10001100011000111111100011000110001",
-    "I": "01110001000010000100001000010001110", "J": "00111000100001000010000101001001100",
-    "K": "10001100101010011000101001001010001", "L": "10000100001000010000100001000011111",
-    "M": "10001110111010110101100011000110001", "N": "10001100011100110101100111000110001",
-    "O": "01110100011000110001100011000101110", "P": "11110100011000111110100001000010000",
-    "Q": "01110100011000110001101011001001101", "R": "11110100011000111110101001001010001",
-    "S": "01111100001000001110000010000111110", "T": "11111001000010000100001000010000100",
-    "U": "10001100011000110001100011000101110", "V": "10001100011000110001100010101000100",
-    "W": "10001100011000110101101011010101010", "X": "10001100010101000100010101000110001",
-    "Y": "10001100010101000100001000010000100", "Z": "11111000010001000100010001000011111",
-    "0": "01110100011001110101110011000101110", "1": "00100011000010000100001000010001110",
-    "2": "01110100010000100010001000100011111", "3": "11111000100010000010000011000101110",
-    "4": "00010001100101010010111110001000010", "5": "11111100001111000001000011000101110",
-    "6": "00110010001000011110100011000101110", "7": "11111000010001000100010000100001000",
-    "8": "01110100011000101110100011000101110", "9": "01110100011000101111000010001001100",
-    ".": "00000000000000000000000000110001100", "_": "00000000000000000000000000000011111",
-    "-": "00000000000000011111000000000000000", "/": "00000000010001000100010001000000000",
-    "(": "00010001000100001000010000010000010", ")": "01000001000001000010000100010001000",
-    " ": "00000000000000000000000000000000000", ":": "00000011000110000000011000110000000",
-}
-
-
-class Canvas:
-    def __init__(self, width, height):
-        self.width = width
-        self.height = height
-        self.pixels = bytearray(b"\xff" * (width * height * 3))
-
-    def rect(self, x0, y0, x1, y1, colour):
-        x0, x1 = max(0, int(x0)), min(self.width, int(x1))
-        y0, y1 = max(0, int(y0)), min(self.height, int(y1))
-        row = bytes(colour) * max(0, x1 - x0)
-        for y in range(y0, y1):
-            start = (y * self.width + x0) * 3
-            self.pixels[start:start + len(row)] = row
-
-    def text(self, x, y, s, colour=(0, 0, 0), scale=1):
-        for ch in s.upper():
-            glyph = FONT.get(ch, FONT[" "])
-            for i, bit in enumerate(glyph):
-                if bit == "1":
-                    gx, gy = x + (i % 5) * scale, y + (i // 5) * scale
-                    self.rect(gx, gy, gx + scale, gy + scale, colour)
-            x += 6 * scale
-
-    def png(self):
-        raw = b"".join(b"\x00" + bytes(self.pixels[y * self.width * 3:(y + 1) * self.width * 3])
-                       for y in range(self.height))
-
-        def chunk(kind, data):
-            body = kind + data
-            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
-
-        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)
-        return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
-                chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
-
-
-def chart_plain(report, path):
-    import math
-
-    panels = chart_rows(report)
-    label_width, bar_area, bar_height, gap = 150, 520, 12, 4
-    width = label_width + bar_area + 60
-    height = 30 + sum(24 + len(bars) * (bar_height + gap) for _, bars in panels) + 20
-    canvas = Canvas(width, height)
-    values = [g for _, bars in panels for _, g, _ in bars]
-    lo = math.floor(math.log10(min(values)))
-    hi = math.ceil(math.log10(max(values)))
-    span = max(1, hi - lo)
-
-    def x_of(v):
-        return label_width + (math.log10(v) - lo) / span * bar_area
-
-    canvas.text(8, 8, f"THROUGHPUT AT {report.size_title}, GB/S (LOG SCALE)")
-    y = 30
-    for title, bars in panels:
-        canvas.text(8, y + 4, title)
-        y += 24
-        top = y
-        for name, g, ours in bars:
-            canvas.text(8, y + 3, name)
-            colour = (217, 95, 2) if ours else (117, 112, 179)
-            canvas.rect(label_width, y, x_of(g), y + bar_height, colour)
-            canvas.text(int(x_of(g)) + 4, y + 3, f"{g:.2f}")
-            y += bar_height + gap
-        for p in range(lo, hi + 1):  # decade lines
-            x = x_of(10.0 ** p)
-            canvas.rect(x, top, x + 1, y, (190, 190, 190))
-    for p in range(lo, hi + 1):
-        canvas.text(int(x_of(10.0 ** p)) - 6, height - 14, f"{10.0 ** p:g}")
-    with open(path, "wb") as f:
-        f.write(canvas.png())
-
-
 def write_chart(report, path):
     if not chart_rows(report):
         return "no data"
-    try:
-        import matplotlib  # noqa: F401
-    except ImportError:
-        chart_plain(report, path)
-        return "plain PNG writer (matplotlib not found)"
     chart_with_matplotlib(report, path)
     return "matplotlib"
 
@@ -649,8 +562,6 @@ def main():
     parser.add_argument("--size", default="1MiB", choices=SIZES,
                         help="the size that the throughput tables, ratios, targets and chart "
                              "read (default 1MiB)")
-    parser.add_argument("--plain-chart", action="store_true",
-                        help="draw the chart without matplotlib even when it is there")
     args = parser.parse_args()
 
     report = Report(*load_results(args.json), size=args.size)
@@ -664,11 +575,7 @@ def main():
     else:
         print(text)
     if args.png:
-        if args.plain_chart:
-            chart_plain(report, args.png)
-            how = "plain PNG writer"
-        else:
-            how = write_chart(report, args.png)
+        how = write_chart(report, args.png)
         print(f"chart: {args.png} ({how})", file=sys.stderr)
     failed = [t for t in report.targets() if t[3] is False]
     print(f"targets: {len(failed)} missed", file=sys.stderr)

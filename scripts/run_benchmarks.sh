@@ -47,7 +47,7 @@ fi
 "$build_dir/bin/marlet_bench" "${run_args[@]}" --benchmark_out="$json" \
   --benchmark_out_format=json "$@"
 
-# The chart wants matplotlib; take the first Python that has it, else any (plain PNG writer).
+# The chart needs matplotlib (python3-matplotlib); take the first Python that has it.
 python=python3
 for candidate in python3 /usr/bin/python3; do
   if command -v "$candidate" >/dev/null && "$candidate" -c "import matplotlib" 2>/dev/null; then
