@@ -9,6 +9,7 @@
 
 #include <cstring>
 
+#include <marlet_common/utf8_bytes.h>
 #include <marlet_kernels/kernels.h>
 
 #include "mask_bits-inl.h"
@@ -208,7 +209,8 @@ size_t utf8_to_latin(const uint8_t *in, size_t length, uint8_t *out) {
       if (lead < 0x80) {
         out[written++] = static_cast<uint8_t>(lead);
         ++i;
-      } else if (lead >= 0xC2 && lead <= 0xDF && i + 1 < length && (in[i + 1] & 0xC0) == 0x80) {
+      } else if (lead >= 0xC2 && lead <= 0xDF && i + 1 < length &&
+                 marlet_utf8::is_continuation(in[i + 1])) {
         out[written++] = static_cast<uint8_t>(lead << 6 | (in[i + 1] & 0x3Fu));
         i += 2;
       } else {

@@ -1,4 +1,6 @@
+#include <marlet_common/utf8_bytes.h>
 #include <marlet_kernels/kernels.h>
+
 #include "utf8_to_latin_state_machine.h"
 
 namespace marlet_kernels {
@@ -11,9 +13,7 @@ constexpr uint32_t invalid_value = 0xFFFFFFFFu;
 constexpr uint32_t min_value[7] = {0, 0x00, 0x80, 0x800, 0x10000, 0x200000, 0x4000000};
 constexpr uint32_t max_value[7] = {0, 0x7F, 0x7FF, 0xFFFF, 0x1FFFFF, 0x3FFFFFF, 0x7FFFFFFF};
 
-bool is_continuation(uint8_t b) {
-  return (b & 0xC0) == 0x80;
-}
+using marlet_utf8::is_continuation;
 
 }  // namespace
 

@@ -1,15 +1,9 @@
 #include <cstring>
 
+#include <marlet_common/utf8_bytes.h>
 #include <marlet_kernels/kernels.h>
 
 namespace marlet_kernels {
-namespace {
-
-bool is_continuation(unsigned char b) {
-  return (b & 0xC0) == 0x80;
-}
-
-}  // namespace
 
 bool utf8_valid_in_pieces(const unsigned char *text, utf8_validation_kernel kernel,
                           size_t piece_bytes) {
@@ -20,7 +14,7 @@ bool utf8_valid_in_pieces(const unsigned char *text, utf8_validation_kernel kern
     // not a continuation byte: in valid text a character starts there, so the pieces are valid
     // exactly when the whole is. Valid text never has four continuation bytes in a row.
     size_t cut = piece_bytes;
-    for (int back = 0; is_continuation(text[cut]); ++back) {
+    for (int back = 0; marlet_utf8::is_continuation(text[cut]); ++back) {
       if (back == 3) return false;
       --cut;
     }

@@ -39,9 +39,9 @@ extern "C" int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR text, int
   if (table == nullptr) return 0;
   const int units = finish(byte_count, wide_size);  // one unit per byte: no pass to count them
   if (units != 0 && wide_size != 0) {
-    const auto decode = table->ascii_is_identity ? marlet_kernels::decode_single_byte
-                                                 : marlet_kernels::decode_single_byte_plain;
-    decode(bytes, byte_count, *table, wide);
+    // Every page maps ASCII to itself, as the vector decoder needs (asserted where the tables
+    // are made).
+    marlet_kernels::decode_single_byte(bytes, byte_count, *table, wide);
   }
   return units;
 }
