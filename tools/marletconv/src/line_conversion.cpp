@@ -58,7 +58,7 @@ bool latin_lost_text(const unsigned char *input, std::size_t n, std::size_t r) {
   unsigned beyond = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const unsigned char b = input[i];
-    continuations += (b & 0xC0) == 0x80;
+    continuations += is_continuation(b);
     beyond |= b >= 0xC4 || b == 0xC0 || b == 0xC1;
   }
   return beyond != 0 || r != n - continuations;

@@ -20,7 +20,7 @@ std::string shorten(std::string_view text) {
   constexpr std::size_t most = 40;
   if (text.size() <= most) return std::string(text);
   std::size_t cut = most;
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  while (cut > 0 && marlet_utf8::is_continuation(static_cast<unsigned char>(text[cut]))) --cut;
   return std::string(text.substr(0, cut)) + "...";
 }
 
