@@ -73,11 +73,6 @@ bool is_single_byte_page(UINT code_page) {
   return find_reverse_page(code_page) != nullptr;
 }
 
-int single_byte_of(UINT code_page, WCHAR unit) {
-  const reverse_page *page = find_reverse_page(code_page);
-  return page == nullptr ? -1 : byte_on(*page, unit);
-}
-
 std::size_t encode_single_byte(UINT code_page, const WCHAR *wide, std::size_t count, char *text,
                                char default_byte, bool &used_default) {
   const reverse_page *page = find_reverse_page(code_page);

@@ -49,14 +49,14 @@ Fault fault;
 void parse() {
   if (fault.parsed) return;
   fault.parsed = true;
-  const char *spec = std::getenv("MARLET_IO_FAULT");
+  const char *armed = std::getenv("MARLET_IO_FAULT");
   const char *folder = std::getenv("MARLET_IO_FAULT_FOLDER");
   fault.log = std::getenv("MARLET_IO_FAULT_LOG");
-  if (spec == nullptr || folder == nullptr) return;
+  if (armed == nullptr || folder == nullptr) return;
   std::snprintf(fault.folder, sizeof fault.folder, "%s/", folder);
   char name[16] = "", what[16] = "";
   long nth = 0;
-  if (std::sscanf(spec, "%15[a-z]:%ld:%15[A-Z]", name, &nth, what) != 3) return;
+  if (std::sscanf(armed, "%15[a-z]:%ld:%15[A-Z]", name, &nth, what) != 3) return;
   for (int call = 0; call < call_none; ++call)
     if (std::strcmp(name, call_names[call]) == 0) fault.call = static_cast<Call>(call);
   fault.nth = nth;

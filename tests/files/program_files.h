@@ -15,14 +15,12 @@
 #include <vector>
 
 #include "program_run.h"
+#include "temporary_directory.h"
 
 class ProgramFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char *temporary = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(temporary != nullptr && *temporary != '\0' ? temporary : "/tmp") +
-        "/marlet-files-XXXXXX";
+    std::string pattern = marlet_test::temporary_pattern("marlet-files-");
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     base_ = pattern;
     work_ = base_ + "/work";

@@ -45,8 +45,8 @@ std::string contents(int fd) {
 }
 
 // The stream read block_bytes at a time.
-Result streamed(ExactConverter &converter, bool from_utf8, const std::string &input,
-                std::size_t block_bytes, std::size_t output_bytes = 5) {
+Result streamed(ExactConverter &converter, const std::string &input, std::size_t block_bytes,
+                std::size_t output_bytes = 5) {
   Result result;
   const int in = memfd_create("in", 0), out = memfd_create("out", 0);
   EXPECT_TRUE(in >= 0 && out >= 0);
@@ -59,8 +59,8 @@ Result streamed(ExactConverter &converter, bool from_utf8, const std::string &in
     LossReport losses(errors, false, 1000);
     marletconv::BufferedOutput bytes(out, output_bytes);
     const std::string name = "out";
-    result.ok = marletconv::convert_stream_exactly(converter, from_utf8, in, "in", {bytes, name},
-                                                   losses, errors, block_bytes) &&
+    result.ok = marletconv::convert_stream_exactly(converter, in, "in", {bytes, name}, losses,
+                                                   errors, block_bytes) &&
                 bytes.flush();
   }
   std::fclose(errors);
@@ -109,14 +109,13 @@ TEST(ExactStream, EveryBlockSizeGivesWhatWholeLinesGive) {
   for (const auto &[from, to] :
        {std::pair{utf8, cp1252}, std::pair{utf8, utf8}, std::pair{cp1252, utf8}}) {
     ExactConverter converter(from, to);
-    const bool from_utf8 = from.kind == Encoding::Kind::utf8;
     const Result want = whole_lines(converter, input);
-    if (from_utf8) {
+    if (converter.reads_utf8()) {
       ASSERT_NE(want.reports, "");
     }
     for (std::size_t block = 1; block <= 40; ++block) {
       SCOPED_TRACE("block of " + std::to_string(block));
-      const Result got = streamed(converter, from_utf8, input, block);
+      const Result got = streamed(converter, input, block);
       EXPECT_TRUE(got.ok);
       EXPECT_EQ(hex(got.out), hex(want.out));
       EXPECT_EQ(got.reports, want.reports);
@@ -134,7 +133,7 @@ TEST(ExactStream, OneFaultAnywhereAcrossBlocksIsFoundOnceAtItsByte) {
         const std::string input = "first line\n" + text + "\nlast";
         const std::size_t block = 3 + (offset + text.size()) % 13;
         const Result want = whole_lines(converter, input);
-        const Result got = streamed(converter, true, input, block, 1 << 16);
+        const Result got = streamed(converter, input, block, 1 << 16);
         EXPECT_EQ(want.reports.empty(), f.valid) << f.name;
         EXPECT_EQ(got.out, want.out) << f.name << ", block " << block;
         EXPECT_EQ(got.reports, want.reports) << f.name << ", block " << block;

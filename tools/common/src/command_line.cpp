@@ -28,16 +28,16 @@ unsigned code_page_option(const std::string &value) {
 namespace {
 
 // The spelling of the option that getopt_long just took from argv, for a message.
-std::string as_given(char **argv, int next, const OptionSpec *spec) {
+std::string as_given(char **argv, int next, const KnownOption *known) {
   const std::string word = argv[next - 1];
   if (word.rfind("--", 0) == 0) return word.substr(0, word.find('='));
-  return spec != nullptr && spec->short_name != 0 ? std::string("-") + spec->short_name : word;
+  return known != nullptr && known->short_name != 0 ? std::string("-") + known->short_name : word;
 }
 
 }  // namespace
 
 ParsedCommandLine parse_command_line(const std::vector<std::string> &arguments,
-                                     const std::vector<OptionSpec> &specs) {
+                                     const std::vector<KnownOption> &known_options) {
   // getopt_long may permute its array, so it gets copies.
   std::vector<std::string> words;
   words.reserve(arguments.size() + 1);
@@ -50,14 +50,15 @@ ParsedCommandLine parse_command_line(const std::vector<std::string> &arguments,
   // A leading ':' makes a missing value its own answer; getopt prints nothing of its own.
   std::string short_options = ":";
   std::vector<option> long_options;
-  for (std::size_t i = 0; i < specs.size(); ++i) {
-    if (specs[i].short_name != 0) {
-      short_options += specs[i].short_name;
-      if (specs[i].takes_value) short_options += ':';
+  for (std::size_t i = 0; i < known_options.size(); ++i) {
+    if (known_options[i].short_name != 0) {
+      short_options += known_options[i].short_name;
+      if (known_options[i].takes_value) short_options += ':';
     }
-    if (specs[i].long_name != nullptr)
-      long_options.push_back({specs[i].long_name, specs[i].takes_value ? required_argument : 0,
-                              nullptr, 256 + static_cast<int>(i)});
+    if (known_options[i].long_name != nullptr)
+      long_options.push_back({known_options[i].long_name,
+                              known_options[i].takes_value ? required_argument : 0, nullptr,
+                              256 + static_cast<int>(i)});
   }
   long_options.push_back({nullptr, 0, nullptr, 0});
 
@@ -69,12 +70,12 @@ ParsedCommandLine parse_command_line(const std::vector<std::string> &arguments,
     const int got =
         getopt_long(count, argv.data(), short_options.c_str(), long_options.data(), nullptr);
     if (got == -1) break;
-    const OptionSpec *spec = nullptr;
+    const KnownOption *known = nullptr;
     if (got >= 256) {
-      spec = &specs[static_cast<std::size_t>(got - 256)];
+      known = &known_options[static_cast<std::size_t>(got - 256)];
     } else {
-      for (const OptionSpec &candidate : specs)
-        if (candidate.short_name != 0 && candidate.short_name == got) spec = &candidate;
+      for (const KnownOption &candidate : known_options)
+        if (candidate.short_name != 0 && candidate.short_name == got) known = &candidate;
     }
     if (got == ':') {
       const std::string given = optopt != 0 && optopt < 256
@@ -82,14 +83,14 @@ ParsedCommandLine parse_command_line(const std::vector<std::string> &arguments,
                                     : as_given(argv.data(), optind, nullptr);
       throw UsageError(message_with(gettext("%s needs a value"), given));
     }
-    if (got == '?' || spec == nullptr) {
+    if (got == '?' || known == nullptr) {
       const std::string given = optopt != 0 && optopt < 256
                                     ? std::string("-") + char(optopt)
                                     : as_given(argv.data(), optind, nullptr);
       throw UsageError(message_with(gettext("unknown or ambiguous option \"%s\""), given));
     }
-    parsed.options.push_back({spec->id, optarg != nullptr && spec->takes_value ? optarg : "",
-                              as_given(argv.data(), optind, spec)});
+    parsed.options.push_back({known->id, optarg != nullptr && known->takes_value ? optarg : "",
+                              as_given(argv.data(), optind, known)});
   }
   for (int i = optind; i < count; ++i) parsed.operands.push_back(argv[static_cast<std::size_t>(i)]);
   return parsed;

@@ -16,7 +16,7 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-struct OptionSpec {
+struct KnownOption {
   const char *long_name;  // null when there is only the short form
   char short_name;        // 0 when there is only the long form
   bool takes_value;
@@ -44,6 +44,6 @@ unsigned code_page_option(const std::string &value);
 // Parses arguments (without the program's name). Throws UsageError for an unknown or ambiguous
 // option, or one that lacks its value.
 ParsedCommandLine parse_command_line(const std::vector<std::string> &arguments,
-                                     const std::vector<OptionSpec> &specs);
+                                     const std::vector<KnownOption> &known_options);
 
 }  // namespace program_support

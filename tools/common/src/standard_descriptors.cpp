@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace program_support {
 
@@ -14,6 +15,10 @@ void keep_standard_descriptors_open() noexcept {
     const int opened = open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
     if (opened >= 0 && opened != fd) close(opened);
   }
+}
+
+bool messages_reached_standard_error() noexcept {
+  return std::fflush(stderr) == 0 && !std::ferror(stderr);
 }
 
 }  // namespace program_support

@@ -10,4 +10,9 @@ namespace program_support {
 // and writing a closed standard output or error still fail, with EBADF, as they would have.
 void keep_standard_descriptors_open() noexcept;
 
+// Whether every message written to standard error got there: false when it was closed (or a
+// write to it failed), so that a program can end with a failure rather than leave its user
+// unwarned.
+bool messages_reached_standard_error() noexcept;
+
 }  // namespace program_support

@@ -6,21 +6,32 @@
 #include <cstring>
 #include <new>
 
-#include "exact_conversion.h"
 #include "exact_stream.h"
 #include "line_reader.h"
 
 namespace marletconv {
 
-bool convert_input(const LineConversion &conversion, int fd, const std::string &input,
-                   Output output, LossReport &losses, std::FILE *errors) {
+void report_cannot_read(std::FILE *errors, const std::string &input) {
+  const int error_number = errno;
+  // Locators say <stdin>; a sentence says what it is.
+  std::fprintf(errors, gettext("marletconv: cannot read %s: %s\n"),
+               input == "<stdin>" ? gettext("standard input") : input.c_str(),
+               std::strerror(error_number));
+}
+
+void report_cannot_write(std::FILE *errors, const std::string &output) {
+  const int error_number = errno;
+  std::fprintf(errors, gettext("marletconv: cannot write %s: %s\n"), output.c_str(),
+               std::strerror(error_number));
+}
+
+bool convert_input(LineConversion &conversion, int fd, const std::string &input, Output output,
+                   LossReport &losses, std::FILE *errors) {
   unsigned long long number = 0;  // of the line being read or converted
   try {
     if (!conversion.direction) {
-      ExactConverter exact(conversion.from, conversion.to);
-      return convert_stream_exactly(exact,
-                                    conversion.from.kind == program_support::Encoding::Kind::utf8,
-                                    fd, input, output, losses, errors);
+      if (!conversion.exact) conversion.exact.emplace(conversion.from, conversion.to);
+      return convert_stream_exactly(*conversion.exact, fd, input, output, losses, errors);
     }
     LineReader reader(fd);
     ConvertedLine converted;
@@ -30,11 +41,7 @@ bool convert_input(const LineConversion &conversion, int fd, const std::string &
       const LineReader::Status status = reader.next(line);
       if (status == LineReader::Status::end) return true;
       if (status == LineReader::Status::error) {
-        // Locators say <stdin>; a sentence says what it is.
-        const int error_number = errno;
-        std::fprintf(errors, gettext("marletconv: cannot read %s: %s\n"),
-                     input == "<stdin>" ? gettext("standard input") : input.c_str(),
-                     std::strerror(error_number));
+        report_cannot_read(errors, input);
         return false;
       }
       Loss loss;
@@ -52,8 +59,7 @@ bool convert_input(const LineConversion &conversion, int fd, const std::string &
       }
       if (loss.kind != LossKind::none) losses.add(input, number, loss);
       if (!output.bytes.put(text, size) || (line.has_newline && !output.bytes.put('\n'))) {
-        std::fprintf(errors, gettext("marletconv: cannot write %s: %s\n"), output.name.c_str(),
-                     std::strerror(errno));
+        report_cannot_write(errors, output.name);
         return false;
       }
     }

@@ -9,15 +9,19 @@
 #include <encoding_names.h>
 
 #include "buffered_output.h"
+#include "exact_conversion.h"
 #include "line_conversion.h"
 #include "loss_report.h"
 
 namespace marletconv {
 
-// How each line is converted: by the module's rule in a direction, or else exactly.
+// How each line is converted: by the module's rule in a direction, or else exactly from one
+// encoding to another, with a converter made for the first input that needs it and kept for the
+// others.
 struct LineConversion {
   std::optional<Direction> direction;
   program_support::Encoding from, to;
+  std::optional<ExactConverter> exact;
 };
 
 struct Output {
@@ -28,7 +32,12 @@ struct Output {
 // Converts the input read from fd (named input in messages) line by line into output, each
 // line's end kept as it was. False, after a message on errors, when the input cannot be read,
 // the output cannot be written, memory runs out, or a line is too long to convert.
-bool convert_input(const LineConversion &conversion, int fd, const std::string &input,
-                   Output output, LossReport &losses, std::FILE *errors);
+bool convert_input(LineConversion &conversion, int fd, const std::string &input, Output output,
+                   LossReport &losses, std::FILE *errors);
+
+// "marletconv: cannot read INPUT: why" (standard input named in words) and "cannot write
+// OUTPUT: why", with the reason errno holds.
+void report_cannot_read(std::FILE *errors, const std::string &input);
+void report_cannot_write(std::FILE *errors, const std::string &output);
 
 }  // namespace marletconv

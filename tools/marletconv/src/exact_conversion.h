@@ -28,6 +28,7 @@ class ExactConverter {
   // runs out.
   void convert(const char *line, std::size_t n, Loss &loss);
   const char *data() const { return buffer_.get(); }
+  bool reads_utf8() const { return from_.kind == program_support::Encoding::Kind::utf8; }
   std::size_t size() const { return size_; }
 
  private:

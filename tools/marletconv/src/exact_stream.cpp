@@ -1,11 +1,8 @@
 #include "exact_stream.h"
 
-#include <libintl.h>
-
 #include <string.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <memory>
 
@@ -34,9 +31,9 @@ std::size_t safe_end(const unsigned char *text, std::size_t n, bool from_utf8) {
 
 }  // namespace
 
-bool convert_stream_exactly(ExactConverter &converter, bool from_utf8, int fd,
-                            const std::string &input, Output output, LossReport &losses,
-                            std::FILE *errors, std::size_t block_bytes) {
+bool convert_stream_exactly(ExactConverter &converter, int fd, const std::string &input,
+                            Output output, LossReport &losses, std::FILE *errors,
+                            std::size_t block_bytes) {
   std::unique_ptr<unsigned char[]> block(new unsigned char[block_bytes + longest_sequence]);
   std::size_t kept = 0;         // bytes carried over from the last block
   unsigned long long line = 1;  // the line being converted
@@ -55,18 +52,13 @@ bool convert_stream_exactly(ExactConverter &converter, bool from_utf8, int fd,
     return output.bytes.put(converter.data(), converter.size());
   };
   auto cannot_write = [&] {
-    std::fprintf(errors, gettext("marletconv: cannot write %s: %s\n"), output.name.c_str(),
-                 std::strerror(errno));
+    report_cannot_write(errors, output.name);
     return false;
   };
   for (;;) {
     const ssize_t got = program_support::read_some(fd, block.get() + kept, block_bytes);
     if (got < 0) {
-      // Locators say <stdin>; a sentence says what it is.
-      const int error_number = errno;
-      std::fprintf(errors, gettext("marletconv: cannot read %s: %s\n"),
-                   input == "<stdin>" ? gettext("standard input") : input.c_str(),
-                   std::strerror(error_number));
+      report_cannot_read(errors, input);
       return false;
     }
     const std::size_t n = kept + static_cast<std::size_t>(got);
@@ -99,7 +91,7 @@ bool convert_stream_exactly(ExactConverter &converter, bool from_utf8, int fd,
       line_reported = false;
     }
     // The rest of the block belongs to a line that goes on, or, at the end, to the last line.
-    const std::size_t cut = got == 0 ? n : at + safe_end(text + at, n - at, from_utf8);
+    const std::size_t cut = got == 0 ? n : at + safe_end(text + at, n - at, converter.reads_utf8());
     if (cut > at && !convert(text + at, cut - at)) return cannot_write();
     if (got == 0) return true;
     kept = n - cut;

@@ -18,8 +18,8 @@ inline constexpr std::size_t exact_block_bytes = 1 << 18;
 // Converts what fd holds (named input in messages) into output with converter, reading
 // block_bytes (at least 1) at a time. False, after a message on errors, when the input cannot be
 // read or the output written.
-bool convert_stream_exactly(ExactConverter &converter, bool from_utf8, int fd,
-                            const std::string &input, Output output, LossReport &losses,
-                            std::FILE *errors, std::size_t block_bytes = exact_block_bytes);
+bool convert_stream_exactly(ExactConverter &converter, int fd, const std::string &input,
+                            Output output, LossReport &losses, std::FILE *errors,
+                            std::size_t block_bytes = exact_block_bytes);
 
 }  // namespace marletconv

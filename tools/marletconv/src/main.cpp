@@ -42,6 +42,10 @@ bool print(const std::string &text) {
 // Converts every input in turn into out; false at the first that fails.
 bool convert_all(const marletconv::Options &options, marletconv::Output out,
                  marletconv::LossReport &losses) {
+  marletconv::LineConversion conversion{options.direction,
+                                        options.from.value_or(marletconv::Encoding{}),
+                                        options.to.value_or(marletconv::Encoding{}),
+                                        {}};
   std::vector<std::string> inputs = options.inputs;
   if (inputs.empty()) inputs.push_back("-");
   for (const std::string &input : inputs) {
@@ -54,10 +58,7 @@ bool convert_all(const marletconv::Options &options, marletconv::Output out,
                    std::strerror(errno));
       return false;
     }
-    const bool done =
-        marletconv::convert_input({options.direction, options.from.value_or(marletconv::Encoding{}),
-                                   options.to.value_or(marletconv::Encoding{})},
-                                  fd, name, out, losses, stderr);
+    const bool done = marletconv::convert_input(conversion, fd, name, out, losses, stderr);
     if (!standard) program_support::close_file(fd);
     if (!done) return false;
   }
@@ -84,8 +85,7 @@ int run(const marletconv::Options &options) {
   // user would expect of a filter, and a temporary file is removed anyway.
   const bool flushed = bytes.flush();
   if (ok && !flushed) {
-    std::fprintf(stderr, gettext("marletconv: cannot write %s: %s\n"), out_name.c_str(),
-                 std::strerror(errno));
+    marletconv::report_cannot_write(stderr, out_name);
     ok = false;
   }
   losses.finish();
@@ -94,8 +94,7 @@ int run(const marletconv::Options &options) {
   if (!ok) return status_failed;
   if (file ? file->commit() != program_support::ReplacedFile::Failure::none
            : !program_support::close_file(STDOUT_FILENO)) {
-    std::fprintf(stderr, gettext("marletconv: cannot write %s: %s\n"), out_name.c_str(),
-                 std::strerror(errno));
+    marletconv::report_cannot_write(stderr, out_name);
     return status_failed;
   }
   // As iconv: an exact conversion that had to leave text out fails, unless -c asked for that.
@@ -134,6 +133,5 @@ int main(int argc, char **argv) {
   // the signal ending the program half way through.
   signal(SIGXFSZ, SIG_IGN);
   const int status = run(options);
-  // A report that could not be written (standard error closed, say) leaves the user unwarned.
-  return std::fflush(stderr) != 0 || std::ferror(stderr) ? status_failed : status;
+  return program_support::messages_reached_standard_error() ? status : status_failed;
 }

@@ -25,7 +25,7 @@ enum Id {
   version
 };
 
-const std::vector<program_support::OptionSpec> specs = {
+const std::vector<program_support::KnownOption> known_options = {
     {"to-latin", 0, false, to_latin},    {"to-utf8", 0, false, to_utf8},
     {"from-code", 'f', true, from_code}, {"to-code", 't', true, to_code},
     {"codepage", 0, true, code_page},    {"list", 'l', false, list},
@@ -46,7 +46,7 @@ Encoding encoding_named(const program_support::ParsedOption &option) {
 
 Options parse_options(const std::vector<std::string> &arguments) {
   const program_support::ParsedCommandLine parsed =
-      program_support::parse_command_line(arguments, specs);
+      program_support::parse_command_line(arguments, known_options);
   Options options;
   bool code_page_given = false;
   std::optional<Encoding> from, to;

@@ -209,8 +209,7 @@ int main(int argc, char **argv) {
     // While the plug-in is still loaded: a record of its blocks names a file by a pointer into it.
     if (options.leak_report && !report_leaks()) status = status_failed;
   }
-  // A message that could not be written (standard error closed, say) leaves the user unwarned.
   std::cerr.flush();
-  if (std::fflush(stderr) != 0 || std::ferror(stderr)) status = status_failed;
+  if (!program_support::messages_reached_standard_error()) status = status_failed;
   return status;
 }

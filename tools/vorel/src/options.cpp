@@ -16,7 +16,7 @@ namespace {
 
 enum Id { code, code_page, plugin, leak_report, help, version };
 
-const std::vector<program_support::OptionSpec> specs = {
+const std::vector<program_support::KnownOption> known_options = {
     {nullptr, 'e', true, code},  {"codepage", 0, true, code_page},
     {"plugin", 0, true, plugin}, {"leak-report", 0, false, leak_report},
     {"help", 'h', false, help},  {"version", 0, false, version},
@@ -26,7 +26,7 @@ const std::vector<program_support::OptionSpec> specs = {
 
 Options parse_options(const std::vector<std::string> &arguments) {
   const program_support::ParsedCommandLine parsed =
-      program_support::parse_command_line(arguments, specs);
+      program_support::parse_command_line(arguments, known_options);
   Options options;
   bool have_code = false;
   for (const program_support::ParsedOption &option : parsed.options) {
