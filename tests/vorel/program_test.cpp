@@ -671,6 +671,10 @@ class Terminal {
 // At a terminal: the up arrow recalls the line entered before, Ctrl-C drops the line being
 // typed and the session goes on, exit ends it with status 0.
 TEST_F(VorelProgram, PromptEditsLinesKeepsHistoryAndSurvivesCtrlC) {
+  // The kernel sends SIGINT for Ctrl-C before it discards what the terminal has not shown yet,
+  // so the prompt that the interrupt brings back could go with it; the user's ~/.editrc can
+  // keep it, and so does this one.
+  write(".editrc", "setty -d +noflsh\n");
   Terminal terminal(dir_);
   ASSERT_TRUE(terminal.started());
   ASSERT_TRUE(terminal.wait_for("vorel> "));
