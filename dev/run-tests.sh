@@ -33,8 +33,10 @@ cmake --build --preset scalar -j "$jobs" --target library_tests
 # The plain kernels alone must pass the same conversion tests.
 build/scalar/bin/library_tests --gtest_brief=1
 
-memcheck=(valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite -q
-          --suppressions=tests/valgrind/ld_so.supp)
+# Fair scheduling: valgrind runs one thread at a time, and without it a busy thread can keep the
+# others waiting for minutes.
+memcheck=(valgrind --fair-sched=yes --error-exitcode=1 --leak-check=full
+          --errors-for-leak-kinds=definite -q --suppressions=tests/valgrind/ld_so.supp)
 # The one-fault sweeps run under AddressSanitizer above; under valgrind they would take minutes.
 "${memcheck[@]}" build/ci/bin/library_tests --gtest_brief=1 --gtest_filter=-OneFault*
 "${memcheck[@]}" build/ci/bin/bridge_tests --gtest_brief=1

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <latch>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,20 +39,22 @@ TEST(Concurrency, ConversionsStayExactWhileTheCodePageChanges) {
   }
   ASSERT_EQ(wincompat_set_active_code_page(1252), 1);
 
-  std::atomic<bool> go{false}, stop{false};
+  constexpr int workers = 16;
+  // A latch, not a spin: under valgrind, which runs one thread at a time, spinning threads
+  // would starve the others.
+  std::latch start(workers + 1);
+  std::atomic<bool> stop{false};
   std::atomic<int> wrong{0};
   std::thread switcher([&] {
-    while (!go.load()) {
-    }
+    start.arrive_and_wait();
     for (int i = 0; !stop.load(); ++i) {
       if (wincompat_set_active_code_page(i % 2 == 0 ? 1251 : 1252) != 1) wrong.fetch_add(1);
     }
   });
   std::vector<std::thread> threads;
-  for (int t = 0; t < 16; ++t) {
+  for (int t = 0; t < workers; ++t) {
     threads.emplace_back([&, t] {
-      while (!go.load()) {
-      }
+      start.arrive_and_wait();
       for (int i = 0; i < 300; ++i) {
         const latin_case &l = latin_cases[(t + i) % latin_cases.size()];
         char *utf8 = latintoutf(l.in.c_str());
@@ -65,7 +68,6 @@ TEST(Concurrency, ConversionsStayExactWhileTheCodePageChanges) {
       }
     });
   }
-  go.store(true);
   for (std::thread &thread : threads) thread.join();
   stop.store(true);
   switcher.join();
