@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <marlet_common/huge_pages.h>
 #include <wincompat/oleauto.h>
 
 namespace {
@@ -26,6 +27,9 @@ BSTR SysAllocStringLen(const WCHAR *source, UINT length) noexcept {
   const size_t unit_bytes = static_cast<size_t>(length) * sizeof(WCHAR);
   char *block = static_cast<char *>(std::malloc(header_size + unit_bytes + sizeof(WCHAR)));
   if (block == nullptr) return nullptr;
+  // A long text's units are written once, straight after: in huge pages that costs a fault a
+  // 2 MiB page rather than one each 4 KiB.
+  marlet_common::advise_huge_pages(block, header_size + unit_bytes + sizeof(WCHAR));
   BSTR text = reinterpret_cast<BSTR>(block + header_size);
   const uint32_t byte_length = static_cast<uint32_t>(unit_bytes);
   std::memcpy(block + header_size - sizeof byte_length, &byte_length, sizeof byte_length);

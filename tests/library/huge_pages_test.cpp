@@ -1,6 +1,6 @@
-// Host blocks of 4 MiB and more are advised to take transparent huge pages, when the system lets
-// a program ask; smaller ones are left alone. A program of its own, so that the C library's
-// allocator hands out fresh mappings of its defaults.
+// Host blocks and BSTR strings of 4 MiB and more are advised to take transparent huge pages, when
+// the system lets a program ask; smaller ones are left alone. A program of its own, so that the C
+// library's allocator hands out fresh mappings of its defaults.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <string>
 
 #include <vorel/heap.h>
+#include <wincompat/oleauto.h>
 
 namespace {
 
@@ -45,12 +46,15 @@ bool advised(const std::string &flags) {
   return flags.find(" hg") != std::string::npos;
 }
 
-TEST(HugePages, OnlyBlocksOfFourMiBAndMoreAreAdvised) {
+constexpr size_t four_mib = size_t{4} << 20;
+
+bool system_takes_advice() {
   const std::string setting = huge_page_setting();
-  if (setting != "madvise" && setting != "always") {
-    GTEST_SKIP() << "transparent huge pages are \"" << setting << "\" here: nothing to ask for";
-  }
-  constexpr size_t four_mib = size_t{4} << 20;
+  return setting == "madvise" || setting == "always";
+}
+
+TEST(HugePages, OnlyBlocksOfFourMiBAndMoreAreAdvised) {
+  if (!system_takes_advice()) GTEST_SKIP() << "transparent huge pages are not asked for here";
   // Both come from mappings of their own (glibc maps requests this large afresh by default).
   char *below = static_cast<char *>(VOREL_ALLOC(four_mib - 4096));
   char *large = static_cast<char *>(VOREL_ALLOC(four_mib));
@@ -63,6 +67,24 @@ TEST(HugePages, OnlyBlocksOfFourMiBAndMoreAreAdvised) {
   EXPECT_FALSE(advised(below_flags)) << below_flags;
   VOREL_FREE(large);
   VOREL_FREE(below);
+}
+
+// The temporary UTF-16 copy of a long Latin text is one of these.
+TEST(HugePages, OnlyStringsOfFourMiBAndMoreAreAdvised) {
+  if (!system_takes_advice()) GTEST_SKIP() << "transparent huge pages are not asked for here";
+  constexpr UINT below_units = (four_mib - 4096) / sizeof(WCHAR) - 16;
+  constexpr UINT large_units = four_mib / sizeof(WCHAR);
+  BSTR below = SysAllocStringLen(nullptr, below_units);
+  BSTR large = SysAllocStringLen(nullptr, large_units);
+  ASSERT_NE(below, nullptr);
+  ASSERT_NE(large, nullptr);
+  const std::string below_flags = flags_of_mapping_with(below + below_units / 2);
+  const std::string large_flags = flags_of_mapping_with(large + large_units / 2);
+  ASSERT_FALSE(large_flags.empty()) << "no mapping holds the string";
+  EXPECT_TRUE(advised(large_flags)) << large_flags;
+  EXPECT_FALSE(advised(below_flags)) << below_flags;
+  SysFreeString(large);
+  SysFreeString(below);
 }
 
 }  // namespace

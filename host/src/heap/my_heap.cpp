@@ -5,8 +5,8 @@
 
 #include <vorel/heap.h>
 
+#include <marlet_common/huge_pages.h>
 #include "heap_state.h"
-#include "huge_pages.h"
 
 namespace vorel_heap {
 namespace {
@@ -26,7 +26,7 @@ void *allocate_tracked(heap_state &s, size_t size, const char *file, int line) {
       std::free(block);
       return nullptr;
     }
-    advise_huge_pages(block, size);  // before the pattern faults the pages in
+    marlet_common::advise_huge_pages(block, size);  // before the pattern faults the pages in
     // A fixed pattern instead of whatever malloc left, so that a caller relying on the
     // contents shows the same fault on every run.
     std::memset(block, uninitialised_pattern, size);
@@ -51,7 +51,7 @@ void *MyHeapAlloc(size_t size, const char *file, int line) noexcept {
   // A zero-byte request still gets a block of its own, distinct from every other.
   void *block = std::malloc(size != 0 ? size : 1);
   // A large block is faulted in a huge page at a time, not 4 KiB at a time, when it may be.
-  vorel_heap::advise_huge_pages(block, size);
+  marlet_common::advise_huge_pages(block, size);
   return block;
 }
 

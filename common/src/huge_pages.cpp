@@ -1,4 +1,4 @@
-#include "huge_pages.h"
+#include <marlet_common/huge_pages.h>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace vorel_heap {
+namespace marlet_common {
 namespace {
 
 enum class availability : int { unknown, yes, no };
@@ -48,4 +48,4 @@ void advise_huge_pages(void *block, size_t size) noexcept {
   if (end > first) madvise(reinterpret_cast<void *>(first), end - first, MADV_HUGEPAGE);
 }
 
-}  // namespace vorel_heap
+}  // namespace marlet_common

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-namespace vorel_heap {
+namespace marlet_common {
 
 inline constexpr size_t huge_page_block_bytes = size_t{4} << 20;
 
@@ -17,4 +17,4 @@ void advise_huge_pages(void *block, size_t size) noexcept;
 // Whether the system's setting lets advice take effect; read once, on first use.
 bool huge_pages_available() noexcept;
 
-}  // namespace vorel_heap
+}  // namespace marlet_common
