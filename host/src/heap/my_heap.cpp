@@ -3,9 +3,9 @@
 #include <exception>
 #include <new>
 
+#include <marlet_common/huge_pages.h>
 #include <vorel/heap.h>
 
-#include <marlet_common/huge_pages.h>
 #include "heap_state.h"
 
 namespace vorel_heap {
