@@ -38,7 +38,7 @@ bool huge_pages_available() noexcept {
   return known == availability::yes;
 }
 
-void advise_huge_pages(void *block, size_t size) noexcept {
+void advise_huge_pages_of_large_block(void *block, size_t size) noexcept {
   if (block == nullptr || size < huge_page_block_bytes || !huge_pages_available()) return;
   const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
   const auto start = reinterpret_cast<uintptr_t>(block);

@@ -33,4 +33,7 @@ constexpr void describe_units(single_byte_table &table) {
 // decodes it; null for any other page.
 const single_byte_table *find_single_byte_table(UINT code_page);
 
+// The table of the active code page (GetACP's).
+const single_byte_table *active_single_byte_table() noexcept;
+
 }  // namespace wincompat

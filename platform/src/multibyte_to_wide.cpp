@@ -35,7 +35,7 @@ extern "C" int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR text, int
   }
 
   const single_byte_table *table =
-      find_single_byte_table(code_page == CP_ACP ? GetACP() : code_page);
+      code_page == CP_ACP ? active_single_byte_table() : find_single_byte_table(code_page);
   if (table == nullptr) return 0;
   const int units = finish(byte_count, wide_size);  // one unit per byte: no pass to count them
   if (units != 0 && wide_size != 0) {

@@ -51,6 +51,13 @@ extern "C" int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, in
   }
   // Like Windows, UTF-8 takes no default character.
   if (flags != 0 || default_char != nullptr || used_default != nullptr) return 0;
+  if (length == -1 && size != 0) {
+    // A short string is written while it is measured, in one pass (a buffer too small then
+    // keeps what was written before that showed, as on Windows).
+    const long written = utf8_encode_short_string_within(
+        wide, short_units, reinterpret_cast<unsigned char *>(text), static_cast<size_t>(size));
+    if (written != not_a_short_string) return static_cast<int>(written);
+  }
   utf16_measure input{};
   bool short_string = false;
   if (length == -1) {

@@ -53,6 +53,16 @@ bool system_takes_advice() {
   return setting == "madvise" || setting == "always";
 }
 
+// Inside a block just below 4 MiB and one of 4 MiB, their mappings' flags: only the second is
+// advised.
+void expect_only_the_large_one_advised(const char *inside_below, const char *inside_large) {
+  const std::string below_flags = flags_of_mapping_with(inside_below);
+  const std::string large_flags = flags_of_mapping_with(inside_large);
+  ASSERT_FALSE(large_flags.empty()) << "no mapping holds the block";
+  EXPECT_TRUE(advised(large_flags)) << large_flags;
+  EXPECT_FALSE(advised(below_flags)) << below_flags;
+}
+
 TEST(HugePages, OnlyBlocksOfFourMiBAndMoreAreAdvised) {
   if (!system_takes_advice()) GTEST_SKIP() << "transparent huge pages are not asked for here";
   // Both come from mappings of their own (glibc maps requests this large afresh by default).
@@ -60,11 +70,7 @@ TEST(HugePages, OnlyBlocksOfFourMiBAndMoreAreAdvised) {
   char *large = static_cast<char *>(VOREL_ALLOC(four_mib));
   ASSERT_NE(below, nullptr);
   ASSERT_NE(large, nullptr);
-  const std::string below_flags = flags_of_mapping_with(below + (four_mib - 4096) / 2);
-  const std::string large_flags = flags_of_mapping_with(large + four_mib / 2);
-  ASSERT_FALSE(large_flags.empty()) << "no mapping holds the block";
-  EXPECT_TRUE(advised(large_flags)) << large_flags;
-  EXPECT_FALSE(advised(below_flags)) << below_flags;
+  expect_only_the_large_one_advised(below + (four_mib - 4096) / 2, large + four_mib / 2);
   VOREL_FREE(large);
   VOREL_FREE(below);
 }
@@ -78,11 +84,8 @@ TEST(HugePages, OnlyStringsOfFourMiBAndMoreAreAdvised) {
   BSTR large = SysAllocStringLen(nullptr, large_units);
   ASSERT_NE(below, nullptr);
   ASSERT_NE(large, nullptr);
-  const std::string below_flags = flags_of_mapping_with(below + below_units / 2);
-  const std::string large_flags = flags_of_mapping_with(large + large_units / 2);
-  ASSERT_FALSE(large_flags.empty()) << "no mapping holds the string";
-  EXPECT_TRUE(advised(large_flags)) << large_flags;
-  EXPECT_FALSE(advised(below_flags)) << below_flags;
+  expect_only_the_large_one_advised(reinterpret_cast<const char *>(below + below_units / 2),
+                                    reinterpret_cast<const char *>(large + large_units / 2));
   SysFreeString(large);
   SysFreeString(below);
 }

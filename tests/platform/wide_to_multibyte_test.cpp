@@ -180,6 +180,7 @@ namespace {
 // UTF-8 lengths at every place around the point where plain steps hand over to the vector
 // kernel: the size and the bytes are those of the same units given with their length, and the
 // zero's byte after them, in a buffer of exactly that size.
+// Also every buffer too small: short strings are written while measured, long ones after.
 TEST(WideCharToMultiByte, LengthMinusOneAgreesWithTheLengthAcrossTheShortStringLimit) {
   for (size_t length = 0; length <= 80; ++length) {
     for (size_t at = 0; at <= length; ++at) {
@@ -201,6 +202,15 @@ TEST(WideCharToMultiByte, LengthMinusOneAgreesWithTheLengthAcrossTheShortStringL
         const std::vector<char> written = text.contents();
         ASSERT_EQ(std::string(written.begin(), written.end()), want + '\0') << length << " " << at;
         ASSERT_TRUE(text.canaries_intact()) << length << " " << at;
+        // Too small by a byte or more: nothing past the buffer, and 0. Room to spare: the same.
+        for (const int size : {1, needed / 2, needed - 1, needed + 3}) {
+          if (size < 1) continue;
+          guarded_buffer<char> other(static_cast<size_t>(size));
+          const int got = WideCharToMultiByte(CP_UTF8, 0, terminated.data(), -1, other.data(), size,
+                                              nullptr, nullptr);
+          ASSERT_EQ(got, size >= needed ? needed : 0) << length << " " << at << " " << size;
+          ASSERT_TRUE(other.canaries_intact()) << length << " " << at << " " << size;
+        }
       }
     }
   }

@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include <cstdint>
-
 namespace marlet_kernels {
 
 inline bool is_high_surrogate(uint16_t unit) {
@@ -99,6 +97,45 @@ inline void utf8_encode_short_string(const uint16_t *in, size_t units, unsigned 
     }
   }
   *out = 0;
+}
+
+// What utf8_encode_short_string_within returns for a string that is not short (no zero within
+// the limit, or a surrogate before it): the caller measures it the long way.
+inline constexpr long not_a_short_string = -1;
+
+// Encodes a short string (as utf8_size_short_string takes) into out, which holds size bytes,
+// measuring as it goes: returns the bytes written, the zero's included, or 0 as soon as they
+// cannot fit. Either way no byte at or past out + size is written; what was written before a 0
+// or a not_a_short_string is left as it is.
+inline long utf8_encode_short_string_within(const uint16_t *in, size_t limit, unsigned char *out,
+                                            size_t size) {
+  size_t written = 0;
+  for (size_t i = 0; i < limit; ++i) {
+    const unsigned unit = in[i];
+    if (unit == 0) {
+      if (written >= size) return 0;
+      out[written] = 0;
+      return static_cast<long>(written + 1);
+    }
+    if ((unit & 0xF800) == 0xD800) return not_a_short_string;
+    if (unit < 0x800) {
+      // As in utf8_encode_short_string, two bytes are written whatever the length: the zero's
+      // byte, which must fit after this character, has room for the second.
+      const size_t bytes = 1 + (unit >= 0x80);
+      if (written + bytes >= size) return 0;
+      const unsigned two_bytes = (0xC0 | unit >> 6) | (0x80 | (unit & 0x3F)) << 8;
+      const auto word = static_cast<uint16_t>(unit < 0x80 ? unit : two_bytes);
+      std::memcpy(out + written, &word, sizeof word);
+      written += bytes;
+    } else {
+      if (written + 3 >= size) return 0;
+      out[written] = static_cast<unsigned char>(0xE0 | (unit >> 12));
+      out[written + 1] = static_cast<unsigned char>(0x80 | ((unit >> 6) & 0x3F));
+      out[written + 2] = static_cast<unsigned char>(0x80 | (unit & 0x3F));
+      written += 3;
+    }
+  }
+  return not_a_short_string;
 }
 
 // Writes the step at in[i] to out; moves i past the units it took and returns the end of what

@@ -40,7 +40,9 @@ WINCOMPAT_API int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR text, 
 //   page lacks it, the first byte of default_char ('?' when null), and *used_default (when not
 //   null) tells whether that happened. A surrogate pair is one character. There is no best fit:
 //   flags may be 0 or WC_NO_BEST_FIT_CHARS, which mean the same.
-// Returns the number of bytes written, or 0 as MultiByteToWideChar does.
+// Returns the number of bytes written, or 0 as MultiByteToWideChar does, except that a buffer
+// too small for a short UTF-8 string (length -1) may hold the start of it, as on Windows; no byte
+// past size is ever written.
 WINCOMPAT_API int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, int length,
                                       LPSTR text, int size, LPCSTR default_char,
                                       LPBOOL used_default) WINCOMPAT_NOEXCEPT;
