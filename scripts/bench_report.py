@@ -64,7 +64,24 @@ TUNED_SUFFIX = "_tuned"
 TUNED_ROWS = [("strdup_windows", "french"), ("utftolatin", "french"),
               ("latintoutf", "french_cp1252")]
 TUNED_SIZES = ["1MiB", "64MiB"]
-GROWTH_LIMIT = 2.0
+# (ours, corpus, at most this many times the control's time per call)
+PER_CALL_TARGETS = [("utftolatin", "french", 2), ("latintoutf", "french_cp1252", 4)]
+# (ours, corpus, at least this share of memcpy's throughput) at 64 MiB
+LARGE_BLOCK_TARGETS = [("utftolatin", "ascii", 0.30), ("utftolatin", "french", 0.25),
+                       ("latintoutf", "french_cp1252", 0.10)]
+# (ours, peer, peer's name, corpus, at least) at 1 MiB, on a processor with AVX-512
+AVX512_TARGETS = [("utftolatin", "memcpy", "memcpy", "french", 0.40),
+                  ("utftolatin", "memcpy", "memcpy", "latin_2byte", 0.40),
+                  ("utftolatin", "memcpy", "memcpy", "ascii", 0.65),
+                  ("IsValidUTF8", "memcpy", "memcpy", "french", 0.60),
+                  ("latintoutf", "memcpy", "memcpy", "french_cp1252", 0.20),
+                  ("latintoutf", "icu_cp1252_to_utf8", "ICU", "french_cp1252", 15)]
+# A target set for another kind of processor than the one that ran.
+NOT_JUDGED = "not judged"
+
+
+def ns_per_call(gbps, size_bytes):
+    return size_bytes / gbps if gbps else None
 
 
 def load_results(path):
@@ -219,9 +236,11 @@ class Report:
         """(what, measured, target text, passed or None when not measured, context)."""
         rows = []
 
-        def add(what, value, limit, at_least, context=""):
+        def add(what, value, limit, at_least, context="", judged=True):
             target = ("≥ " if at_least else "≤ ") + f"{limit:g}x"
             passed = None if value is None else (value >= limit if at_least else value <= limit)
+            if not judged:
+                passed = NOT_JUDGED
             rows.append((what, value, target, passed, context))
 
         def speeds(ours, peer, corpus):
@@ -245,17 +264,29 @@ class Report:
             add(f"`{command}` on {self.elements_title} strings vs host in-and-out, per element",
                 ours / host if ours and host else None, 2, False,
                 f"{fmt(ours, 1)} vs {fmt(host, 1)} ns/element")
-        for converter in ["utftolatin", "IsValidUTF8", "latintoutf"]:
-            for corpus in CORPORA:
-                if (converter, corpus, "4KiB") not in self.runs:
-                    continue
-                faults = self.page_faults(converter, corpus, "64MiB")
-                context = (f"memcpy {fmt(self.growth('memcpy', corpus), 2, 'x')}, "
-                           f"strdup_windows {fmt(self.growth('strdup_windows', corpus), 2, 'x')}")
-                if faults:
-                    context += f"; {faults:.0f} page faults per call at 64 MiB"
-                add(f"`{converter}` {corpus} cost per byte, 64 MiB vs 4 KiB",
-                    self.growth(converter, corpus), GROWTH_LIMIT, False, context)
+        # On any machine: a call on 12 bytes against the C library's own allocating copy, and a
+        # fresh 64 MiB result against memcpy into a warm buffer.
+        for ours, corpus, limit in PER_CALL_TARGETS:
+            a = self.gbps(ours, corpus, "12B")
+            b = self.gbps("malloc_memcpy_free", corpus, "12B")
+            add(f"`{ours}` {corpus}, 12 B: time per call vs malloc-memcpy-free",
+                b / a if a and b else None, limit, False,
+                f"{fmt(ns_per_call(a, 12), 1)} vs {fmt(ns_per_call(b, 12), 1)} ns")
+        for ours, corpus, limit in LARGE_BLOCK_TARGETS:
+            faults = self.page_faults(ours, corpus, "64MiB")
+            context = (f"{fmt(self.gbps(ours, corpus, '64MiB'))} vs "
+                       f"{fmt(self.gbps('memcpy', corpus, '64MiB'))} GB/s")
+            if faults:
+                context += f"; {faults:.0f} page faults per call"
+            add(f"`{ours}` {corpus}, 64 MiB vs memcpy", self.ratio(ours, "memcpy", corpus, "64MiB"),
+                limit, True, context)
+        # Set for AVX-512: judged only where a 64-byte target ran.
+        wide = str(self.context.get("marlet_target", "")).upper().startswith("AVX3")
+        for ours, peer, peer_name, corpus, limit in AVX512_TARGETS:
+            value = self.ratio(ours, peer, corpus, "1MiB")
+            add(f"`{ours}` {corpus}, 1 MiB vs {peer_name} (AVX-512)", value, limit, True,
+                f"{fmt(self.gbps(ours, corpus, '1MiB'))} vs {fmt(self.gbps(peer, corpus, '1MiB'))}"
+                " GB/s", judged=wide)
         for job in ["utftolatin", "latintoutf"]:
             for size in ["12B", "4KiB"]:
                 rates = self.threads.get((job, size), {})
@@ -358,13 +389,17 @@ def markdown(report, source_name):
 
     out("## Targets")
     out("")
-    out(f"Ratios at {report.size_title}, commands on {report.elements_title} strings; the targets "
-        "are set for 1 MiB and 10^6 strings on an AVX2 machine.")
+    out(f"Ratios at {report.size_title}, commands on {report.elements_title} strings, unless a row "
+        "names its size; the targets are set for 1 MiB and 10^6 strings on an AVX2 machine, "
+        "except those marked AVX-512, and the 12 B and 64 MiB rows, which hold on any machine.")
     out("")
-    out("| target | measured | required | result | figures (growth: the floor's own) |")
+    out("| target | measured | required | result | figures |")
     out("|---|---:|---:|---|---|")
     for what, value, target, passed, context in report.targets():
-        result = "not measured" if passed is None else ("pass" if passed else "**FAIL**")
+        if passed is NOT_JUDGED:
+            result = "not judged: no AVX-512 here"
+        else:
+            result = "not measured" if passed is None else ("pass" if passed else "**FAIL**")
         out(f"| {what} | {fmt(value, 2, 'x')} | {target} | {result} | {context} |")
     out("")
 

@@ -36,6 +36,13 @@ HWY_INLINE V flag_from_0x800(D d, V units) {
   return hn::SaturatedAdd(units, hn::Set(d, 0x7800));
 }
 
+// The lanes whose flag above is set: a signed compare, one instruction where a shift and a test
+// would take two.
+HWY_INLINE hn::Mask<D> flagged(D d, V flags) {
+  const hn::RebindToSigned<D> di;
+  return hn::RebindMask(d, hn::Lt(hn::BitCast(di, flags), hn::Zero(di)));
+}
+
 HWY_INLINE hn::Mask<D> surrogates(D d, V units) {
   return hn::Eq(hn::And(units, hn::Set(d, 0xF800)), hn::Set(d, 0xD800));
 }
@@ -152,35 +159,36 @@ MARLET_READS_PAST_END utf16_measure utf16_to_utf8_measure_target(const uint16_t 
   return {i, bytes + sum_lanes(d, extra)};
 }
 
-// Each 16-byte block of slots, packed by its table entry (index_of(block) gives it), stored
-// after the last one's bytes. Every store writes 16 bytes, at most 15 past its own.
-template <class IndexOf>
-HWY_INLINE unsigned char *store_packed(const uint8_t *slots, size_t blocks,
+// Each 16-byte block of the slots, packed by its table entry (index_of(block) gives it) and
+// stored after the last one's bytes; the blocks are taken from the register by halves, not
+// stored and loaded again. Every store writes 16 bytes, at most 15 past its own.
+template <class D8, class IndexOf>
+HWY_INLINE unsigned char *store_packed(D8 d8, hn::Vec<D8> slots, size_t first_block,
                                        const pack::packing_table &table, IndexOf index_of,
                                        unsigned char *out) {
-  const hn::FixedTag<uint8_t, 16> d16;
-  for (size_t block = 0; block < blocks; ++block) {
-    const unsigned index = index_of(block);
-    const auto packed = hn::TableLookupBytes(hn::Load(d16, slots + 16 * block),
-                                             hn::Load(d16, table.shuffle[index]));
-    hn::StoreU(packed, d16, out);
-    out += table.length[index];
+  if constexpr (hn::MaxLanes(D8()) <= 16) {
+    const unsigned index = index_of(first_block);
+    hn::StoreU(hn::TableLookupBytes(slots, hn::Load(d8, table.shuffle[index])), d8, out);
+    return out + table.length[index];
+  } else {
+    const hn::Half<D8> half;
+    out = store_packed(half, hn::LowerHalf(half, slots), first_block, table, index_of, out);
+    return store_packed(half, hn::UpperHalf(half, slots), first_block + hn::MaxLanes(D8()) / 32,
+                        table, index_of, out);
   }
-  return out;
 }
 
 // A vector of units below 0x800: each laid out as its lead byte then its continuation byte in
 // memory order, or its ASCII byte alone.
 HWY_INLINE unsigned char *encode_below_0x800(D d, V units, unsigned char *out) {
-  const auto non_ascii = hn::Ne(hn::ShiftRight<15>(flag_from_0x80(d, units)), hn::Zero(d));
+  const hn::Repartition<uint8_t, D> d8;
+  const auto non_ascii = flagged(d, flag_from_0x80(d, units));
   const V two_bytes =
       hn::Or(hn::Or(hn::ShiftRight<6>(units), hn::ShiftLeft<8>(hn::And(units, hn::Set(d, 0x3F)))),
              hn::Set(d, 0x80C0));
-  alignas(64) uint16_t slots[hn::MaxLanes(D())];
-  hn::Store(hn::IfThenElse(non_ascii, two_bytes, units), d, slots);
   const uint64_t ascii = ~mask_bits(d, non_ascii);
   return store_packed(
-      reinterpret_cast<const uint8_t *>(slots), hn::Lanes(d) / 8, pack::below_0x800,
+      d8, hn::BitCast(d8, hn::IfThenElse(non_ascii, two_bytes, units)), 0, pack::below_0x800,
       [ascii](size_t block) { return static_cast<unsigned>(ascii >> (8 * block)) & 0xFF; }, out);
 }
 
@@ -188,12 +196,13 @@ HWY_INLINE unsigned char *encode_below_0x800(D d, V units, unsigned char *out) {
 HWY_INLINE unsigned char *encode_below_0x10000(D d, V units, unsigned char *out) {
   const hn::Half<D> dh;
   const hn::Rebind<uint32_t, decltype(dh)> dw;
-  const uint64_t from_0x80 =
-      mask_bits(d, hn::Ne(hn::ShiftRight<15>(flag_from_0x80(d, units)), hn::Zero(d)));
-  const uint64_t from_0x800 =
-      mask_bits(d, hn::Ne(hn::ShiftRight<15>(flag_from_0x800(d, units)), hn::Zero(d)));
-  alignas(64) uint32_t slots[hn::MaxLanes(D())];
-  const size_t half = hn::Lanes(dw);
+  const hn::Repartition<uint8_t, decltype(dw)> d8;
+  const uint64_t from_0x80 = mask_bits(d, flagged(d, flag_from_0x80(d, units)));
+  const uint64_t from_0x800 = mask_bits(d, flagged(d, flag_from_0x800(d, units)));
+  const auto index_of = [from_0x80, from_0x800](size_t block) {
+    return (static_cast<unsigned>(from_0x80 >> (4 * block)) & 0xF) |
+           (static_cast<unsigned>(from_0x800 >> (4 * block)) & 0xF) << 4;
+  };
   for (size_t part = 0; part < 2; ++part) {
     const auto wide =
         hn::PromoteTo(dw, part == 0 ? hn::LowerHalf(dh, units) : hn::UpperHalf(dh, units));
@@ -206,15 +215,10 @@ HWY_INLINE unsigned char *encode_below_0x10000(D d, V units, unsigned char *out)
     const auto slot =
         hn::IfThenElse(hn::Gt(wide, hn::Set(dw, 0x7FF)), three_bytes,
                        hn::IfThenElse(hn::Gt(wide, hn::Set(dw, 0x7F)), two_bytes, wide));
-    hn::Store(slot, dw, slots + part * half);
+    out = store_packed(d8, hn::BitCast(d8, slot), part * (hn::Lanes(d) / 8), pack::below_0x10000,
+                       index_of, out);
   }
-  return store_packed(
-      reinterpret_cast<const uint8_t *>(slots), hn::Lanes(d) / 4, pack::below_0x10000,
-      [from_0x80, from_0x800](size_t block) {
-        return (static_cast<unsigned>(from_0x80 >> (4 * block)) & 0xF) |
-               (static_cast<unsigned>(from_0x800 >> (4 * block)) & 0xF) << 4;
-      },
-      out);
+  return out;
 }
 
 // A vector below 0x800 takes 2-byte slots, any other without a surrogate 4-byte slots;
@@ -231,8 +235,22 @@ size_t utf16_to_utf8_encode_target(const uint16_t *in, size_t length, char *out_
     const V units = hn::LoadU(d, in + i);
     // No test for ASCII alone: in Latin text it would be a guess per vector, and the 2-byte
     // slots take ASCII as well.
-    if (hn::AllTrue(d, hn::Eq(hn::ShiftRight<15>(flag_from_0x800(d, units)), hn::Zero(d)))) {
+    if (hn::AllFalse(d, flagged(d, flag_from_0x800(d, units)))) {
       out = encode_below_0x800(d, units, out);
+      i += n;
+      // Then pairs of vectors below 0x800, the common case of Latin text, one test a pair.
+      while (i + 2 * n + 16 <= length) {
+        const V first = hn::LoadU(d, in + i);
+        const V second = hn::LoadU(d, in + i + n);
+        if (!hn::AllFalse(
+                d, flagged(d, hn::Or(flag_from_0x800(d, first), flag_from_0x800(d, second))))) {
+          break;
+        }
+        out = encode_below_0x800(d, first, out);
+        out = encode_below_0x800(d, second, out);
+        i += 2 * n;
+      }
+      continue;
     } else if (hn::AllFalse(d, surrogates(d, units))) {
       out = encode_below_0x10000(d, units, out);
     } else {

@@ -51,23 +51,32 @@ extern "C" int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, in
   }
   // Like Windows, UTF-8 takes no default character.
   if (flags != 0 || default_char != nullptr || used_default != nullptr) return 0;
-  if (length == -1 && size != 0) {
-    // A short string is written while it is measured, in one pass (a buffer too small then
-    // keeps what was written before that showed, as on Windows).
-    const long written = utf8_encode_short_string_within(
-        wide, short_units, reinterpret_cast<unsigned char *>(text), static_cast<size_t>(size));
-    if (written != not_a_short_string) return static_cast<int>(written);
-  }
+  auto *out = reinterpret_cast<unsigned char *>(text);
   utf16_measure input{};
-  bool short_string = false;
   if (length == -1) {
-    // The zero unit is found and the units through it sized in one pass. A short string is
-    // done in plain steps, which cost less than a vector kernel's setting up (without a guess a
-    // unit when it holds no surrogate); the kernel goes on from where they stopped.
-    size_t i = 0, bytes = 0;
-    if (utf8_size_short_string(wide, short_units, input.units, input.bytes)) {
-      short_string = true;
-    } else if (utf8_size_steps_to_zero(wide, short_units, i, bytes)) {
+    // The zero unit is found and the units through it sized, and written when there is room,
+    // in one pass: a short string in plain steps, which cost less than a vector kernel's
+    // setting up; a long one's kernels go on from where the steps stopped. (A buffer too small
+    // may then keep the start of the string, as on Windows.)
+    size_t units = 0, bytes = 0;
+    const prefix_end end = size == 0 ? utf8_size_prefix(wide, short_units, units, bytes)
+                                     : utf8_encode_prefix(wide, short_units, out,
+                                                          static_cast<size_t>(size), units, bytes);
+    if (end == prefix_end::too_small) return 0;
+    if (end == prefix_end::zero) return static_cast<int>(bytes);
+    if (end == prefix_end::limit) {
+      const utf16_measure rest = utf16_to_utf8_measure(wide + units);
+      if (size == 0) {
+        return rest.bytes > size_t{INT_MAX} - bytes ? 0 : static_cast<int>(bytes + rest.bytes);
+      }
+      if (rest.bytes > static_cast<size_t>(size) - bytes) return 0;
+      utf16_to_utf8_encode(wide + units, rest.units, text + bytes);
+      return static_cast<int>(bytes + rest.bytes);
+    }
+    // A surrogate among the first units: steps, which pair them, then the kernel.
+    size_t i = 0;
+    bytes = 0;
+    if (utf8_size_steps_to_zero(wide, short_units, i, bytes)) {
       input = {i, bytes};
     } else {
       const utf16_measure rest = utf16_to_utf8_measure(wide + i);
@@ -79,9 +88,7 @@ extern "C" int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, in
   if (input.bytes > INT_MAX) return 0;
   if (size == 0) return static_cast<int>(input.bytes);
   if (input.bytes > static_cast<size_t>(size)) return 0;  // nothing is written then
-  if (short_string) {
-    utf8_encode_short_string(wide, input.units, reinterpret_cast<unsigned char *>(text));
-  } else if (input.units < short_units) {
+  if (input.units < short_units) {
     utf16_to_utf8_encode_plain(wide, input.units, text);
   } else {
     utf16_to_utf8_encode(wide, input.units, text);

@@ -60,82 +60,71 @@ inline bool utf8_size_steps_to_alignment(const uint16_t *in, size_t alignment, s
   return false;
 }
 
-// Sizes a short string: the units from in[0] through the zero unit, when the zero comes within
-// limit units and no surrogate before it, with one well-guessed test a unit and the sizes added
-// without a branch. False, with units and bytes untouched, otherwise. Reads no unit past the zero.
-inline bool utf8_size_short_string(const uint16_t *in, size_t limit, size_t &units, size_t &bytes) {
+// How the first units of a string, up to a limit, were taken in one plain pass: with one
+// well-guessed test a unit, and the sizes added without a branch.
+enum class prefix_end {
+  zero,       // the zero unit came first: the whole string was taken, the zero's byte included
+  limit,      // the limit came first, with no surrogate before it: a vector kernel goes on
+  surrogate,  // a surrogate came first: the string is taken again in steps, which pair them
+  too_small,  // (encoding only) the bytes to write, the zero's included, cannot fit
+};
+
+// Sizes in[0, limit) up to its zero unit: units and bytes of what was taken (through the zero
+// for prefix_end::zero, all limit units for prefix_end::limit). Reads no unit past the zero.
+inline prefix_end utf8_size_prefix(const uint16_t *in, size_t limit, size_t &units, size_t &bytes) {
   size_t size = 0;
   for (size_t i = 0; i < limit; ++i) {
     const unsigned unit = in[i];
     if (unit == 0) {
       units = i + 1;
       bytes = size + 1;
-      return true;
+      return prefix_end::zero;
     }
-    if ((unit & 0xF800) == 0xD800) return false;
+    if ((unit & 0xF800) == 0xD800) return prefix_end::surrogate;
     size += 1 + (unit >= 0x80) + (unit >= 0x800);
   }
-  return false;
+  units = limit;
+  bytes = size;
+  return prefix_end::limit;
 }
 
-// Encodes what utf8_size_short_string sized (units through the zero, no surrogate) into out,
-// which holds exactly its bytes. A unit below 0x800 is written as a 2-byte word whatever its
-// length, its second byte written over by what follows (at the latest the zero's byte), so
-// that Latin text costs no guess per unit.
-inline void utf8_encode_short_string(const uint16_t *in, size_t units, unsigned char *out) {
-  for (size_t i = 0; i + 1 < units; ++i) {
-    const unsigned unit = in[i];
-    if (unit < 0x800) {
-      const unsigned two_bytes = (0xC0 | unit >> 6) | (0x80 | (unit & 0x3F)) << 8;
-      const auto word = static_cast<uint16_t>(unit < 0x80 ? unit : two_bytes);
-      std::memcpy(out, &word, sizeof word);
-      out += 1 + (unit >= 0x80);
-    } else {
-      *out++ = static_cast<unsigned char>(0xE0 | (unit >> 12));
-      *out++ = static_cast<unsigned char>(0x80 | ((unit >> 6) & 0x3F));
-      *out++ = static_cast<unsigned char>(0x80 | (unit & 0x3F));
-    }
-  }
-  *out = 0;
-}
-
-// What utf8_encode_short_string_within returns for a string that is not short (no zero within
-// the limit, or a surrogate before it): the caller measures it the long way.
-inline constexpr long not_a_short_string = -1;
-
-// Encodes a short string (as utf8_size_short_string takes) into out, which holds size bytes,
-// measuring as it goes: returns the bytes written, the zero's included, or 0 as soon as they
-// cannot fit. Either way no byte at or past out + size is written; what was written before a 0
-// or a not_a_short_string is left as it is.
-inline long utf8_encode_short_string_within(const uint16_t *in, size_t limit, unsigned char *out,
-                                            size_t size) {
+// Encodes in[0, limit) up to its zero unit into out, which holds size bytes, measuring as it
+// goes; units and bytes as utf8_size_prefix gives them, bytes being those written. No byte at or
+// past out + size is written, and what was written before a prefix_end::surrogate or
+// prefix_end::too_small stays. A unit below 0x800 is written as a 2-byte word whatever its
+// length, its second byte written over by what follows, so that Latin text costs no guess per
+// unit: the zero's byte, which must fit after the character, has room for it.
+inline prefix_end utf8_encode_prefix(const uint16_t *in, size_t limit, unsigned char *out,
+                                     size_t size, size_t &units, size_t &bytes) {
   size_t written = 0;
   for (size_t i = 0; i < limit; ++i) {
     const unsigned unit = in[i];
     if (unit == 0) {
-      if (written >= size) return 0;
+      if (written >= size) return prefix_end::too_small;
       out[written] = 0;
-      return static_cast<long>(written + 1);
+      units = i + 1;
+      bytes = written + 1;
+      return prefix_end::zero;
     }
-    if ((unit & 0xF800) == 0xD800) return not_a_short_string;
+    if ((unit & 0xF800) == 0xD800) return prefix_end::surrogate;
     if (unit < 0x800) {
-      // As in utf8_encode_short_string, two bytes are written whatever the length: the zero's
-      // byte, which must fit after this character, has room for the second.
-      const size_t bytes = 1 + (unit >= 0x80);
-      if (written + bytes >= size) return 0;
+      const size_t length = 1 + (unit >= 0x80);
+      if (written + length >= size) return prefix_end::too_small;
       const unsigned two_bytes = (0xC0 | unit >> 6) | (0x80 | (unit & 0x3F)) << 8;
       const auto word = static_cast<uint16_t>(unit < 0x80 ? unit : two_bytes);
       std::memcpy(out + written, &word, sizeof word);
-      written += bytes;
+      written += length;
     } else {
-      if (written + 3 >= size) return 0;
+      if (written + 3 >= size) return prefix_end::too_small;
       out[written] = static_cast<unsigned char>(0xE0 | (unit >> 12));
       out[written + 1] = static_cast<unsigned char>(0x80 | ((unit >> 6) & 0x3F));
       out[written + 2] = static_cast<unsigned char>(0x80 | (unit & 0x3F));
       written += 3;
     }
   }
-  return not_a_short_string;
+  units = limit;
+  bytes = written;
+  return prefix_end::limit;
 }
 
 // Writes the step at in[i] to out; moves i past the units it took and returns the end of what
