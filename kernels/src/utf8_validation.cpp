@@ -79,13 +79,18 @@ struct checker {
   }
 
   // Takes the block of two vectors at p, whose three bytes before are readable (zeros before
-  // the text); true if it is ASCII. Two vectors a block make the tests below rarer and better
-  // guessed: in French text nearly every block holds an accent.
+  // the text); true if it is ASCII. An ASCII block takes the tests below too (they pass it):
+  // in French text a test for ASCII alone would be a guess per block, since nearly every block
+  // holds an accent but not all.
+  // A block taken alone (ascii_first), as the copies at the text's ends are, tests for ASCII
+  // first: there nothing is guessed, and reading the copy one byte off just after writing it
+  // stalls.
+  template <bool ascii_first = false>
   HWY_INLINE bool check(const uint8_t *p) {
     const size_t n = hn::Lanes(d);
     const V low = hn::LoadU(d, p);
     const V high = hn::LoadU(d, p + n);
-    if (hn::AllFalse(di, hn::Lt(hn::BitCast(di, hn::Or(low, high)), hn::Zero(di)))) {
+    if (ascii_first && hn::AllFalse(di, hn::Lt(hn::BitCast(di, hn::Or(low, high)), hn::Zero(di)))) {
       // Only a sequence left open by the last block can be broken.
       faults = hn::Or(faults, open);
       open = hn::Zero(d);
@@ -103,7 +108,7 @@ struct checker {
                                         hn::LoadU(d, p + n - 3)));
     }
     open = hn::SaturatedSub(high, end_limits(tables::open_at_end));
-    return false;
+    return hn::AllFalse(di, hn::Lt(hn::BitCast(di, hn::Or(low, high)), hn::Zero(di)));
   }
 
   // Takes the block at p from a copy that holds the text's bytes from start (at most three
@@ -118,10 +123,8 @@ struct checker {
       const size_t before = std::min<size_t>(3, static_cast<size_t>(p - start));
       std::memcpy(at - before, p - before, before + static_cast<size_t>(end - p));
     }
-    check(at);
+    check<true>(at);
   }
-
-  HWY_INLINE bool nothing_open() const { return hn::AllTrue(d, hn::Eq(open, hn::Zero(d))); }
 
   // No fault so far. Faults only accumulate, so the first one settles the answer: Latin text
   // handed in to be tested is refused at its first high byte, not after a scan to its end.
@@ -153,14 +156,16 @@ bool utf8_valid_target(const unsigned char *in, size_t length) {
     if (!c.clean()) return false;
     i = block;
   }
+  unsigned ascii_blocks = 0;  // bit 0 for the last block, bit 1 for the one before
   while (length - i >= block) {
-    if (c.nothing_open()) {
-      while (length - i >= 2 * block && ascii_quad(c.d, in + i)) i += 2 * block;
-      if (length - i < block) break;
-    }
-    c.check(in + i);
+    ascii_blocks = (ascii_blocks << 1 | c.check(in + i)) & 3;
     if (!c.clean()) return false;
     i += block;
+    // The text has turned to ASCII: on through it, with fewer tests, while it lasts. Two ASCII
+    // blocks in a row are rare in French text, so the test is well guessed in both kinds.
+    if (ascii_blocks == 3) {
+      while (length - i >= 2 * block && ascii_quad(c.d, in + i)) i += 2 * block;
+    }
   }
   c.check_copy(in, in + i, in + length);
   return c.valid();
@@ -171,6 +176,17 @@ HWY_INLINE bool plain_ascii(D d, V v) {
   (void)d;
   const hn::ScalableTag<int8_t> di;
   return hn::AllTrue(di, hn::Gt(hn::BitCast(di, v), hn::Zero(di)));
+}
+
+// The first of the zero bytes of the vector at p (bit i of zeros for the byte at p + i) that lies
+// in the text, or null when there is none.
+HWY_INLINE const uint8_t *terminator_in(uint64_t zeros, const uint8_t *p,
+                                        const unsigned char *text) {
+  if (p < text) {
+    const auto before = static_cast<size_t>(text - p);
+    zeros = before >= 64 ? 0 : zeros >> before << before;
+  }
+  return zeros == 0 ? nullptr : p + __builtin_ctzll(zeros);
 }
 
 // Reads whole aligned vectors, each only when the one before it held no terminator, so each
@@ -185,34 +201,51 @@ MARLET_READS_PAST_END bool utf8_valid_c_string_target(const unsigned char *text)
   const D d;
   const size_t n = hn::Lanes(d);
   const size_t block = 2 * n;
-  // Aligned to a vector, so that the first holds the text's first byte.
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
+  // AVX-512, which valgrind cannot run: blocks aligned to their own size, whose two vectors lie
+  // in one page and are tested for a zero byte together.
+  const size_t alignment = block;
+#else
+  const size_t alignment = n;
+#endif
+  // Aligned, so that the first vector holds the text's first byte or the second does.
   const auto *p = reinterpret_cast<const uint8_t *>(reinterpret_cast<uintptr_t>(text) &
-                                                    ~static_cast<uintptr_t>(n - 1));
-  const size_t from = static_cast<size_t>(text - p);  // bytes at p before the text
+                                                    ~static_cast<uintptr_t>(alignment - 1));
+  unsigned ascii_blocks = 0;  // as in utf8_valid_target
   for (;;) {
-    // Zeros before the text in the first block do not count.
-    const size_t skip = p < text ? from : 0;
-    const uint64_t low_zeros = mask_bits(d, hn::Eq(hn::Load(d, p), hn::Zero(d))) >> skip << skip;
-    if (low_zeros != 0) {
-      c.check_copy(text, p, p + __builtin_ctzll(low_zeros));
+    const V low = hn::Load(d, p);
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
+    const V high = hn::Load(d, p + n);
+    if (!hn::AllFalse(d, hn::Eq(hn::Min(low, high), hn::Zero(d)))) {
+      const uint8_t *end = terminator_in(mask_bits(d, hn::Eq(low, hn::Zero(d))), p, text);
+      if (end == nullptr) end = terminator_in(mask_bits(d, hn::Eq(high, hn::Zero(d))), p + n, text);
+      if (end != nullptr) {
+        c.check_copy(text, p, end);
+        return c.valid();
+      }
+    }
+#else
+    if (const uint8_t *end = terminator_in(mask_bits(d, hn::Eq(low, hn::Zero(d))), p, text)) {
+      c.check_copy(text, p, end);
       return c.valid();
     }
-    const uint64_t high_zeros = mask_bits(d, hn::Eq(hn::Load(d, p + n), hn::Zero(d)));
-    if (high_zeros != 0) {
-      c.check_copy(text, p, p + n + __builtin_ctzll(high_zeros));
+    const V high = hn::Load(d, p + n);
+    if (const uint8_t *end = terminator_in(mask_bits(d, hn::Eq(high, hn::Zero(d))), p + n, text)) {
+      c.check_copy(text, p, end);
       return c.valid();
     }
+#endif
     // The blocks whose three bytes before are not all text come from a copy.
     if (p < text + 3) {
       c.check_copy(text, p, p + block);
       p += block;
       continue;
     }
-    const bool ascii = c.check(p);
-    if (!ascii && !c.clean()) return false;
+    ascii_blocks = (ascii_blocks << 1 | c.check(p)) & 3;
+    if (!c.clean()) return false;
     p += block;
     // The text has turned to ASCII: on through it, with fewer tests, while it lasts.
-    if (ascii) {
+    if (ascii_blocks == 3) {
       while (plain_ascii(d, hn::Load(d, p)) && plain_ascii(d, hn::Load(d, p + n))) p += block;
     }
   }
