@@ -35,9 +35,11 @@ HWY_INLINE uint64_t all_lanes(D d) {
 // out) to out, and up to a vector's width in all; returns the count of the kept.
 HWY_INLINE size_t pack_vector(D d, V decoded, hn::Mask<D> keep_mask, uint64_t keep, uint8_t *out) {
 #if HWY_TARGET == HWY_AVX3_DL
-  // VBMI2 compresses bytes in one instruction; elsewhere Highway emulates it, slowly.
-  (void)keep;
-  return hn::CompressBlendedStore(decoded, keep_mask, d, out);
+  // VBMI2 compresses bytes in one instruction; elsewhere Highway emulates it, slowly. Compressed
+  // in the register and stored whole, which is faster than the compressing store: the output
+  // never outruns the input, so a whole vector's store stays inside the buffer.
+  hn::StoreU(hn::Compress(decoded, keep_mask), d, out);
+  return static_cast<size_t>(__builtin_popcountll(keep));
 #else
   (void)keep_mask;
   const size_t n = hn::Lanes(d);
