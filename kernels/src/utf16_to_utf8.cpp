@@ -101,9 +101,13 @@ size_t utf16_to_utf8_size_target(const uint16_t *in, size_t length) {
 // through the bit extraction of a mask of units), and the vector with the zero unit has
 // undefined lanes after the string.
 HWY_INLINE uint64_t zero_or_surrogate(D d, V units) {
+  const auto found = hn::Or(hn::Eq(units, hn::Zero(d)), surrogates(d, units));
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
+  return mask_bits(d, found);  // valgrind cannot run AVX-512: the mask register as it is
+#else
   const hn::Repartition<uint8_t, D> d8;
-  const auto lanes = hn::VecFromMask(d, hn::Or(hn::Eq(units, hn::Zero(d)), surrogates(d, units)));
-  return mask_bits(d8, hn::MaskFromVec(hn::BitCast(d8, lanes)));
+  return mask_bits(d8, hn::MaskFromVec(hn::BitCast(d8, hn::VecFromMask(d, found))));
+#endif
 }
 
 // The size as above, one aligned vector at a time so that the zero unit is searched for in the
@@ -263,6 +267,70 @@ size_t utf16_to_utf8_encode_target(const uint16_t *in, size_t length, char *out_
   return static_cast<size_t>(out - start);
 }
 
+// Encodes a vector of units without a surrogate, as utf16_to_utf8_encode_target does.
+HWY_INLINE unsigned char *encode_vector(D d, V units, unsigned char *out) {
+  if (hn::AllFalse(d, flagged(d, flag_from_0x800(d, units)))) {
+    return encode_below_0x800(d, units, out);
+  }
+  return encode_below_0x10000(d, units, out);
+}
+
+// Encodes in steps from in[i] to end (or one past it, for a pair), unless the zero unit comes
+// first: then writes its byte, moves i past it and returns true.
+HWY_INLINE bool encode_steps_to_zero(const uint16_t *in, size_t end, size_t &i,
+                                     unsigned char *&out) {
+  while (i < end) {
+    if (in[i] == 0) {
+      *out++ = 0;
+      ++i;
+      return true;
+    }
+    out = utf8_encode_step(in, SIZE_MAX, i, out);
+  }
+  return false;
+}
+
+// The measure's search for the zero unit, one aligned vector at a time, with the encoder's
+// vectors, while out has room for a vector's stores; the last bytes, and a string whose units
+// are off their lanes, are measured and then encoded.
+MARLET_READS_PAST_END utf16_encoding utf16_to_utf8_encode_to_zero_target(const uint16_t *in,
+                                                                         char *out_chars,
+                                                                         size_t size) {
+  auto *const start = reinterpret_cast<unsigned char *>(out_chars);
+  unsigned char *out = start;
+  size_t i = 0;
+#if !defined(MARLET_SANITIZED_READS)
+  if (reinterpret_cast<uintptr_t>(in) % sizeof(uint16_t) == 0) {
+    const D d;
+    const size_t n = hn::Lanes(d);
+    const size_t alignment = n * sizeof(uint16_t);
+    // A vector writes at most 3 bytes a unit and 15 past them; steps over a vector, a pair
+    // carrying them one unit on, write no more.
+    const size_t room = 3 * n + 16;
+    while (static_cast<size_t>(start + size - out) >= room) {
+      // Steps up to the next aligned vector, and across one with a zero unit or a surrogate.
+      const size_t left = units_to_alignment(in, i, alignment);
+      if (left == 0) {
+        const V units = hn::Load(d, in + i);
+        if (zero_or_surrogate(d, units) == 0) {
+          out = encode_vector(d, units, out);
+          i += n;
+          continue;
+        }
+      }
+      if (encode_steps_to_zero(in, i + (left == 0 ? n : left), i, out)) {
+        return {{i, static_cast<size_t>(out - start)}, true};
+      }
+    }
+  }
+#endif
+  const utf16_measure rest = utf16_to_utf8_measure_target(in + i);
+  const utf16_measure taken = {i + rest.units, static_cast<size_t>(out - start) + rest.bytes};
+  if (taken.bytes > size) return {taken, false};
+  utf16_to_utf8_encode_target(in + i, rest.units, reinterpret_cast<char *>(out));
+  return {taken, true};
+}
+
 #else
 
 // One lane a vector gains nothing over the plain steps.
@@ -278,6 +346,10 @@ size_t utf16_to_utf8_encode_target(const uint16_t *in, size_t length, char *out)
   return utf16_to_utf8_encode_plain(in, length, out);
 }
 
+utf16_encoding utf16_to_utf8_encode_to_zero_target(const uint16_t *in, char *out, size_t size) {
+  return utf16_to_utf8_encode_to_zero_plain(in, out, size);
+}
+
 #endif
 
 }  // namespace marlet_kernels::HWY_NAMESPACE
@@ -289,6 +361,7 @@ namespace marlet_kernels {
 HWY_EXPORT(utf16_to_utf8_size_target);
 HWY_EXPORT(utf16_to_utf8_measure_target);
 HWY_EXPORT(utf16_to_utf8_encode_target);
+HWY_EXPORT(utf16_to_utf8_encode_to_zero_target);
 
 size_t utf16_to_utf8_size(const uint16_t *in, size_t length) {
   if (length < short_text_bytes) return utf16_to_utf8_size_plain(in, length);
@@ -302,6 +375,10 @@ utf16_measure utf16_to_utf8_measure(const uint16_t *in) {
 size_t utf16_to_utf8_encode(const uint16_t *in, size_t length, char *out) {
   if (length < short_text_bytes) return utf16_to_utf8_encode_plain(in, length, out);
   return HWY_DYNAMIC_DISPATCH(utf16_to_utf8_encode_target)(in, length, out);
+}
+
+utf16_encoding utf16_to_utf8_encode_to_zero(const uint16_t *in, char *out, size_t size) {
+  return HWY_DYNAMIC_DISPATCH(utf16_to_utf8_encode_to_zero_target)(in, out, size);
 }
 
 }  // namespace marlet_kernels

@@ -23,4 +23,11 @@ size_t utf16_to_utf8_encode_plain(const uint16_t *in, size_t length, char *out) 
   return static_cast<size_t>(next - start);
 }
 
+utf16_encoding utf16_to_utf8_encode_to_zero_plain(const uint16_t *in, char *out, size_t size) {
+  const utf16_measure taken = utf16_to_utf8_measure_plain(in);
+  if (taken.bytes > size) return {taken, false};
+  utf16_to_utf8_encode_plain(in, taken.units, out);
+  return {taken, true};
+}
+
 }  // namespace marlet_kernels

@@ -65,15 +65,22 @@ extern "C" int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, in
     if (end == prefix_end::too_small) return 0;
     if (end == prefix_end::zero) return static_cast<int>(bytes);
     if (end == prefix_end::limit) {
-      const utf16_measure rest = utf16_to_utf8_measure(wide + units);
       if (size == 0) {
+        const utf16_measure rest = utf16_to_utf8_measure(wide + units);
         return rest.bytes > size_t{INT_MAX} - bytes ? 0 : static_cast<int>(bytes + rest.bytes);
       }
-      if (rest.bytes > static_cast<size_t>(size) - bytes) return 0;
-      utf16_to_utf8_encode(wide + units, rest.units, text + bytes);
-      return static_cast<int>(bytes + rest.bytes);
+      // Measured while it is written, in one pass (size is an int: so are the bytes that fit).
+      const utf16_encoding rest = utf16_to_utf8_encode_to_zero(wide + units, text + bytes,
+                                                               static_cast<size_t>(size) - bytes);
+      return rest.fits ? static_cast<int>(bytes + rest.taken.bytes) : 0;
     }
-    // A surrogate among the first units: steps, which pair them, then the kernel.
+    // A surrogate among the first units: written by the kernel from the start (its steps pair
+    // them), or sized by steps, then the kernel.
+    if (size != 0) {
+      const utf16_encoding all =
+          utf16_to_utf8_encode_to_zero(wide, text, static_cast<size_t>(size));
+      return all.fits ? static_cast<int>(all.taken.bytes) : 0;
+    }
     size_t i = 0;
     bytes = 0;
     if (utf8_size_steps_to_zero(wide, short_units, i, bytes)) {

@@ -66,6 +66,12 @@ struct conversion_kernels {
     return (target == 0 ? marlet_kernels::utf16_to_utf8_encode_plain
                         : marlet_kernels::utf16_to_utf8_encode)(in, length, out);
   }
+  marlet_kernels::utf16_encoding utf16_to_utf8_encode_to_zero(const WCHAR *in, char *out,
+                                                              size_t size) const {
+    const scope in_target(target);
+    return (target == 0 ? marlet_kernels::utf16_to_utf8_encode_to_zero_plain
+                        : marlet_kernels::utf16_to_utf8_encode_to_zero)(in, out, size);
+  }
 };
 
 const conversion_kernels &plain() {
@@ -426,6 +432,30 @@ void expect_measure_agrees(const units &text, size_t offset, const std::string &
         kernels->utf16_to_utf8_measure(placed.data() + offset);
     ASSERT_EQ(actual.units, expected.units) << kernels->name << " " << what << " offset " << offset;
     ASSERT_EQ(actual.bytes, expected.bytes) << kernels->name << " " << what << " offset " << offset;
+  }
+  // Encoded through the zero in the same pass: into an exact buffer, one with room to spare
+  // (where the vectors go on to the zero) and one a byte short, never past any of them.
+  std::string encoding = plain_encoding(text);
+  encoding.push_back('\0');
+  ASSERT_EQ(encoding.size(), expected.bytes);
+  std::vector<const conversion_kernels *> all = vector_kernels();
+  all.push_back(&plain());
+  for (const conversion_kernels *kernels : all) {
+    for (const size_t size : {expected.bytes, expected.bytes + 400, expected.bytes - 1}) {
+      guarded_buffer<char> out(size);
+      const marlet_kernels::utf16_encoding written =
+          kernels->utf16_to_utf8_encode_to_zero(placed.data() + offset, out.data(), size);
+      const std::string where = kernels->name + " " + what + " offset " + std::to_string(offset) +
+                                " size " + std::to_string(size);
+      ASSERT_TRUE(out.canaries_intact()) << where << ": wrote past the buffer";
+      ASSERT_EQ(written.fits, size >= expected.bytes) << where;
+      if (!written.fits) continue;
+      ASSERT_EQ(written.taken.units, expected.units) << where;
+      ASSERT_EQ(written.taken.bytes, expected.bytes) << where;
+      const std::vector<char> contents = out.contents();
+      ASSERT_EQ(std::string(contents.begin(), contents.begin() + expected.bytes), encoding)
+          << where;
+    }
   }
 }
 

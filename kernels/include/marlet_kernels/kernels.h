@@ -93,9 +93,20 @@ utf16_measure utf16_to_utf8_measure(const uint16_t *in);
 // writable); returns the number of bytes written.
 size_t utf16_to_utf8_encode(const uint16_t *in, size_t length, char *out);
 
+// A string of units through its zero unit, encoded into a buffer of a given size.
+struct utf16_encoding {
+  utf16_measure taken;  // what the string measures, when it fits
+  bool fits;
+};
+// Encodes in through its zero unit into out, which holds size bytes, in one pass: the measure
+// of what was written when it all fits. When it does not, no byte at or past out + size is
+// written, and what out holds is unspecified. Reads in as utf16_to_utf8_measure does.
+utf16_encoding utf16_to_utf8_encode_to_zero(const uint16_t *in, char *out, size_t size);
+
 size_t utf16_to_utf8_size_plain(const uint16_t *in, size_t length);
 utf16_measure utf16_to_utf8_measure_plain(const uint16_t *in);
 size_t utf16_to_utf8_encode_plain(const uint16_t *in, size_t length, char *out);
+utf16_encoding utf16_to_utf8_encode_to_zero_plain(const uint16_t *in, char *out, size_t size);
 
 // ---- Targets
 
