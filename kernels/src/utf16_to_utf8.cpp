@@ -182,6 +182,11 @@ HWY_INLINE unsigned char *store_packed(D8 d8, hn::Vec<D8> slots, size_t first_bl
   }
 }
 
+// How many bytes the stores of a vector may write past its encoding: under VBMI2 a vector of
+// units below 0x800 is compressed whole, at least one byte a unit; elsewhere each 16-byte block
+// is stored on its own.
+constexpr size_t store_slop_bytes = HWY_TARGET == HWY_AVX3_DL ? hn::MaxLanes(D()) : 15;
+
 // A vector of units below 0x800: each laid out as its lead byte then its continuation byte in
 // memory order, or its ASCII byte alone.
 HWY_INLINE unsigned char *encode_below_0x800(D d, V units, unsigned char *out) {
@@ -190,10 +195,20 @@ HWY_INLINE unsigned char *encode_below_0x800(D d, V units, unsigned char *out) {
   const V two_bytes =
       hn::Or(hn::Or(hn::ShiftRight<6>(units), hn::ShiftLeft<8>(hn::And(units, hn::Set(d, 0x3F)))),
              hn::Set(d, 0x80C0));
+#if HWY_TARGET == HWY_AVX3_DL
+  // VBMI2 compresses bytes in one instruction: the low byte of each slot, and the high one of a
+  // two-byte slot.
+  const auto keep =
+      hn::MaskFromVec(hn::BitCast(d8, hn::Or(hn::VecFromMask(d, non_ascii), hn::Set(d, 0x00FF))));
+  hn::StoreU(hn::Compress(hn::BitCast(d8, hn::IfThenElse(non_ascii, two_bytes, units)), keep), d8,
+             out);
+  return out + hn::Lanes(d) + static_cast<size_t>(__builtin_popcountll(mask_bits(d, non_ascii)));
+#else
   const uint64_t ascii = ~mask_bits(d, non_ascii);
   return store_packed(
       d8, hn::BitCast(d8, hn::IfThenElse(non_ascii, two_bytes, units)), 0, pack::below_0x800,
       [ascii](size_t block) { return static_cast<unsigned>(ascii >> (8 * block)) & 0xFF; }, out);
+#endif
 }
 
 // A vector of units without a surrogate, 4 units to a 16-byte block in 4-byte slots.
@@ -226,16 +241,18 @@ HWY_INLINE unsigned char *encode_below_0x10000(D d, V units, unsigned char *out)
 }
 
 // A vector below 0x800 takes 2-byte slots, any other without a surrogate 4-byte slots;
-// a vector with a surrogate takes the plain steps. The stores of a vector write up to 15 bytes
-// past its encoding: at least 16 units follow each vector the loop takes, whose encoding fills
-// them.
+// a vector with a surrogate takes the plain steps. The stores of a vector write up to
+// store_slop_bytes past its encoding: at least one unit more follows each vector the loop takes,
+// and their encoding fills them.
 size_t utf16_to_utf8_encode_target(const uint16_t *in, size_t length, char *out_chars) {
   const D d;
   const size_t n = hn::Lanes(d);
   auto *const start = reinterpret_cast<unsigned char *>(out_chars);
   unsigned char *out = start;
   size_t i = 0;
-  while (i + n + 16 <= length) {
+  // Units enough after a vector to fill what its stores write past it.
+  const size_t after = store_slop_bytes + 1;
+  while (i + n + after <= length) {
     const V units = hn::LoadU(d, in + i);
     // No test for ASCII alone: in Latin text it would be a guess per vector, and the 2-byte
     // slots take ASCII as well.
@@ -243,7 +260,7 @@ size_t utf16_to_utf8_encode_target(const uint16_t *in, size_t length, char *out_
       out = encode_below_0x800(d, units, out);
       i += n;
       // Then pairs of vectors below 0x800, the common case of Latin text, one test a pair.
-      while (i + 2 * n + 16 <= length) {
+      while (i + 2 * n + after <= length) {
         const V first = hn::LoadU(d, in + i);
         const V second = hn::LoadU(d, in + i + n);
         if (!hn::AllFalse(
@@ -304,19 +321,22 @@ MARLET_READS_PAST_END utf16_encoding utf16_to_utf8_encode_to_zero_target(const u
     const D d;
     const size_t n = hn::Lanes(d);
     const size_t alignment = n * sizeof(uint16_t);
-    // A vector writes at most 3 bytes a unit and 15 past them; steps over a vector, a pair
+    // A vector writes at most 3 bytes a unit and its slop past them; steps over a vector, a pair
     // carrying them one unit on, write no more.
-    const size_t room = 3 * n + 16;
+    const size_t room = 3 * n + store_slop_bytes + 1;
     while (static_cast<size_t>(start + size - out) >= room) {
-      // Steps up to the next aligned vector, and across one with a zero unit or a surrogate.
+      // Steps up to the next aligned vector, and across one with a zero unit or a surrogate;
+      // between them, as many vectors as the room left surely holds, with no other test.
       const size_t left = units_to_alignment(in, i, alignment);
       if (left == 0) {
-        const V units = hn::Load(d, in + i);
-        if (zero_or_surrogate(d, units) == 0) {
+        size_t vectors = (static_cast<size_t>(start + size - out) - room) / (3 * n) + 1;
+        for (; vectors != 0; --vectors) {
+          const V units = hn::Load(d, in + i);
+          if (zero_or_surrogate(d, units) != 0) break;
           out = encode_vector(d, units, out);
           i += n;
-          continue;
         }
+        if (vectors == 0) continue;
       }
       if (encode_steps_to_zero(in, i + (left == 0 ? n : left), i, out)) {
         return {{i, static_cast<size_t>(out - start)}, true};
