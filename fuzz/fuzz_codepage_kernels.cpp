@@ -1,5 +1,6 @@
 // The code-page layer's kernels at every target this processor can run, against the plain
-// ones, for single-byte decoding and for the UTF-8 size, measure (through the zero) and encoding.
+// ones, for single-byte decoding and for the UTF-8 size, measure (through the zero) and encoding
+// (of a length, and through the zero).
 //
 // The text is read twice: as bytes to decode, through a table whose high half the first byte
 // chooses, and as UTF-16 units, two bytes each, where the first byte's top bits pick a kind of
@@ -111,6 +112,23 @@ void check_utf16(const std::string &text, unsigned offset) {
   const kernels::utf16_measure got = kernels::utf16_to_utf8_measure(zero_terminated);
   if (got.units != want.units || got.bytes != want.bytes) {
     fuzz_support::disagreement("measure", text);
+  }
+  // And written through the zero in the same pass, into an exact block and one a byte short.
+  auto plain_through_zero = exact<char>(want.bytes);
+  auto through_zero = exact<char>(want.bytes);
+  const kernels::utf16_encoding plain_written = kernels::utf16_to_utf8_encode_to_zero_plain(
+      zero_terminated, plain_through_zero.get(), want.bytes);
+  const kernels::utf16_encoding written =
+      kernels::utf16_to_utf8_encode_to_zero(zero_terminated, through_zero.get(), want.bytes);
+  if (!plain_written.fits || !written.fits || written.taken.units != want.units ||
+      written.taken.bytes != want.bytes ||
+      std::memcmp(through_zero.get(), plain_through_zero.get(), want.bytes) != 0) {
+    fuzz_support::disagreement("encode to zero", text);
+  }
+  auto short_by_one = exact<char>(want.bytes - 1);
+  if (kernels::utf16_to_utf8_encode_to_zero(zero_terminated, short_by_one.get(), want.bytes - 1)
+          .fits) {
+    fuzz_support::disagreement("encode to zero, a byte short", text);
   }
 }
 
