@@ -36,6 +36,11 @@ HWY_INLINE V flag_from_0x800(D d, V units) {
   return hn::SaturatedAdd(units, hn::Set(d, 0x7800));
 }
 
+// Bit 15 set where the unit is 0 or at least 0x800: one less wraps 0 to 0xFFFF.
+HWY_INLINE V flag_outside_1_to_0x7ff(D d, V units) {
+  return hn::SaturatedAdd(hn::Sub(units, hn::Set(d, 1)), hn::Set(d, 0x7801));
+}
+
 // The lanes whose flag above is set: a signed compare, one instruction where a shift and a test
 // would take two.
 HWY_INLINE hn::Mask<D> flagged(D d, V flags) {
@@ -332,8 +337,14 @@ MARLET_READS_PAST_END utf16_encoding utf16_to_utf8_encode_to_zero_target(const u
         size_t vectors = (static_cast<size_t>(start + size - out) - room) / (3 * n) + 1;
         for (; vectors != 0; --vectors) {
           const V units = hn::Load(d, in + i);
-          if (zero_or_surrogate(d, units) != 0) break;
-          out = encode_vector(d, units, out);
+          // Latin text, from 1 to 0x7FF, takes one test; the rest the two below.
+          if (hn::AllFalse(d, flagged(d, flag_outside_1_to_0x7ff(d, units)))) {
+            out = encode_below_0x800(d, units, out);
+          } else if (zero_or_surrogate(d, units) == 0) {
+            out = encode_below_0x10000(d, units, out);
+          } else {
+            break;
+          }
           i += n;
         }
         if (vectors == 0) continue;
