@@ -69,6 +69,19 @@ struct checker {
   // before each byte of input, so that one left open by the last vector is seen: the last byte
   // of input is seen in turn by the next vector, or as a lead left open.
   HWY_INLINE V two_byte_faults_of(V input, V prev1) const {
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX2
+    // By bits, in bit 7 of each byte, so that no compare or mask is needed: a continuation byte
+    // is 10xxxxxx, a two-byte lead 110xxxxx; adding a byte to itself shifts it left by one. On
+    // AVX2 and AVX-512 this is faster than the compares below, on SSE4 slower.
+    const V input1 = hn::Add(input, input);
+    const V prev_1 = hn::Add(prev1, prev1);
+    const V prev_2 = hn::Add(prev_1, prev_1);
+    const V cont = hn::AndNot(input1, input);
+    const V lead = hn::AndNot(prev_2, hn::And(prev1, prev_1));
+    // C0 and C1 leave 0 or 1 after taking C0 off, and only they: nonzero below.
+    const V c0_c1 = hn::SaturatedSub(hn::Set(d, 2), hn::Xor(prev1, hn::Set(d, 0xC0)));
+    return hn::Or(hn::And(hn::Xor(cont, lead), hn::Set(d, 0x80)), c0_c1);
+#else
     // Signed compares: 80..BF lie below C0; C2..DF, moved by BE, become 80..9D, below 9E.
     const auto cont = hn::Lt(hn::BitCast(di, input), hn::Set(di, static_cast<int8_t>(0xC0)));
     const auto after_lead = hn::Lt(hn::BitCast(di, hn::Add(prev1, hn::Set(d, 0xBE))),
@@ -76,6 +89,7 @@ struct checker {
     const auto c0_c1 = hn::Eq(hn::And(prev1, hn::Set(d, 0xFE)), hn::Set(d, 0xC0));
     return hn::Or(hn::VecFromMask(d, hn::RebindMask(d, hn::Xor(cont, after_lead))),
                   hn::VecFromMask(d, c0_c1));
+#endif
   }
 
   // Takes the block of two vectors at p, whose three bytes before are readable (zeros before
@@ -128,7 +142,9 @@ struct checker {
 
   // No fault so far. Faults only accumulate, so the first one settles the answer: Latin text
   // handed in to be tested is refused at its first high byte, not after a scan to its end.
-  HWY_INLINE bool clean() const { return hn::AllTrue(d, hn::Eq(faults, hn::Zero(d))); }
+  HWY_INLINE bool clean() const {
+    return hn::AllTrue(d, hn::Eq(faults, hn::Zero(d)));
+  }
 
   // After the last vector: a sequence still open is cut short.
   HWY_INLINE bool valid() {
