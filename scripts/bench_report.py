@@ -261,7 +261,8 @@ class Report:
         for command, corpus in MATRIX_COMMANDS:
             ours = self.ns_per_element(command, corpus)
             host = self.ns_per_element("host_in_out", corpus)
-            add(f"`{command}` on {self.elements_title} strings vs host in-and-out, per element",
+            add(f"`{command}` {corpus} on {self.elements_title} strings vs host in-and-out, "
+                "per element",
                 ours / host if ours and host else None, 2, False,
                 f"{fmt(ours, 1)} vs {fmt(host, 1)} ns/element")
         # On any machine: a call on 12 bytes against the C library's own allocating copy, and a
