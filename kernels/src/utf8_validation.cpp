@@ -31,6 +31,11 @@ using V = hn::Vec<D>;
 // Room for a block of two vectors with the three bytes before it, in a copy padded with zeros.
 constexpr size_t copy_bytes = 3 * hn::MaxLanes(D());
 
+// Reads a vector where the bytes around the block are all readable.
+struct plain_loader {
+  HWY_INLINE V operator()(D d, const uint8_t *q) const { return hn::LoadU(d, q); }
+};
+
 struct checker {
   D d;
   hn::ScalableTag<int8_t> di;
@@ -99,11 +104,11 @@ struct checker {
   // A block taken alone (ascii_first), as the copies at the text's ends are, tests for ASCII
   // first: there nothing is guessed, and reading the copy one byte off just after writing it
   // stalls.
-  template <bool ascii_first = false>
-  HWY_INLINE bool check(const uint8_t *p) {
+  template <bool ascii_first = false, class Loader = plain_loader>
+  HWY_INLINE bool check(const uint8_t *p, Loader load = {}) {
     const size_t n = hn::Lanes(d);
-    const V low = hn::LoadU(d, p);
-    const V high = hn::LoadU(d, p + n);
+    const V low = load(d, p);
+    const V high = load(d, p + n);
     if (ascii_first && hn::AllFalse(di, hn::Lt(hn::BitCast(di, hn::Or(low, high)), hn::Zero(di)))) {
       // Only a sequence left open by the last block can be broken.
       faults = hn::Or(faults, open);
@@ -113,22 +118,34 @@ struct checker {
     const V long_bytes = hn::SaturatedSub(hn::Max(low, high), hn::Set(d, 0xDF));
     const V long_open = hn::SaturatedSub(open, end_limits(tables::two_byte_open));
     if (hn::AllTrue(d, hn::Eq(hn::Or(long_bytes, long_open), hn::Zero(d)))) {
-      faults = hn::Or(faults, two_byte_faults_of(low, hn::LoadU(d, p - 1)));
-      faults = hn::Or(faults, two_byte_faults_of(high, hn::LoadU(d, p + n - 1)));
+      faults = hn::Or(faults, two_byte_faults_of(low, load(d, p - 1)));
+      faults = hn::Or(faults, two_byte_faults_of(high, load(d, p + n - 1)));
     } else {
-      faults = hn::Or(
-          faults, faults_of(low, hn::LoadU(d, p - 1), hn::LoadU(d, p - 2), hn::LoadU(d, p - 3)));
-      faults = hn::Or(faults, faults_of(high, hn::LoadU(d, p + n - 1), hn::LoadU(d, p + n - 2),
-                                        hn::LoadU(d, p + n - 3)));
+      faults = hn::Or(faults, faults_of(low, load(d, p - 1), load(d, p - 2), load(d, p - 3)));
+      faults = hn::Or(faults,
+                      faults_of(high, load(d, p + n - 1), load(d, p + n - 2), load(d, p + n - 3)));
     }
     open = hn::SaturatedSub(high, end_limits(tables::open_at_end));
     return hn::AllFalse(di, hn::Lt(hn::BitCast(di, hn::Or(low, high)), hn::Zero(di)));
   }
 
-  // Takes the block at p from a copy that holds the text's bytes from start (at most three
-  // before p) up to end, each in its place, and zeros around them: before the text a zero is
-  // ASCII and breaks nothing; after it, it shows a sequence cut short.
+  // Takes the block at p of a text that holds the bytes from start (at most three before p) up
+  // to end, as if zeros stood around them: before the text a zero is ASCII and breaks nothing;
+  // after it, it shows a sequence cut short.
   HWY_INLINE void check_copy(const uint8_t *start, const uint8_t *p, const uint8_t *end) {
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
+    // AVX-512 loads only the lanes a mask keeps, and a lane it leaves out cannot fault: the
+    // text's own bytes are read in place, where a copy would be read just after it is written,
+    // which stalls.
+    check<true>(p, [start, end](D d, const uint8_t *q) {
+      const auto lanes = static_cast<ptrdiff_t>(hn::Lanes(d));
+      const ptrdiff_t from = std::clamp<ptrdiff_t>(start - q, 0, lanes);
+      const ptrdiff_t to = std::clamp<ptrdiff_t>(end - q, 0, lanes);
+      const auto in_text = hn::AndNot(hn::FirstN(d, static_cast<size_t>(from)),
+                                      hn::FirstN(d, static_cast<size_t>(to)));
+      return hn::MaskedLoad(in_text, d, q);
+    });
+#else
     alignas(64) uint8_t copy[copy_bytes] = {};
     uint8_t *at = copy + hn::Lanes(d);
     if (start >= p) {
@@ -138,6 +155,7 @@ struct checker {
       std::memcpy(at - before, p - before, before + static_cast<size_t>(end - p));
     }
     check<true>(at);
+#endif
   }
 
   // No fault so far. Faults only accumulate, so the first one settles the answer: Latin text
