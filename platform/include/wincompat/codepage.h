@@ -41,8 +41,8 @@ WINCOMPAT_API int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR text, 
 //   null) tells whether that happened. A surrogate pair is one character. There is no best fit:
 //   flags may be 0 or WC_NO_BEST_FIT_CHARS, which mean the same.
 // Returns the number of bytes written, or 0 as MultiByteToWideChar does, except that a buffer
-// too small for a short UTF-8 string (length -1) may hold the start of it, as on Windows; no byte
-// past size is ever written.
+// too small for the UTF-8 form of a string given with length -1 may hold the start of it, as on
+// Windows (the string is written while it is measured); no byte past size is ever written.
 WINCOMPAT_API int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, int length,
                                       LPSTR text, int size, LPCSTR default_char,
                                       LPBOOL used_default) WINCOMPAT_NOEXCEPT;
