@@ -677,22 +677,22 @@ TEST_F(VorelProgram, PromptEditsLinesKeepsHistoryAndSurvivesCtrlC) {
   write(".editrc", "setty -d +noflsh\n");
   Terminal terminal(dir_);
   ASSERT_TRUE(terminal.started());
-  ASSERT_TRUE(terminal.wait_for("vorel> "));
+  ASSERT_TRUE(terminal.wait_for("vorel> ")) << terminal.shown();
   ASSERT_TRUE(terminal.type("x = 41\r"));
   ASSERT_TRUE(terminal.wait_for("x  =\r\n  41\r\n")) << terminal.shown();
-  ASSERT_TRUE(terminal.wait_for("vorel> "));
+  ASSERT_TRUE(terminal.wait_for("vorel> ")) << terminal.shown();
   // Up arrow recalls "x = 41"; Ctrl-A goes to its start, where "y = 5; " goes in. (No key that
   // the terminal's own line discipline takes, such as Ctrl-D, which it would swallow as the end
   // of input if it came before the editor has switched the terminal to raw mode.)
   ASSERT_TRUE(terminal.type("\x1b[A\x01y = 5; \r"));
   ASSERT_TRUE(terminal.wait_for("x  =\r\n  41\r\n")) << terminal.shown();
-  ASSERT_TRUE(terminal.wait_for("vorel> "));
+  ASSERT_TRUE(terminal.wait_for("vorel> ")) << terminal.shown();
   ASSERT_TRUE(terminal.type("disp(y)\r"));
   ASSERT_TRUE(terminal.wait_for("  5\r\n")) << terminal.shown();
-  ASSERT_TRUE(terminal.wait_for("vorel> "));
+  ASSERT_TRUE(terminal.wait_for("vorel> ")) << terminal.shown();
   // Ctrl-C while typing: the line is dropped, not run.
   ASSERT_TRUE(terminal.type("zz_typed_then_dropped"));
-  ASSERT_TRUE(terminal.wait_for("dropped"));
+  ASSERT_TRUE(terminal.wait_for("dropped")) << terminal.shown();
   ASSERT_TRUE(terminal.type("\x03"));
   ASSERT_TRUE(terminal.wait_for("vorel> ")) << terminal.shown();
   ASSERT_TRUE(terminal.type("disp(7)\r"));
@@ -708,11 +708,11 @@ TEST_F(VorelProgram, PromptMovesByWordsAndKeepsHistoryBetweenSessions) {
   {
     Terminal terminal(dir_);
     ASSERT_TRUE(terminal.started());
-    ASSERT_TRUE(terminal.wait_for("vorel> "));
+    ASSERT_TRUE(terminal.wait_for("vorel> ")) << terminal.shown();
     // "y = 12", a word left, "3": y = 312.
     ASSERT_TRUE(terminal.type("y = 12\x1b[1;5D3\r"));
     ASSERT_TRUE(terminal.wait_for("y  =\r\n  312\r\n")) << terminal.shown();
-    ASSERT_TRUE(terminal.wait_for("vorel> "));
+    ASSERT_TRUE(terminal.wait_for("vorel> ")) << terminal.shown();
     ASSERT_TRUE(terminal.type("exit\r"));
     EXPECT_EQ(terminal.status(), 0) << terminal.shown();
   }
@@ -724,7 +724,7 @@ TEST_F(VorelProgram, PromptMovesByWordsAndKeepsHistoryBetweenSessions) {
 
   Terminal terminal(dir_);
   ASSERT_TRUE(terminal.started());
-  ASSERT_TRUE(terminal.wait_for("vorel> "));
+  ASSERT_TRUE(terminal.wait_for("vorel> ")) << terminal.shown();
   // Two lines back: "exit" first, then "y = 312".
   ASSERT_TRUE(terminal.type("\x1b[A\x1b[A\r"));
   ASSERT_TRUE(terminal.wait_for("y  =\r\n  312\r\n")) << terminal.shown();

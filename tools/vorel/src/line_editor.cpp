@@ -77,12 +77,16 @@ int LineEditor::read_key(editline *editor, wchar_t *key) {
     }
     sigset_t waiting = previous;
     sigdelset(&waiting, SIGINT);
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    const int ready = ppoll(&input, 1, nullptr, &waiting);
+    pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {interrupt_wakeup_fd(), POLLIN, 0}};
+    const int ready = ppoll(watched, watched[1].fd >= 0 ? 2 : 1, nullptr, &waiting);
     sigprocmask(SIG_SETMASK, &previous, nullptr);
     if (ready < 0) {
       if (errno == EINTR) continue;
       return -1;
+    }
+    if (watched[1].revents != 0) {
+      drain_interrupt_wakeup();
+      continue;  // an interrupt: the flag tells, above
     }
     char byte;
     const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
@@ -155,6 +159,7 @@ void on_interrupt(int) {
 }  // namespace
 
 InterruptHandler::InterruptHandler() {
+  open_interrupt_wakeup();
   struct sigaction action {};
   action.sa_handler = on_interrupt;
   sigemptyset(&action.sa_mask);
