@@ -289,14 +289,6 @@ size_t utf16_to_utf8_encode_target(const uint16_t *in, size_t length, char *out_
   return static_cast<size_t>(out - start);
 }
 
-// Encodes a vector of units without a surrogate, as utf16_to_utf8_encode_target does.
-HWY_INLINE unsigned char *encode_vector(D d, V units, unsigned char *out) {
-  if (hn::AllFalse(d, flagged(d, flag_from_0x800(d, units)))) {
-    return encode_below_0x800(d, units, out);
-  }
-  return encode_below_0x10000(d, units, out);
-}
-
 // Encodes in steps from in[i] to end (or one past it, for a pair), unless the zero unit comes
 // first: then writes its byte, moves i past it and returns true.
 HWY_INLINE bool encode_steps_to_zero(const uint16_t *in, size_t end, size_t &i,

@@ -101,9 +101,9 @@ struct checker {
   // the text); true if it is ASCII. An ASCII block takes the tests below too (they pass it):
   // in French text a test for ASCII alone would be a guess per block, since nearly every block
   // holds an accent but not all.
-  // A block taken alone (ascii_first), as the copies at the text's ends are, tests for ASCII
-  // first: there nothing is guessed, and reading the copy one byte off just after writing it
-  // stalls.
+  // A block taken alone (ascii_first), as the blocks at the text's ends are, tests for ASCII
+  // first: there nothing is guessed, and reading a copy one byte off just after writing it
+  // stalls. Every vector comes from load.
   template <bool ascii_first = false, class Loader = plain_loader>
   HWY_INLINE bool check(const uint8_t *p, Loader load = {}) {
     const size_t n = hn::Lanes(d);
@@ -132,7 +132,7 @@ struct checker {
   // Takes the block at p of a text that holds the bytes from start (at most three before p) up
   // to end, as if zeros stood around them: before the text a zero is ASCII and breaks nothing;
   // after it, it shows a sequence cut short.
-  HWY_INLINE void check_copy(const uint8_t *start, const uint8_t *p, const uint8_t *end) {
+  HWY_INLINE void check_edge(const uint8_t *start, const uint8_t *p, const uint8_t *end) {
 #if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
     // AVX-512 loads only the lanes a mask keeps, and a lane it leaves out cannot fault: the
     // text's own bytes are read in place, where a copy would be read just after it is written,
@@ -185,8 +185,8 @@ bool utf8_valid_target(const unsigned char *in, size_t length) {
   const size_t block = 2 * hn::Lanes(c.d);
   size_t i = 0;
   if (length >= block) {
-    // Nothing before the text: the first block from a copy.
-    c.check_copy(in, in, in + block);
+    // Nothing before the text: the first block as an edge.
+    c.check_edge(in, in, in + block);
     if (!c.clean()) return false;
     i = block;
   }
@@ -201,7 +201,7 @@ bool utf8_valid_target(const unsigned char *in, size_t length) {
       while (length - i >= 2 * block && ascii_quad(c.d, in + i)) i += 2 * block;
     }
   }
-  c.check_copy(in, in + i, in + length);
+  c.check_edge(in, in + i, in + length);
   return c.valid();
 }
 
@@ -254,24 +254,24 @@ MARLET_READS_PAST_END bool utf8_valid_c_string_target(const unsigned char *text)
       const uint8_t *end = terminator_in(mask_bits(d, hn::Eq(low, hn::Zero(d))), p, text);
       if (end == nullptr) end = terminator_in(mask_bits(d, hn::Eq(high, hn::Zero(d))), p + n, text);
       if (end != nullptr) {
-        c.check_copy(text, p, end);
+        c.check_edge(text, p, end);
         return c.valid();
       }
     }
 #else
     if (const uint8_t *end = terminator_in(mask_bits(d, hn::Eq(low, hn::Zero(d))), p, text)) {
-      c.check_copy(text, p, end);
+      c.check_edge(text, p, end);
       return c.valid();
     }
     const V high = hn::Load(d, p + n);
     if (const uint8_t *end = terminator_in(mask_bits(d, hn::Eq(high, hn::Zero(d))), p + n, text)) {
-      c.check_copy(text, p, end);
+      c.check_edge(text, p, end);
       return c.valid();
     }
 #endif
-    // The blocks whose three bytes before are not all text come from a copy.
+    // The blocks whose three bytes before are not all text are taken as the text's edges.
     if (p < text + 3) {
-      c.check_copy(text, p, p + block);
+      c.check_edge(text, p, p + block);
       p += block;
       continue;
     }

@@ -163,8 +163,8 @@ InterruptHandler::InterruptHandler() {
   struct sigaction action {};
   action.sa_handler = on_interrupt;
   sigemptyset(&action.sa_mask);
-  // Reads and writes of the statements go on; the line editor waits with ppoll, which an
-  // interrupt always cuts short.
+  // Reads and writes of the statements go on; the line editor's wait watches the interrupt's
+  // wake-up descriptor, and ppoll, which the signal cuts short in the thread it reaches.
   action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, &previous_);
 }
