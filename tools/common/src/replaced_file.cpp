@@ -8,20 +8,18 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
+#include <memory>
 
+#include "descriptor_path.h"
+#include "file_attributes.h"
 #include "file_io.h"
+#include "folder_of.h"
+#include "temporary_file.h"
 #include "temporary_removal.h"
 
 namespace program_support {
 
 namespace {
-
-// The folder that holds path, with its final slash ("" for the current folder).
-std::string folder_of(const std::string &path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 // The name that a file written through path gets when path names no file: path itself, or the
 // name at the end of the chain of links that starts at it (as a shell's > would create it).
@@ -49,10 +47,40 @@ bool name_to_create(const std::string &path, std::string &name) {
   return false;
 }
 
+// Whether making a file in a folder failed for want of the right to.
+bool not_allowed(int error_number) {
+  return error_number == EACCES || error_number == EPERM;
+}
+
+// Copies all of from's content over the start of to, and cuts to there. False with errno set.
+bool copy_content(int from, int to) {
+  if (lseek(from, 0, SEEK_SET) != 0 || lseek(to, 0, SEEK_SET) != 0) return false;
+  constexpr std::size_t piece = 1 << 20;
+  const std::unique_ptr<char[]> buffer(new (std::nothrow) char[piece]);
+  if (!buffer) {
+    errno = ENOMEM;
+    return false;
+  }
+  off_t copied = 0;
+  while (true) {
+    const ssize_t got = read_some(from, buffer.get(), piece);
+    if (got < 0) return false;
+    if (got == 0) break;
+    if (!write_all(to, buffer.get(), static_cast<std::size_t>(got))) return false;
+    copied += got;
+  }
+  int cut;
+  do {
+    cut = ftruncate(to, copied);
+  } while (cut != 0 && errno == EINTR);
+  return cut == 0 && sync_file(to);
+}
+
 }  // namespace
 
 ReplacedFile::~ReplacedFile() {
   if (fd_ >= 0) close_file(fd_);
+  if (target_fd_ >= 0) close_file(target_fd_);
   if (!temporary_.empty()) {
     unlink(temporary_.c_str());
     forget_temporary();
@@ -64,45 +92,78 @@ bool ReplacedFile::open(const std::string &path) {
     errno = ENOENT;
     return false;
   }
-  struct stat old {};
-  const bool exists = stat(path.c_str(), &old) == 0;
-  if (exists && !S_ISREG(old.st_mode)) {
-    fd_ = open_file(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (const DescriptorPath descriptor = descriptor_path(path); descriptor.found) {
+    // Our own descriptor is written through a copy of it, at its place in its stream (appended
+    // to where it was opened so); another process's is opened afresh, and appended to.
+    fd_ = descriptor.ours ? fcntl(descriptor.fd, F_DUPFD_CLOEXEC, 3)
+                          : open_file(path.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC);
     return fd_ >= 0;
   }
-  if (exists) {
+  struct stat old {};
+  if (stat(path.c_str(), &old) == 0) {
+    if (!S_ISREG(old.st_mode)) {
+      fd_ = open_file(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+      return fd_ >= 0;
+    }
     if (access(path.c_str(), W_OK) != 0) return false;
     char *real = realpath(path.c_str(), nullptr);
     if (real == nullptr) return false;
     target_ = real;
     std::free(real);
-  } else if (errno != ENOENT || !name_to_create(path, target_)) {
+    return open_existing(old);
+  }
+  if (errno != ENOENT || !name_to_create(path, target_)) return false;
+  route_ = Route::rename;
+  TemporaryFile file;
+  const SignalsHeld held;  // so that a file made with a name is known to the signals' handler
+  if (!make_temporary_file(folder_of(target_), prefix_, 0666, file)) return false;
+  fd_ = file.fd;
+  temporary_ = file.name;
+  if (!temporary_.empty() && !remove_on_signal(temporary_.c_str())) {
+    errno = ENOMEM;
     return false;
   }
+  return true;
+}
 
-  // In the target's folder, so that the rename stays on one file system.
-  static unsigned long created = 0;
+bool ReplacedFile::open_existing(const struct stat &old) {
   const SignalsHeld held;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    const std::string name = folder_of(target_) + prefix_ + std::to_string(getpid()) + "-" +
-                             std::to_string(++created) + "-" + std::to_string(now.tv_nsec);
-    fd_ = open_file(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666);
-    if (fd_ < 0 && errno == EEXIST) continue;
-    if (fd_ < 0) return false;
-    temporary_ = name;
-    if (!remove_on_signal(name.c_str())) {
-      errno = ENOMEM;
+  // Renamed over the old file where the new one can be all the old one was.
+  if (old.st_nlink == 1) {
+    TemporaryFile file;
+    if (make_temporary_file(folder_of(target_), prefix_, 0600, file)) {
+      if (give_attributes_of(target_, old, file.fd)) {
+        route_ = Route::rename;
+        fd_ = file.fd;
+        temporary_ = file.name;
+        if (!temporary_.empty() && !remove_on_signal(temporary_.c_str())) {
+          errno = ENOMEM;
+          return false;
+        }
+        return true;
+      }
+      if (!file.name.empty()) unlink(file.name.c_str());
+      close_file(file.fd);
+    } else if (!not_allowed(errno)) {
       return false;
     }
-    // The old file's owner where we may give it (EPERM: someone else's file, which ours
-    // replaces), then its exact mode, which a change of owner may have cleared.
-    return !exists || ((fchown(fd_, old.st_uid, old.st_gid) == 0 || errno == EPERM) &&
-                       fchmod(fd_, old.st_mode & 07777) == 0);
   }
-  errno = EEXIST;
-  return false;
+  // Copied over it otherwise: the old file is opened now, so that a file we cannot write or
+  // read (for the copy of its content) is told of before anything is written.
+  route_ = Route::overwrite;
+  target_fd_ = open_file(target_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (target_fd_ < 0) return false;
+  TemporaryFile file;
+  if (!make_temporary_file(folder_of(target_), prefix_, 0600, file) &&
+      (!not_allowed(errno) || !make_temporary_file(temporary_folder(), prefix_, 0600, file)))
+    return false;
+  fd_ = file.fd;
+  temporary_ = file.name;
+  if (!temporary_.empty() && !remove_on_signal(temporary_.c_str())) {
+    errno = ENOMEM;
+    return false;
+  }
+  return true;
 }
 
 bool ReplacedFile::write(const void *bytes, std::size_t count) const {
@@ -110,24 +171,94 @@ bool ReplacedFile::write(const void *bytes, std::size_t count) const {
 }
 
 ReplacedFile::Failure ReplacedFile::commit() {
-  if (!temporary_.empty() && !sync_file(fd_)) return Failure::write;
+  switch (route_) {
+    case Route::in_place: {
+      const int fd = fd_;
+      fd_ = -1;
+      return close_file(fd) ? Failure::none : Failure::write;
+    }
+    case Route::rename:
+      return rename_over();
+    case Route::overwrite:
+      return copy_over();
+  }
+  return Failure::write;
+}
+
+ReplacedFile::Failure ReplacedFile::rename_over() {
+  if (!sync_file(fd_)) return Failure::write;
+  const SignalsHeld held;
+  const std::string folder = folder_of(target_);
+  if (temporary_.empty()) {
+    TemporaryFile file{fd_, {}};
+    if (!name_temporary_file(folder, prefix_, file)) return Failure::replace;
+    temporary_ = file.name;
+    if (!remove_on_signal(temporary_.c_str())) {
+      errno = ENOMEM;
+      return Failure::replace;
+    }
+  }
   const int fd = fd_;
   fd_ = -1;
   if (!close_file(fd)) return Failure::write;
-  if (temporary_.empty()) return Failure::none;
-  {
-    const SignalsHeld held;
-    int renamed;
-    do {
-      renamed = std::rename(temporary_.c_str(), target_.c_str());
-    } while (renamed != 0 && errno == EINTR);
-    if (renamed != 0) return Failure::replace;
-    temporary_.clear();
-    forget_temporary();
-  }
+  int renamed;
+  do {
+    renamed = std::rename(temporary_.c_str(), target_.c_str());
+  } while (renamed != 0 && errno == EINTR);
+  if (renamed != 0) return Failure::replace;
+  temporary_.clear();
+  forget_temporary();
   // So that a crash leaves the old file or the new one, never neither.
+  if (!sync_folder(folder.empty() ? "." : folder.c_str())) return Failure::write;
+  held_over_ = take_held_ending_signal();
+  return Failure::none;
+}
+
+ReplacedFile::Failure ReplacedFile::copy_over() {
+  const SignalsHeld held;
+  // The copy of the old content, named and on the disk before the old file is touched: should
+  // the program be killed while it writes over the file, the copy is what the file held.
   const std::string folder = folder_of(target_);
-  return sync_folder(folder.empty() ? "." : folder.c_str()) ? Failure::none : Failure::write;
+  const std::string copy_prefix = prefix_ + "old-";
+  TemporaryFile copy;
+  std::string copy_folder = folder;
+  if (!make_temporary_file(copy_folder, copy_prefix, 0600, copy)) {
+    if (!not_allowed(errno)) return Failure::write;
+    copy_folder = temporary_folder();
+    if (!make_temporary_file(copy_folder, copy_prefix, 0600, copy)) return Failure::write;
+  }
+  const auto drop_copy = [&copy] {
+    const int error_number = errno;
+    if (!copy.name.empty()) unlink(copy.name.c_str());
+    close_file(copy.fd);
+    errno = error_number;
+  };
+  if (!copy_content(target_fd_, copy.fd) ||
+      (copy.name.empty() && !name_temporary_file(copy_folder, copy_prefix, copy)) ||
+      !sync_folder(copy_folder.empty() ? "." : copy_folder.c_str())) {
+    drop_copy();
+    return Failure::write;
+  }
+  if (copy_content(fd_, target_fd_)) {
+    drop_copy();
+    const int fd = target_fd_;
+    target_fd_ = -1;
+    if (!close_file(fd)) return Failure::write;
+    if (!temporary_.empty()) {
+      unlink(temporary_.c_str());
+      temporary_.clear();
+      forget_temporary();
+    }
+    held_over_ = take_held_ending_signal();
+    return Failure::none;
+  }
+  const int error_number = errno;
+  if (copy_content(copy.fd, target_fd_))
+    drop_copy();
+  else
+    kept_copy_ = copy.name;
+  errno = error_number;
+  return Failure::write;
 }
 
 }  // namespace program_support

@@ -44,6 +44,24 @@ SignalsHeld::~SignalsHeld() {
   sigprocmask(SIG_SETMASK, &previous_, nullptr);
 }
 
+int take_held_ending_signal() noexcept {
+  sigset_t pending;
+  if (sigpending(&pending) != 0) return 0;
+  int taken = 0;
+  for (const int number : ending_signals) {
+    struct sigaction handling {};
+    if (!sigismember(&pending, number) || sigaction(number, nullptr, &handling) != 0 ||
+        (handling.sa_flags & SA_SIGINFO) || handling.sa_handler != SIG_DFL)
+      continue;
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, number);
+    const timespec now{};
+    if (sigtimedwait(&one, nullptr, &now) == number && taken == 0) taken = number;
+  }
+  return taken;
+}
+
 bool remove_on_signal(const char *path) noexcept {
   char *copy = strdup(path);
   if (copy == nullptr) return false;

@@ -20,6 +20,11 @@ class SignalsHeld {
   sigset_t previous_;
 };
 
+// While the signals are held: takes one of them that has come meanwhile and would end the
+// program (its handling is the default), so that it does not; its number, or 0 for none. A
+// signal the program handles itself is left to come when they are let through.
+int take_held_ending_signal() noexcept;
+
 // Removes path (a copy is kept) if one of those signals ends the program before
 // forget_temporary(). Where a signal is ignored, or handled by the program already, that stays
 // as it is: such a signal does not end the program. One file at a time; false, changing nothing,

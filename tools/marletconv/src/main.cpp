@@ -95,8 +95,13 @@ int run(const marletconv::Options &options) {
   if (file ? file->commit() != program_support::ReplacedFile::Failure::none
            : !program_support::close_file(STDOUT_FILENO)) {
     marletconv::report_cannot_write(stderr, out_name);
+    if (file && !file->kept_copy().empty())
+      std::fprintf(stderr, gettext("marletconv: the old content of %s is kept in %s\n"),
+                   out_name.c_str(), file->kept_copy().c_str());
     return status_failed;
   }
+  // A hangup, interrupt or termination that came while OUT was being replaced waited for it:
+  // OUT is whole, so the run ends as one that finished.
   // As iconv: an exact conversion that had to leave text out fails, unless -c asked for that.
   return options.exact() && !options.omit_invalid && losses.lines() > 0 ? status_failed
                                                                         : status_success;

@@ -1,6 +1,7 @@
 #include "lines_io.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -113,8 +114,17 @@ void write_lines(const std::vector<std::string> &lines, const std::string &path)
     fail("writelines", Action::Write, path, errno);
   switch (file.commit()) {
     case program_support::ReplacedFile::Failure::none:
+      // A signal that would have ended the session waited until the file was whole; it ends
+      // the session now.
+      if (const int held_over = file.signal_held_over(); held_over != 0) raise(held_over);
       return;
     case program_support::ReplacedFile::Failure::write:
+      if (!file.kept_copy().empty()) {
+        const int error_number = errno;
+        throw Error(format(_("writelines: Cannot write %s: %s. Its old content is kept in %s."),
+                           quote_string(path).c_str(), std::strerror(error_number),
+                           quote_string(file.kept_copy()).c_str()));
+      }
       fail("writelines", Action::Write, path, errno);
     case program_support::ReplacedFile::Failure::replace:
       fail("writelines", Action::Replace, path, errno);
