@@ -4,7 +4,7 @@
 //
 //   MARLET_IO_FAULT=CALL:N:WHAT  the Nth such call on a file of the folder below; WHAT is an
 //                                errno name (EIO, ENOSPC, EINTR) or a signal's (SIGINT, SIGTERM,
-//                                SIGHUP)
+//                                SIGHUP, SIGKILL)
 //   MARLET_IO_FAULT_FOLDER=DIR   only calls on files of DIR (an absolute path) count: standard
 //                                streams, catalogs and libraries are left alone
 //   MARLET_IO_FAULT_LOG=FILE     a line is appended to FILE when the fault is injected, so that a
@@ -63,8 +63,9 @@ void parse() {
   const struct {
     const char *name;
     int error_number, signal_number;
-  } whats[] = {{"EIO", EIO, 0},       {"ENOSPC", ENOSPC, 0},   {"EINTR", EINTR, 0},
-               {"SIGINT", 0, SIGINT}, {"SIGTERM", 0, SIGTERM}, {"SIGHUP", 0, SIGHUP}};
+  } whats[] = {{"EIO", EIO, 0},        {"ENOSPC", ENOSPC, 0},   {"EINTR", EINTR, 0},
+               {"SIGINT", 0, SIGINT},  {"SIGTERM", 0, SIGTERM}, {"SIGHUP", 0, SIGHUP},
+               {"SIGKILL", 0, SIGKILL}};
   for (const auto &known : whats) {
     if (std::strcmp(what, known.name) == 0) {
       fault.error_number = known.error_number;
@@ -117,7 +118,7 @@ void log_injection(Call call) {
 bool fails(Call call, bool counted) {
   parse();
   if (!counted || call != fault.call || ++fault.seen != fault.nth) return false;
-  log_injection(call);
+  log_injection(call);  // before the signal: SIGKILL leaves no time after
   if (fault.signal_number != 0) {
     raise(fault.signal_number);
     return false;

@@ -4,6 +4,7 @@
 // (a file, or closed), in a folder of the test's, and says how it ended.
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +25,11 @@ struct ProgramRun {
   std::vector<std::pair<std::string, std::string>> environment;
   // Signals the program starts with ignored, as under nohup.
   std::vector<int> ignored;
+  // Another user to run as (a test run as root): user and group ids, and the groups it is in.
+  uid_t uid = 0;
+  gid_t gid = 0;
+  std::vector<gid_t> groups;
+  bool as_other_user = false;
 };
 
 struct ProgramEnd {
@@ -66,6 +72,9 @@ inline ProgramEnd run_program(ProgramRun run) {
       }
     }
     for (const int number : run.ignored) signal(number, SIG_IGN);
+    if (run.as_other_user && (setgroups(run.groups.size(), run.groups.data()) != 0 ||
+                              setgid(run.gid) != 0 || setuid(run.uid) != 0))
+      _exit(126);
     if (chdir(run.folder.c_str()) != 0) _exit(126);
     for (const auto &[name, value] : run.environment) setenv(name.c_str(), value.c_str(), 1);
     execv(argv[0], argv.data());

@@ -1,5 +1,5 @@
-// A hangup, an interrupt or a termination while a program replaces a file ends it as the signal
-// would, with the old file whole and no temporary file left.
+// A hangup, an interrupt, a termination or SIGKILL while a program replaces a file ends it as the
+// signal would, with the old file whole and no temporary file left.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -17,7 +17,8 @@ TEST_F(SignalsWhileWriting, TheTemporaryFileGoesAndTheOldFileStays) {
   const struct {
     int number;
     const char *name;
-  } signals[] = {{SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}};
+  } signals[] = {
+      {SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGKILL, "SIGKILL"}};
   // While the new file is being written, and while it is being put on the disk.
   const char *calls[] = {"write:1", "fsync:1"};
   for (int way = 0; way < 3; ++way) {

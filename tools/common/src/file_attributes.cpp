@@ -47,8 +47,7 @@ bool attribute_names(const std::string &path, std::vector<char> &names) {
 
 bool give_attributes_of(const std::string &path, const struct stat &old, int fd) noexcept {
   // The owner first: a change of owner clears the set-user and set-group bits of the mode.
-  if (fchown(fd, old.st_uid, old.st_gid) != 0 || fchmod(fd, old.st_mode & 07777) != 0)
-    return false;
+  if (fchown(fd, old.st_uid, old.st_gid) != 0 || fchmod(fd, old.st_mode & 07777) != 0) return false;
   try {
     std::vector<char> names, value;
     if (!attribute_names(path, names)) return errno == ENOTSUP;  // none on this file system
