@@ -1,10 +1,8 @@
 #include "line_editor.h"
 
-#include <fcntl.h>
 #include <histedit.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,7 +26,7 @@ LineEditor::LineEditor() {
     throw std::runtime_error("libedit cannot start");
   }
   HistEvent event;
-  history(history_, &event, H_SETSIZE, 1000);
+  history(history_, &event, H_SETSIZE, static_cast<int>(kept_lines));
   history(history_, &event, H_SETUNIQUE, 1);
   el_set(editor_, EL_CLIENTDATA, this);
   el_set(editor_, EL_EDITOR, "emacs");
@@ -43,8 +41,15 @@ LineEditor::LineEditor() {
   for (const char *right : {"\\e[1;5C", "\\e[1;3C", "\\e[5C", "\\e\\e[C"})
     el_set(editor_, EL_BIND, right, "em-next-word", nullptr);
   el_source(editor_, nullptr);  // the user's ~/.editrc, if any, after ours
-  history_file_ = history_file();
-  if (!history_file_.empty()) history(history_, &event, H_LOAD, history_file_.c_str());
+  if (const std::string path = history_file(); !path.empty()) {
+    history_on_disk_.emplace(path, kept_lines);
+    // The file opened once, never through a link, is the file that libedit reads.
+    if (const int fd = history_on_disk_->open_for_loading(); fd >= 0) {
+      const std::string opened = "/proc/self/fd/" + std::to_string(fd);
+      history(history_, &event, H_LOAD, opened.c_str());
+      close(fd);
+    }
+  }
 }
 
 LineEditor::~LineEditor() {
@@ -123,8 +128,10 @@ bool LineEditor::read(std::string &line, const char *prompt) {
   if (!line.empty() && line.back() == '\n') line.pop_back();
   if (line.find_first_not_of(" \t\r") != std::string::npos) {
     HistEvent event;
+    // A line just like the one before is not kept twice, in memory or on the disk.
+    const bool again = history(history_, &event, H_FIRST) == 0 && line == event.str;
     history(history_, &event, H_ENTER, line.c_str());
-    save_history();
+    if (!again && history_on_disk_) history_on_disk_->append(line);  // or no history kept
   }
   return true;
 }
@@ -135,19 +142,6 @@ std::string LineEditor::history_file() {
   const char *home = std::getenv("HOME");
   if (home != nullptr && home[0] == '/') return std::string(home) + "/.local/state/vorel/history";
   return {};
-}
-
-void LineEditor::save_history() const {
-  if (history_file_.empty()) return;
-  // Its folders for the user alone, and the file too: what was typed may be private.
-  for (std::size_t slash = history_file_.find('/', 1); slash != std::string::npos;
-       slash = history_file_.find('/', slash + 1))
-    mkdir(history_file_.substr(0, slash).c_str(), 0700);
-  const int fd = open(history_file_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return;  // no history kept, the session goes on
-  close(fd);
-  HistEvent event;
-  history(history_, &event, H_SAVE, history_file_.c_str());
 }
 
 namespace {

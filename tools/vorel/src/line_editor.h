@@ -6,7 +6,11 @@
 
 #include <signal.h>
 
+#include <cstddef>
+#include <optional>
 #include <string>
+
+#include "history_file.h"
 
 struct editline;
 struct history;
@@ -15,6 +19,9 @@ namespace vorel {
 
 class LineEditor {
  public:
+  // The lines of history a session keeps.
+  static constexpr std::size_t kept_lines = 1000;
+
   // Edits lines read from standard input, a terminal, and shows them on standard output when
   // that is the terminal too, else on standard error. Throws std::runtime_error when libedit
   // cannot start.
@@ -33,14 +40,12 @@ class LineEditor {
   static int read_key(editline *editor, wchar_t *key);
   // Where the history is kept; empty when neither variable names an absolute folder.
   static std::string history_file();
-  // Writes the history out, the file made with mode 600 if it is new; a failure only loses it.
-  void save_history() const;
 
   editline *editor_ = nullptr;
   history *history_ = nullptr;
   const char *prompt_ = "";
   bool interrupted_ = false;
-  std::string history_file_;
+  std::optional<HistoryFile> history_on_disk_;
 };
 
 // Sends SIGINT to request_interrupt while it lives, so that Ctrl-C abandons a line or a
