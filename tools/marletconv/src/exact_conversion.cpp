@@ -1,5 +1,6 @@
 #include "exact_conversion.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <marlet_common/utf8_bytes.h>
@@ -85,6 +86,11 @@ ExactConverter::ExactConverter(Encoding from, Encoding to) : from_(from), to_(to
       if (bytes[i] != '?' || units[i] == '?')
         byte_of_[units[i]] = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[i]));
     }
+    for (const PageDecompositions &page : page_decompositions) {
+      if (page.code_page != to_.code_page) continue;
+      decompositions_ = &page;
+      for (std::size_t i = 0; i < page.count; ++i) byte_of_[page.first[i].unit] = decomposed;
+    }
   }
 }
 
@@ -97,8 +103,24 @@ char *ExactConverter::reserve(std::size_t bytes) {
   return buffer_.get();
 }
 
-int ExactConverter::single_byte_of(char32_t c) const {
-  return c < 0x10000 ? byte_of_[c] : -1;
+inline bool ExactConverter::put_single_byte(char32_t c, char *&out) const {
+  const int byte = c < 0x10000 ? byte_of_[c] : -1;
+  if (byte >= 0) {
+    *out++ = static_cast<char>(byte);
+    return true;
+  }
+  return byte == decomposed && put_decomposed(c, out);
+}
+
+bool ExactConverter::put_decomposed(char32_t c, char *&out) const {
+  const PageDecomposition *const end = decompositions_->first + decompositions_->count;
+  const PageDecomposition *found = std::lower_bound(
+      decompositions_->first, end, c,
+      [](const PageDecomposition &entry, char32_t unit) { return entry.unit < unit; });
+  if (found == end || found->unit != c) return false;
+  std::memcpy(out, found->bytes, found->length);
+  out += found->length;
+  return true;
 }
 
 void ExactConverter::lost(LossKind kind, std::size_t at, char32_t code_point, Loss &loss) const {
@@ -142,7 +164,6 @@ void ExactConverter::from_utf8(const unsigned char *in, std::size_t n, Loss &los
   char *const start = reserve(n + 8);  // no character grows
   char *out = start;
   const bool to_utf8 = to_.kind == Encoding::Kind::utf8;
-  const std::int16_t *byte_of = byte_of_.data();
   for (std::size_t i = 0; i < n;) {
     copy_ascii(in, n, i, out);
     while (i < n && in[i] >= 0x80) {
@@ -153,10 +174,9 @@ void ExactConverter::from_utf8(const unsigned char *in, std::size_t n, Loss &los
           out[0] = static_cast<char>(lead);
           out[1] = static_cast<char>(in[i + 1]);
           out += 2;
-        } else if (const int byte = byte_of[(lead & 0x1F) << 6 | (in[i + 1] & 0x3F)]; byte >= 0) {
-          *out++ = static_cast<char>(byte);
-        } else {
-          lost(LossKind::not_in_page, i, (lead & 0x1Fu) << 6 | (in[i + 1] & 0x3Fu), loss);
+        } else if (const char32_t c = (lead & 0x1Fu) << 6 | (in[i + 1] & 0x3Fu);
+                   !put_single_byte(c, out)) {
+          lost(LossKind::not_in_page, i, c, loss);
         }
         i += 2;
         continue;
@@ -167,9 +187,7 @@ void ExactConverter::from_utf8(const unsigned char *in, std::size_t n, Loss &los
       } else if (to_utf8) {
         std::memcpy(out, in + i, c.length);
         out += c.length;
-      } else if (const int byte = single_byte_of(c.code_point); byte >= 0) {
-        *out++ = static_cast<char>(byte);
-      } else {
+      } else if (!put_single_byte(c.code_point, out)) {
         lost(LossKind::not_in_page, i, c.code_point, loss);
       }
       i += c.length;
@@ -179,14 +197,12 @@ void ExactConverter::from_utf8(const unsigned char *in, std::size_t n, Loss &los
 }
 
 void ExactConverter::between_single_bytes(const unsigned char *in, std::size_t n, Loss &loss) {
-  char *const start = reserve(n);
+  // A byte may become a letter and two marks.
+  char *const start = reserve(decompositions_ != nullptr ? 3 * n : n);
   char *out = start;
   for (std::size_t i = 0; i < n; ++i) {
     const char32_t c = code_point_of_byte_[in[i]];
-    if (const int byte = single_byte_of(c); byte >= 0)
-      *out++ = static_cast<char>(byte);
-    else
-      lost(LossKind::not_in_page, i, c, loss);
+    if (!put_single_byte(c, out)) lost(LossKind::not_in_page, i, c, loss);
   }
   size_ = static_cast<std::size_t>(out - start);
 }

@@ -1,9 +1,10 @@
 #pragma once
 
 // A line converted exactly between two encodings, as iconv converts it: every byte of a
-// single-byte input decodes to its character, and each character is written in the output's
-// encoding or, when that lacks it, left out and reported. Zero bytes are characters like any
-// other.
+// single-byte input decodes to its character (as Windows decodes it: a letter and its combining
+// marks stay apart), and each character is written in the output's encoding, as a letter and
+// combining marks of the page's where it lacks the composed letter (CP1255, CP1258), or, when
+// that lacks it, left out and reported. Zero bytes are characters like any other.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <wincompat/win_types.h>
 
 #include "line_conversion.h"
+#include "page_decompositions.h"
 
 namespace marletconv {
 
@@ -41,8 +43,10 @@ class ExactConverter {
   void from_single_byte_to_utf8(const unsigned char *in, std::size_t n);
   void from_utf8(const unsigned char *in, std::size_t n, Loss &loss);
   void between_single_bytes(const unsigned char *in, std::size_t n, Loss &loss);
-  // The byte of code_point in the output's single-byte encoding, or -1.
-  int single_byte_of(char32_t code_point) const;
+  // Writes code_point in the output's single-byte encoding, as one byte or as a letter and
+  // its combining marks; false when the encoding lacks it.
+  bool put_single_byte(char32_t code_point, char *&out) const;
+  bool put_decomposed(char32_t code_point, char *&out) const;
   void lost(LossKind kind, std::size_t at, char32_t code_point, Loss &loss) const;
 
   // Pieces of a single-byte input that go through the platform's calls, when it is as long.
@@ -50,10 +54,13 @@ class ExactConverter {
 
   program_support::Encoding from_;
   program_support::Encoding to_;
-  Utf8Form utf8_of_byte_[256];         // a single-byte input's characters, as UTF-8
-  char32_t code_point_of_byte_[256];   // and as code points
-  std::vector<std::int16_t> byte_of_;  // the output page's byte of each BMP unit, or -1
-  std::vector<WCHAR> units_;           // a piece of a single-byte input, decoded
+  Utf8Form utf8_of_byte_[256];        // a single-byte input's characters, as UTF-8
+  char32_t code_point_of_byte_[256];  // and as code points
+  // The output page's byte of each BMP unit, -1 when it lacks it, or decomposed.
+  std::vector<std::int16_t> byte_of_;
+  static constexpr std::int16_t decomposed = -2;
+  const PageDecompositions *decompositions_ = nullptr;  // the output page's, if it has any
+  std::vector<WCHAR> units_;                            // a piece of a single-byte input, decoded
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;
   std::size_t size_ = 0;
