@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -77,6 +78,17 @@ class ReplacingAFile : public InjectedIo {
       default:
         return marletconv({"--to-latin", "-o", out, "in.txt"});
     }
+  }
+  // Whether another user can run the programs and reach the test's folder.
+  bool reachable_as(uid_t uid, gid_t gid) const {
+    const pid_t child = fork();
+    if (child == 0) {
+      if (setgid(gid) != 0 || setuid(uid) != 0) _exit(2);
+      const std::string vorel = std::string(MARLET_BIN_DIR) + "/vorel";
+      _exit(access(vorel.c_str(), X_OK) == 0 && access(base_.c_str(), X_OK) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
   void hard_link_out() const {
     ASSERT_EQ(link(work("out.txt").c_str(), work("twin.txt").c_str()), 0);
@@ -254,6 +266,10 @@ TEST_F(ReplacingAFile, AFileWeMayWriteButNotReplaceIsWrittenOver) {
   const uid_t writer_uid = root ? 40002 : geteuid();
   const gid_t writer_gid = root ? 40002 : getegid();
   ASSERT_EQ(chmod(base_.c_str(), 0755), 0);
+  if (root && !reachable_as(writer_uid, writer_gid)) {
+    GTEST_SKIP() << "the programs or " << base_ << " are out of reach of user " << writer_uid
+                 << " (a folder above them is closed to others)";
+  }
   const std::string spare = base_ + "/tmp";
   ASSERT_EQ(mkdir(spare.c_str(), 0777), 0);
   ASSERT_EQ(chmod(spare.c_str(), 0777), 0);

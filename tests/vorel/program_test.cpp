@@ -732,4 +732,23 @@ TEST_F(VorelProgram, PromptMovesByWordsAndKeepsHistoryBetweenSessions) {
   EXPECT_EQ(terminal.status(), 0) << terminal.shown();
 }
 
+// Two sessions at once, each quitting in turn: the history holds the lines of both.
+TEST_F(VorelProgram, SessionsAtOnceKeepEachOthersHistory) {
+  Terminal first(dir_), second(dir_);
+  ASSERT_TRUE(first.started() && second.started());
+  ASSERT_TRUE(first.wait_for("vorel> ")) << first.shown();
+  ASSERT_TRUE(second.wait_for("vorel> ")) << second.shown();
+  ASSERT_TRUE(first.type("from_first = 1\r"));
+  ASSERT_TRUE(first.wait_for("vorel> ")) << first.shown();
+  ASSERT_TRUE(second.type("from_second = 2\r"));
+  ASSERT_TRUE(second.wait_for("vorel> ")) << second.shown();
+  ASSERT_TRUE(first.type("exit\r"));
+  EXPECT_EQ(first.status(), 0) << first.shown();
+  ASSERT_TRUE(second.type("exit\r"));
+  EXPECT_EQ(second.status(), 0) << second.shown();
+  const std::string history = read_file(dir_ + "/.local/state/vorel/history");
+  EXPECT_NE(history.find("from_first"), std::string::npos) << history;
+  EXPECT_NE(history.find("from_second"), std::string::npos) << history;
+}
+
 }  // namespace
