@@ -116,14 +116,7 @@ bool ReplacedFile::open(const std::string &path) {
   route_ = Route::rename;
   TemporaryFile file;
   const SignalsHeld held;  // so that a file made with a name is known to the signals' handler
-  if (!make_temporary_file(folder_of(target_), prefix_, 0666, file)) return false;
-  fd_ = file.fd;
-  temporary_ = file.name;
-  if (!temporary_.empty() && !remove_on_signal(temporary_.c_str())) {
-    errno = ENOMEM;
-    return false;
-  }
-  return true;
+  return make_temporary_file(folder_of(target_), prefix_, 0666, file) && write_to(file);
 }
 
 bool ReplacedFile::open_existing(const struct stat &old) {
@@ -134,13 +127,7 @@ bool ReplacedFile::open_existing(const struct stat &old) {
     if (make_temporary_file(folder_of(target_), prefix_, 0600, file)) {
       if (give_attributes_of(target_, old, file.fd)) {
         route_ = Route::rename;
-        fd_ = file.fd;
-        temporary_ = file.name;
-        if (!temporary_.empty() && !remove_on_signal(temporary_.c_str())) {
-          errno = ENOMEM;
-          return false;
-        }
-        return true;
+        return write_to(file);
       }
       if (!file.name.empty()) unlink(file.name.c_str());
       close_file(file.fd);
@@ -157,6 +144,10 @@ bool ReplacedFile::open_existing(const struct stat &old) {
   if (!make_temporary_file(folder_of(target_), prefix_, 0600, file) &&
       (!not_allowed(errno) || !make_temporary_file(temporary_folder(), prefix_, 0600, file)))
     return false;
+  return write_to(file);
+}
+
+bool ReplacedFile::write_to(const TemporaryFile &file) {
   fd_ = file.fd;
   temporary_ = file.name;
   if (!temporary_.empty() && !remove_on_signal(temporary_.c_str())) {

@@ -64,6 +64,8 @@ class ReplacedFile {
     overwrite,  // a new file copied over the old one
   };
   bool open_existing(const struct stat &old);
+  // Takes file as the new file, known to the signals' handler while it has a name.
+  bool write_to(const struct TemporaryFile &file);
   Failure rename_over();
   Failure copy_over();
 
