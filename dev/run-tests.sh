@@ -4,8 +4,9 @@
 # headers, C consumers through CMake and pkg-config, the README's example, vorel from the runtime
 # files), the same suite under AddressSanitizer and UBSan, under ThreadSanitizer, and built by
 # clang; the library suite on the plain kernels alone; the library and bridge suites and the
-# example program under valgrind; every fuzz target for a minute; and the formatting check. Reads
-# nothing outside the repository.
+# example program under valgrind; every fuzz target for a minute; the Windows DLLs of both
+# architectures under Wine; and the formatting check. Reads nothing outside the repository but
+# Debian's source packages of Highway and gettext, for the Windows build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dev/setup-debian.sh tests
@@ -47,6 +48,9 @@ sed 's#"build/#"build/ci/example/#g' examples/convert.vorel >build/ci/example/co
 
 # Every fuzz target for a bounded time; a finding fails the run.
 dev/run-fuzzers.sh
+
+# The Windows DLLs of both architectures, built with mingw-w64 and tested under Wine.
+dev/run-windows-tests.sh
 
 dev/check-format.sh
 echo "all tests passed"
