@@ -73,17 +73,21 @@ for arch in "${architectures[@]}"; do
   # Only gettext-runtime's intl folder is built; the autotools stay untouched (their outputs are
   # in the tarball). dcigettext.c calls _wgetcwd without including direct.h, which declares it:
   # undeclared, its pointer would be cut to an int on x86-64 (given to make alone: configure's
-  # own tests must not see it). Its DllMain stays its own: exported, it would be the entry point
-  # that the C runtime of a DLL linked with it calls (on x86-64, where the name is undecorated).
+  # own tests must not see it).
   mkdir -p "$work/gettext"
   (cd "$work/gettext" &&
     ACLOCAL=true AUTOMAKE=true AUTOCONF=true AUTOHEADER=true \
       "$root/src/gettext/gettext-runtime/configure" --host="$arch-w64-mingw32" --prefix="$prefix" \
       --enable-shared --disable-static --disable-java --disable-csharp --disable-libasprintf \
       --disable-rpath --without-libiconv-prefix --quiet >/dev/null &&
-    make -C intl -j "$jobs" CPPFLAGS="-include direct.h" LDFLAGS="-Wl,--exclude-symbols,DllMain" \
-      >/dev/null &&
+    make -C intl -j "$jobs" CPPFLAGS="-include direct.h" >/dev/null &&
     make -C intl install >/dev/null)
+  # libtool's export list takes in libintl's own DllMain, and a DLL linked with the import library
+  # would then import it as its entry point (on x86-64, where the name is undecorated): its member
+  # leaves the import library.
+  "$arch-w64-mingw32-nm" -A "$prefix/lib/libintl.dll.a" |
+    awk -F: '$NF ~ / T _?DllMain(@12)?$/ {print $2}' |
+    while read -r member; do "$arch-w64-mingw32-ar" d "$prefix/lib/libintl.dll.a" "$member"; done
   touch "$prefix/.complete"
 done
 rm -rf "$root/work"
