@@ -6,7 +6,7 @@
 #
 #   dev/build-windows.sh [--tests] [ARCH...]    (ARCH: i686, x86_64; both by default)
 #
-# With --tests it also builds the tests, which dev/run-windows-tests.sh runs under Wine
+# With --tests it also builds the tests and the kernels' fuzz replays, which dev/run-windows-tests.sh runs under Wine
 # (CMAKE_CROSSCOMPILING_EMULATOR); the build itself never starts Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,6 +35,7 @@ for arch in "${architectures[@]}"; do
   build=build/windows/$arch
   cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-$arch.cmake \
     -DMARLET_WINDOWS_DEPS="$PWD/build/windows/deps/$arch" -DCMAKE_BUILD_TYPE=Release \
-    -DMARLET_WERROR=ON -DMARLET_BUILD_TESTS=$tests -DCMAKE_CROSSCOMPILING_EMULATOR=wine >/dev/null
+    -DMARLET_WERROR=ON -DMARLET_BUILD_TESTS=$tests -DMARLET_BUILD_FUZZ=$tests \
+    -DCMAKE_CROSSCOMPILING_EMULATOR=wine >/dev/null
   cmake --build "$build" -j "$jobs"
 done
