@@ -2,12 +2,15 @@
 # The two DLLs' export and import tables, read with objdump: exactly the named exports,
 # undecorated; from the host's libraries, marlet.dll and libintl exactly the services named for
 # each; from the system only KERNEL32 (with the three code-page calls), OLEAUT32 (the two string
-# calls, marlet.dll alone) and the C runtime: no mingw runtime DLL, no other system DLL.
+# calls, marlet.dll alone) and the C runtime: no mingw runtime DLL, no other system DLL. And no
+# constructor of C++ code, which the DLL's C runtime would run when it is loaded (the static
+# libstdc++ brings one with its exception pool).
 #
-#   check_dll_tables.sh OBJDUMP BIN_DIR
+#   check_dll_tables.sh OBJDUMP NM BIN_DIR
 set -euo pipefail
 objdump=$1
-bin=$2
+nm=$2
+bin=$3
 status=0
 
 exports() {
@@ -75,5 +78,17 @@ vorelprint.dll Vorelerror" "$(own_imports "$bin/marletbridge.dll")"
 expect "marletbridge.dll's system DLLs" "$(printf '%s\n' KERNEL32.dll msvcrt.dll)" \
   "$(system_dlls "$bin/marletbridge.dll")"
 
-[ "$status" = 0 ] && echo "export and import tables as expected"
+for dll in marlet marletbridge; do
+  symbols=$("$nm" "$bin/$dll.dll")
+  # The symbol table is there to be read: the export's own symbol is in it.
+  if ! grep -q -E ' T _?(utftolatin|marletbridge_)$' <<<"$symbols"; then
+    echo "$dll.dll has no symbol table to look for constructors in"
+    status=1
+  elif grep -E '_GLOBAL__sub_I' <<<"$symbols"; then
+    echo "$dll.dll runs the constructors above when it is loaded"
+    status=1
+  fi
+done
+
+[ "$status" = 0 ] && echo "export and import tables as expected, no constructor"
 exit "$status"
