@@ -15,8 +15,18 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(realpath -m "${1:-build/windows/deps}")
-jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 architectures=(i686 x86_64)
+jobs=$(( (${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)} + 1) / 2 ))
+log="$root/build.log"
+
+# Runs a step with its output in the log, shown only when it fails.
+quietly() {
+  if ! "$@" >>"$log" 2>&1; then
+    tail -n 40 "$log" >&2
+    echo "$(basename "$0"): failed: $*; the whole output is in $log" >&2
+    exit 1
+  fi
+}
 
 all_built=1
 for arch in "${architectures[@]}"; do
@@ -25,6 +35,7 @@ done
 [ "$all_built" = 1 ] && exit 0
 
 mkdir -p "$root/src"
+: >"$log"
 if [ ! -d "$root/src/highway" ] || [ ! -d "$root/src/gettext" ]; then
   apt_dir="$root/apt"
   rm -rf "$apt_dir" "$root/src"/*
@@ -40,8 +51,8 @@ EOF
   apt_options=(-o "Dir::Etc::SourceList=$apt_dir/deb-src.sources" -o "Dir::Etc::SourceParts=$apt_dir/parts"
                -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
                -o APT::Sandbox::User=root)
-  apt-get "${apt_options[@]}" update -qq
-  (cd "$root/src" && apt-get "${apt_options[@]}" source -qq highway gettext >/dev/null)
+  quietly apt-get "${apt_options[@]}" update -qq
+  (cd "$root/src" && quietly apt-get "${apt_options[@]}" source -qq highway gettext)
   rm -rf "$apt_dir"
   # Exactly the versions the project is written against.
   mv "$root/src"/highway-1.0.3 "$root/src/highway"
@@ -49,26 +60,30 @@ EOF
   rm -f "$root/src"/*.dsc "$root/src"/*.tar.* "$root/src"/*.asc
 fi
 
-for arch in "${architectures[@]}"; do
-  prefix="$root/$arch"
-  [ -f "$prefix/.complete" ] && continue
-  toolchain=$PWD/cmake/toolchains/mingw-$arch.cmake
-  work="$root/work/$arch"
+# One architecture, its output in its own log.
+build_for() {
+  local arch=$1
+  local prefix="$root/$arch"
+  local log="$root/build-$arch.log"
+  : >"$log"
+  local toolchain=$PWD/cmake/toolchains/mingw-$arch.cmake
+  local work="$root/work/$arch"
   rm -rf "$work" "$prefix"
   mkdir -p "$work" "$prefix"
 
-  cmake -S "$root/src/highway" -B "$work/highway" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF \
-    -DBUILD_TESTING=OFF -DHWY_ENABLE_TESTS=OFF -DHWY_ENABLE_EXAMPLES=OFF -DHWY_ENABLE_CONTRIB=OFF \
-    -DHWY_WARNINGS_ARE_ERRORS=OFF >/dev/null
-  cmake --build "$work/highway" -j "$jobs" >/dev/null
-  cmake --install "$work/highway" >/dev/null
+  echo "building Highway, GoogleTest and libintl for $arch"
+  quietly cmake -S "$root/src/highway" -B "$work/highway" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF -DHWY_ENABLE_TESTS=OFF -DHWY_ENABLE_EXAMPLES=OFF \
+    -DHWY_ENABLE_CONTRIB=OFF -DHWY_WARNINGS_ARE_ERRORS=OFF
+  quietly cmake --build "$work/highway" -j "$jobs"
+  quietly cmake --install "$work/highway"
 
-  cmake -S /usr/src/googletest -B "$work/googletest" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF \
-    -Dgtest_disable_pthreads=OFF >/dev/null
-  cmake --build "$work/googletest" -j "$jobs" >/dev/null
-  cmake --install "$work/googletest" >/dev/null
+  quietly cmake -S /usr/src/googletest -B "$work/googletest" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DBUILD_SHARED_LIBS=OFF -DBUILD_GMOCK=OFF -Dgtest_disable_pthreads=OFF
+  quietly cmake --build "$work/googletest" -j "$jobs"
+  quietly cmake --install "$work/googletest"
 
   # Only gettext-runtime's intl folder is built; the autotools stay untouched (their outputs are
   # in the tarball). dcigettext.c calls _wgetcwd without including direct.h, which declares it:
@@ -76,12 +91,12 @@ for arch in "${architectures[@]}"; do
   # own tests must not see it).
   mkdir -p "$work/gettext"
   (cd "$work/gettext" &&
-    ACLOCAL=true AUTOMAKE=true AUTOCONF=true AUTOHEADER=true \
+    quietly env ACLOCAL=true AUTOMAKE=true AUTOCONF=true AUTOHEADER=true \
       "$root/src/gettext/gettext-runtime/configure" --host="$arch-w64-mingw32" --prefix="$prefix" \
       --enable-shared --disable-static --disable-java --disable-csharp --disable-libasprintf \
-      --disable-rpath --without-libiconv-prefix --quiet >/dev/null &&
-    make -C intl -j "$jobs" CPPFLAGS="-include direct.h" >/dev/null &&
-    make -C intl install >/dev/null)
+      --disable-rpath --without-libiconv-prefix --quiet &&
+    quietly make -C intl -j "$jobs" CPPFLAGS="-include direct.h" &&
+    quietly make -C intl install)
   # libtool's export list takes in libintl's own DllMain, and a DLL linked with the import library
   # would then import it as its entry point (on x86-64, where the name is undecorated): its member
   # leaves the import library.
@@ -89,5 +104,16 @@ for arch in "${architectures[@]}"; do
     awk -F: '$NF ~ / T _?DllMain(@12)?$/ {print $2}' |
     while read -r member; do "$arch-w64-mingw32-ar" d "$prefix/lib/libintl.dll.a" "$member"; done
   touch "$prefix/.complete"
+}
+
+# Both at once, each with half the jobs: much of the time is configure's, on one processor.
+pids=()
+for arch in "${architectures[@]}"; do
+  [ -f "$root/$arch/.complete" ] && continue
+  build_for "$arch" &
+  pids+=($!)
+done
+for pid in "${pids[@]}"; do
+  wait "$pid"
 done
 rm -rf "$root/work"

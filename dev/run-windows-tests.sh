@@ -22,6 +22,9 @@ trap 'wineserver -k 2>/dev/null || true' EXIT
 
 dev/build-windows.sh --tests i686 x86_64
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+# The prefix is made once, before the tests start Wine side by side.
+wineboot --init >/dev/null 2>&1
+wineserver -w
 for arch in i686 x86_64; do
   ctest --test-dir build/windows/$arch -j "$jobs" --output-on-failure
 done
