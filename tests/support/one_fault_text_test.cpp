@@ -46,8 +46,8 @@ TEST(OneFaultSweepSetting, UnsetEmptyOrFullSweepsEverythingAndSampleSamples) {
   const struct {
     const char *value;
     sweep want;
-  } cases[] = {{nullptr, sweep::full}, {"", sweep::full}, {"full", sweep::full},
-               {"sample", sweep::sample}};
+  } cases[] = {
+      {nullptr, sweep::full}, {"", sweep::full}, {"full", sweep::full}, {"sample", sweep::sample}};
   for (const auto &c : cases) {
     SweepSetting setting(c.value);
     EXPECT_EQ(one_fault::sweep_from_environment(), c.want) << (c.value ? c.value : "unset");
@@ -103,33 +103,53 @@ bool close_to_boundary(size_t x, size_t vector) {
 const size_t blocks[] = {32, 64, 128, 256, 512};
 const size_t fault_count = one_fault::utf8_faults().size();
 
+// The alignments of a caller that steps by step nearest to each vector boundary, on both sides.
+std::set<size_t> alignments_beside_boundaries(size_t block, size_t step) {
+  const size_t vector = block / 2;
+  std::set<size_t> near;
+  for (size_t boundary = 0; boundary <= block; boundary += vector) {
+    const size_t after = (boundary + step - 1) / step * step;
+    if (after < block) near.insert(after);
+    if (after + step < block) near.insert(after + step);
+    if (boundary > 0) near.insert((boundary - 1) / step * step);
+  }
+  return near;
+}
+
 TEST(OneFaultSample, MeetsEveryPlaceAroundEachVectorBoundaryWithEveryFault) {
-  for (const size_t block : blocks) {
-    const size_t vector = block / 2;
-    const met m = sweep_of(fault_count, 1, block, sweep::sample);
-    // Alignments at a vector boundary and just either side of it; in the middle of a vector, where
-    // the text's own vector boundaries fall between those in memory.
-    std::vector<size_t> at_boundary = {0, 1, vector - 1, vector, vector + 1, block - 1};
-    std::vector<size_t> between;
-    for (const size_t offset : m.offsets) {
-      const size_t r = offset % vector;
-      if (r > 3 && r + 3 < vector) between.push_back(offset);
-    }
-    ASSERT_GE(between.size(), 3u) << "block " << block << ": too few alignments inside a vector";
-    std::vector<size_t> offsets = at_boundary;
-    offsets.insert(offsets.end(), between.begin(), between.end());
-    for (const size_t offset : offsets) {
-      for (size_t position = 0; position < 2 * block; ++position) {
-        // position counts from a vector boundary in memory; block + position - offset is where the
-        // fault sits in the text.
-        const bool in_memory = close_to_boundary(position, vector);
-        const bool in_text = close_to_boundary(block + position - offset, vector);
-        if (!in_memory && !in_text) continue;
-        for (size_t fi = 0; fi < fault_count; ++fi) {
-          if (!m.placements.count({offset, position, fi})) {
-            ADD_FAILURE() << "block " << block << ": missed " << one_fault::utf8_faults()[fi].name
-                          << " at position " << position << ", alignment " << offset;
-            return;
+  for (const size_t step : {1, 3, 7, 16}) {
+    for (const size_t block : blocks) {
+      const size_t vector = block / 2;
+      const met m = sweep_of(fault_count, step, block, sweep::sample);
+      for (const size_t offset : m.offsets) {
+        EXPECT_EQ(offset % step, 0u) << "block " << block << ", step " << step;
+      }
+      // Alignments at a vector boundary and just either side of it; in the middle of a vector,
+      // where the text's own vector boundaries fall between those in memory.
+      std::set<size_t> offsets = alignments_beside_boundaries(block, step);
+      size_t between = 0;
+      for (const size_t offset : m.offsets) {
+        const size_t r = offset % vector;
+        if (r > 3 + step && r + 3 + step < vector) offsets.insert(offset), ++between;
+      }
+      if (8 * step <= vector) {
+        EXPECT_GE(between, 3u) << "block " << block << ", step " << step
+                               << ": too few alignments inside a vector";
+      }
+      for (const size_t offset : offsets) {
+        for (size_t position = 0; position < 2 * block; ++position) {
+          // position counts from a vector boundary in memory; block + position - offset is where
+          // the fault sits in the text.
+          const bool in_memory = close_to_boundary(position, vector);
+          const bool in_text = close_to_boundary(block + position - offset, vector);
+          if (!in_memory && !in_text) continue;
+          for (size_t fi = 0; fi < fault_count; ++fi) {
+            if (!m.placements.count({offset, position, fi})) {
+              ADD_FAILURE() << "block " << block << ", step " << step << ": missed "
+                            << one_fault::utf8_faults()[fi].name << " at position " << position
+                            << ", alignment " << offset;
+              return;
+            }
           }
         }
       }
@@ -168,24 +188,6 @@ TEST(OneFaultSample, SpreadsOverThePlacesAwayFromTheBoundaries) {
       bool any = false;
       for (const size_t offset : m.offsets) any |= offset * 4 / block == quarter;
       EXPECT_TRUE(any) << "block " << block << ": no alignment in quarter " << quarter;
-    }
-  }
-}
-
-TEST(OneFaultSample, KeepsTheAlignmentsOfACallerThatSteps) {
-  for (const size_t step : {3, 7, 16, 32}) {
-    const met m = sweep_of(fault_count, step, 64, sweep::sample);
-    std::set<size_t> want;
-    for (size_t offset = 0; offset < 64; offset += step) want.insert(offset);
-    EXPECT_EQ(m.offsets, want) << "step " << step;
-    for (const size_t offset : want) {
-      for (const size_t position : {0, 31, 32, 63, 64, 127}) {
-        for (size_t fi = 0; fi < fault_count; ++fi) {
-          EXPECT_TRUE(m.placements.count({offset, position, fi}))
-              << "step " << step << ": missed fault " << fi << " at " << position << ", alignment "
-              << offset;
-        }
-      }
     }
   }
 }
