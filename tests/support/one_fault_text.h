@@ -199,9 +199,9 @@ inline size_t vector_of(size_t block) {
   return block / 2 > 0 ? block / 2 : 1;
 }
 
-// The alignments a sample takes from those of a caller that steps by step: the two at or after
-// each vector boundary and the one or two before it (the start of a block among them; with step 1,
-// every alignment within two bytes of one), and about eight more spread over the caller's
+// The alignments a sample takes from those of a caller that steps by step: those up to 2 * step
+// bytes after a vector boundary and up to step + 1 before it (with step 1, from two bytes before
+// to two after; the start of a block among them), and about eight more spread over the caller's
 // alignments by an odd stride, so that they fall at every kind of place inside a vector.
 inline bool sampled_offset(size_t offset, size_t block, size_t step = 1) {
   const size_t vector = vector_of(block);
@@ -218,7 +218,7 @@ inline bool sampled_offset(size_t offset, size_t block, size_t step = 1) {
 inline bool sampled_position(size_t offset, size_t position, size_t block) {
   const size_t vector = vector_of(block);
   return near_boundary(position, vector) || near_boundary(position + block - offset, vector) ||
-         position % 5 == 2;
+         position % 8 == 3;
 }
 
 // Every placement a sweep takes, with the pair of block kinds around the fault, handed to
@@ -226,9 +226,9 @@ inline bool sampled_position(size_t offset, size_t position, size_t block) {
 // The full sweep takes alignments 0 to block - 1 in steps of alignment_step, positions 0 to
 // 2 * block - 1 (every byte of a block and of the block after it); a sample takes the alignments
 // and positions above.
-// At alignment 0 every pair of kinds for the fault's block and the next is taken; at the others
-// one pair, turning with the position, so that each pair meets each fault at every position
-// across the alignments.
+// At alignment 0 every pair of kinds for the fault's block and the next is taken (in a sample, at
+// the positions around a vector boundary); elsewhere one pair, turning with the position, so that
+// each pair meets each fault at every position across the alignments.
 template <typename Visit>
 bool for_each_placement(size_t fault_count, Visit visit, size_t alignment_step, size_t block,
                         sweep mode) {
@@ -240,9 +240,11 @@ bool for_each_placement(size_t fault_count, Visit visit, size_t alignment_step, 
     for (size_t position = 0; position < 2 * block; ++position) {
       if (sample && !sampled_position(offset, position, block)) continue;
       for (size_t fi = 0; fi < fault_count; ++fi) {
-        const size_t pairs = offset == 0 ? all_pairs : 1;
+        const bool every_pair =
+            offset == 0 && (!sample || near_boundary(position, vector_of(block)));
+        const size_t pairs = every_pair ? all_pairs : 1;
         for (size_t pair = 0; pair < pairs; ++pair) {
-          const size_t p = offset == 0 ? pair : (offset + position + fi) % all_pairs;
+          const size_t p = every_pair ? pair : (offset + position + fi) % all_pairs;
           if (!visit(offset, position, fi, all_block_kinds[p / kind_count],
                      all_block_kinds[p % kind_count])) {
             return false;
