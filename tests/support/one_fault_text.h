@@ -199,14 +199,17 @@ inline size_t vector_of(size_t block) {
   return block / 2 > 0 ? block / 2 : 1;
 }
 
-// The alignments a sample takes: those within two bytes of a vector boundary (the start of a
-// block among them), and about eight more spread over the block by an odd stride, so that they
-// fall at every kind of place inside a vector.
-inline bool sampled_offset(size_t offset, size_t block) {
+// The alignments a sample takes from those of a caller that steps by step: those up to 2 * step
+// bytes after a vector boundary and up to step + 1 before it (with step 1, from two bytes before
+// to two after; the start of a block among them), and about eight more spread over the caller's
+// alignments by an odd stride, so that they fall at every kind of place inside a vector.
+inline bool sampled_offset(size_t offset, size_t block, size_t step = 1) {
   const size_t vector = vector_of(block);
   const size_t r = offset % vector;
-  const size_t stride = (block / 8) | 1;
-  return r <= 2 || r + 2 >= vector || offset % stride == stride / 2;
+  if (offset % step != 0) return false;
+  if (r < 2 * step + 1 || r + step + 2 > vector) return true;
+  const size_t stride = (block / step / 8) | 1;
+  return offset / step % stride == stride / 2;
 }
 
 // The positions a sample takes at an alignment: those within reach of a vector boundary in
@@ -215,17 +218,17 @@ inline bool sampled_offset(size_t offset, size_t block) {
 inline bool sampled_position(size_t offset, size_t position, size_t block) {
   const size_t vector = vector_of(block);
   return near_boundary(position, vector) || near_boundary(position + block - offset, vector) ||
-         position % 5 == 2;
+         position % 8 == 3;
 }
 
 // Every placement a sweep takes, with the pair of block kinds around the fault, handed to
 // visit(offset, position, fault_index, here, next) in a fixed order; visit returns false to stop.
 // The full sweep takes alignments 0 to block - 1 in steps of alignment_step, positions 0 to
 // 2 * block - 1 (every byte of a block and of the block after it); a sample takes the alignments
-// and positions above (the caller's alignments as they are when it steps by more than one).
-// At alignment 0 every pair of kinds for the fault's block and the next is taken; at the others
-// one pair, turning with the position, so that each pair meets each fault at every position
-// across the alignments.
+// and positions above.
+// At alignment 0 every pair of kinds for the fault's block and the next is taken (in a sample, at
+// the positions around a vector boundary); elsewhere one pair, turning with the position, so that
+// each pair meets each fault at every position across the alignments.
 template <typename Visit>
 bool for_each_placement(size_t fault_count, Visit visit, size_t alignment_step, size_t block,
                         sweep mode) {
@@ -233,13 +236,15 @@ bool for_each_placement(size_t fault_count, Visit visit, size_t alignment_step, 
   constexpr size_t all_pairs = kind_count * kind_count;
   const bool sample = mode == sweep::sample;
   for (size_t offset = 0; offset < block; offset += alignment_step) {
-    if (sample && alignment_step == 1 && !sampled_offset(offset, block)) continue;
+    if (sample && !sampled_offset(offset, block, alignment_step)) continue;
     for (size_t position = 0; position < 2 * block; ++position) {
       if (sample && !sampled_position(offset, position, block)) continue;
       for (size_t fi = 0; fi < fault_count; ++fi) {
-        const size_t pairs = offset == 0 ? all_pairs : 1;
+        const bool every_pair =
+            offset == 0 && (!sample || near_boundary(position, vector_of(block)));
+        const size_t pairs = every_pair ? all_pairs : 1;
         for (size_t pair = 0; pair < pairs; ++pair) {
-          const size_t p = offset == 0 ? pair : (offset + position + fi) % all_pairs;
+          const size_t p = every_pair ? pair : (offset + position + fi) % all_pairs;
           if (!visit(offset, position, fi, all_block_kinds[p / kind_count],
                      all_block_kinds[p % kind_count])) {
             return false;

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <set>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include <one_fault_text.h>
@@ -69,20 +69,32 @@ size_t pair_index(block_kind here, block_kind next) {
 }
 
 // What a sweep met: each (alignment, position, fault), and the pairs of kinds each (position,
-// fault) met over all alignments.
+// fault) met over all alignments, as flat tables (the sweeps of wide blocks hold millions).
 struct met {
-  std::set<std::tuple<size_t, size_t, size_t>> placements;
-  std::set<std::tuple<size_t, size_t, size_t>> pairs;  // position, fault, pair
+  size_t block, faults;
+  std::vector<bool> placements;  // [offset][position][fault]
+  std::vector<uint16_t> pairs;   // [position][fault]: a bit for each pair
   std::set<size_t> offsets;
+
+  bool placed(size_t offset, size_t position, size_t fi) const {
+    return placements[(offset * 2 * block + position) * faults + fi];
+  }
+  bool paired(size_t position, size_t fi, size_t pair) const {
+    return (pairs[position * faults + fi] >> pair & 1) != 0;
+  }
 };
 
 met sweep_of(size_t faults, size_t step, size_t block, sweep mode) {
-  met m;
+  met m{block,
+        faults,
+        std::vector<bool>(block * 2 * block * faults),
+        std::vector<uint16_t>(2 * block * faults),
+        {}};
   one_fault::for_each_placement(
       faults,
       [&](size_t offset, size_t position, size_t fi, block_kind here, block_kind next) {
-        m.placements.emplace(offset, position, fi);
-        m.pairs.emplace(position, fi, pair_index(here, next));
+        m.placements[(offset * 2 * block + position) * faults + fi] = true;
+        m.pairs[position * faults + fi] |= static_cast<uint16_t>(1u << pair_index(here, next));
         m.offsets.insert(offset);
         return true;
       },
@@ -144,7 +156,7 @@ TEST(OneFaultSample, MeetsEveryPlaceAroundEachVectorBoundaryWithEveryFault) {
           const bool in_text = close_to_boundary(block + position - offset, vector);
           if (!in_memory && !in_text) continue;
           for (size_t fi = 0; fi < fault_count; ++fi) {
-            if (!m.placements.count({offset, position, fi})) {
+            if (!m.placed(offset, position, fi)) {
               ADD_FAILURE() << "block " << block << ", step " << step << ": missed "
                             << one_fault::utf8_faults()[fi].name << " at position " << position
                             << ", alignment " << offset;
@@ -157,17 +169,19 @@ TEST(OneFaultSample, MeetsEveryPlaceAroundEachVectorBoundaryWithEveryFault) {
   }
 }
 
-// Alignment 0 takes every place around a boundary in memory (above) and a spread of the others.
-TEST(OneFaultSample, EveryPairOfKindsMeetsEveryFaultAtEachPlaceOfTheFirstAlignment) {
+// At alignment 0, around each vector boundary in memory.
+TEST(OneFaultSample, EveryPairOfKindsMeetsEveryFaultAroundEachBoundary) {
   for (const size_t block : blocks) {
     const met m = sweep_of(fault_count, 1, block, sweep::sample);
-    for (const auto &[offset, position, fi] : m.placements) {
-      if (offset != 0) continue;
-      for (size_t pair = 0; pair < kind_count * kind_count; ++pair) {
-        if (!m.pairs.count({position, fi, pair})) {
-          ADD_FAILURE() << "block " << block << ": " << one_fault::utf8_faults()[fi].name
-                        << " at position " << position << " never met pair " << pair;
-          return;
+    for (size_t position = 0; position < 2 * block; ++position) {
+      if (!close_to_boundary(position, block / 2)) continue;
+      for (size_t fi = 0; fi < fault_count; ++fi) {
+        for (size_t pair = 0; pair < kind_count * kind_count; ++pair) {
+          if (!m.paired(position, fi, pair)) {
+            ADD_FAILURE() << "block " << block << ": " << one_fault::utf8_faults()[fi].name
+                          << " at position " << position << " never met pair " << pair;
+            return;
+          }
         }
       }
     }
@@ -177,11 +191,11 @@ TEST(OneFaultSample, EveryPairOfKindsMeetsEveryFaultAtEachPlaceOfTheFirstAlignme
 TEST(OneFaultSample, SpreadsOverThePlacesAwayFromTheBoundaries) {
   for (const size_t block : blocks) {
     const met m = sweep_of(1, 1, block, sweep::sample);
-    // Every five positions in a row hold one taken at alignment 0, and alignments away from the
+    // Every eight positions in a row hold one taken at alignment 0, and alignments away from the
     // boundaries are taken in every quarter of the block.
-    for (size_t position = 0; position + 5 <= 2 * block; ++position) {
+    for (size_t position = 0; position + 8 <= 2 * block; ++position) {
       bool any = false;
-      for (size_t k = 0; k < 5; ++k) any |= m.placements.count({0, position + k, 0}) != 0;
+      for (size_t k = 0; k < 8; ++k) any |= m.placed(0, position + k, 0);
       EXPECT_TRUE(any) << "block " << block << ": nothing taken from position " << position;
     }
     for (size_t quarter = 0; quarter < 4; ++quarter) {
@@ -199,10 +213,10 @@ TEST(OneFaultFullSweep, MeetsEveryPlacementAndEveryPairAtAlignmentZero) {
     for (size_t offset = 0; offset < block; offset += step) {
       for (size_t position = 0; position < 2 * block; ++position) {
         for (size_t fi = 0; fi < fault_count; ++fi) {
-          ASSERT_TRUE(m.placements.count({offset, position, fi}))
+          ASSERT_TRUE(m.placed(offset, position, fi))
               << "fault " << fi << " at " << position << ", alignment " << offset;
           for (size_t pair = 0; pair < kind_count * kind_count; ++pair) {
-            ASSERT_TRUE(m.pairs.count({position, fi, pair}));
+            ASSERT_TRUE(m.paired(position, fi, pair));
           }
         }
       }
