@@ -12,7 +12,10 @@ set(MARLET_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/marlet)
 # file and theirs (as glibc's and ncurses' are), so that -lX alone links what a caller of X needs.
 function(marlet_install_library target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LINKED_WITH")
-  if(arg_LINKED_WITH)
+  if(WIN32)
+    # A DLL in bin/, its import library in lib/: a linker script has no meaning there.
+    install(TARGETS ${target} RUNTIME COMPONENT runtime ARCHIVE COMPONENT development)
+  elseif(arg_LINKED_WITH)
     install(TARGETS ${target} EXPORT marlet-targets LIBRARY COMPONENT runtime NAMELINK_SKIP)
     set(names "$<TARGET_SONAME_FILE_NAME:${target}>")
     foreach(other IN LISTS arg_LINKED_WITH)

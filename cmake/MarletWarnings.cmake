@@ -8,6 +8,13 @@ endfunction()
 
 # A shared library of ours: versioned, warnings on, and only what is marked exported is visible.
 function(marlet_shared_library target)
+  if(WIN32)
+    # A DLL is known by its bare name (marlet.dll), and PE has no -z defs: --no-undefined is all.
+    set_target_properties(${target} PROPERTIES PREFIX "" VERSION ${PROJECT_VERSION})
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+    marlet_warnings(${target})
+    return()
+  endif()
   set_target_properties(${target} PROPERTIES
     VERSION ${PROJECT_VERSION}
     SOVERSION ${PROJECT_VERSION_MAJOR}
@@ -21,8 +28,17 @@ function(marlet_shared_library target)
 endfunction()
 
 # Limits a deliverable's dynamic symbols to those the version script names, whatever the compiler
-# emits out of line.
+# emits out of line. On Windows the same names make the DLL's export table (DATA_NAMES: those
+# that are records, not functions).
 function(marlet_export_only target version_script)
+  if(WIN32)
+    cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "DATA_NAMES")
+    set(def_file ${CMAKE_CURRENT_BINARY_DIR}/${target}.def)
+    marlet_def_from_version_script(${version_script} ${def_file} ${target}.dll
+                                   DATA_NAMES ${arg_DATA_NAMES})
+    target_sources(${target} PRIVATE ${def_file})
+    return()
+  endif()
   target_link_options(${target} PRIVATE "-Wl,--version-script=${version_script}")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${version_script})
 endfunction()

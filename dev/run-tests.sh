@@ -4,49 +4,79 @@
 # headers, C consumers through CMake and pkg-config, the README's example, vorel from the runtime
 # files), the same suite under AddressSanitizer and UBSan, under ThreadSanitizer, and built by
 # clang; the library suite on the plain kernels alone; the library and bridge suites and the
-# example program under valgrind; every fuzz target for a minute; and the formatting check. Reads
-# nothing outside the repository.
+# example program under valgrind; every fuzz target for a minute; the Windows DLLs of both
+# architectures under Wine; and the formatting check. The release build and the plain kernels run
+# the one-fault sweeps in full, the other stages a fixed sample of them. Each stage prints its
+# time. Reads nothing outside the repository but Debian's source packages of Highway and gettext,
+# for the Windows build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dev/setup-debian.sh tests
 
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+started=$SECONDS
+stage_started=$SECONDS
+# Ends a stage: its name and minutes, so that a slow one shows in the log.
+stage_done() {
+  printf 'stage %s: %d min %02d s\n' "$1" $(((SECONDS - stage_started) / 60)) \
+    $(((SECONDS - stage_started) % 60))
+  stage_started=$SECONDS
+}
+stage_done setup
+
+# The release build runs every one-fault sweep in full; the stages after it, where each text costs
+# many times more, take the sweeps' fixed sample (tests/support/one_fault_text.h).
+MARLET_ONE_FAULT_SWEEP=full
+export MARLET_ONE_FAULT_SWEEP
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$jobs"
 ctest --preset ci -j "$jobs"
+stage_done release
 
+MARLET_ONE_FAULT_SWEEP=sample
 cmake --preset ci-asan >/dev/null
 cmake --build --preset ci-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 ctest --preset ci-asan -j "$jobs"
+stage_done asan
 
 cmake --preset ci-tsan >/dev/null
 cmake --build --preset ci-tsan -j "$jobs"
 TSAN_OPTIONS=halt_on_error=1 ctest --preset ci-tsan -j "$jobs"
+stage_done tsan
 
 # The other compiler, unoptimised: what it emits out of line must not leak into the exports.
 cmake --preset ci-clang >/dev/null
 cmake --build --preset ci-clang -j "$jobs"
 ctest --preset ci-clang -j "$jobs"
+stage_done clang
 
 cmake --preset scalar >/dev/null
 cmake --build --preset scalar -j "$jobs" --target library_tests
-# The plain kernels alone must pass the same conversion tests.
-build/scalar/bin/library_tests --gtest_brief=1
+# The plain kernels alone must pass the same conversion tests, the one-fault sweeps in full.
+MARLET_ONE_FAULT_SWEEP=full build/scalar/bin/library_tests --gtest_brief=1
+stage_done scalar
 
 # Fair scheduling: valgrind runs one thread at a time, and without it a busy thread can keep the
 # others waiting for minutes.
 memcheck=(valgrind --fair-sched=yes --error-exitcode=1 --leak-check=full
           --errors-for-leak-kinds=definite -q --suppressions=tests/valgrind/ld_so.supp)
-# The one-fault sweeps run under AddressSanitizer above; under valgrind they would take minutes.
-"${memcheck[@]}" build/ci/bin/library_tests --gtest_brief=1 --gtest_filter=-OneFault*
+# The one-fault sweeps take their sample here too (MARLET_ONE_FAULT_SWEEP, above).
+"${memcheck[@]}" build/ci/bin/library_tests --gtest_brief=1
 "${memcheck[@]}" build/ci/bin/bridge_tests --gtest_brief=1
 # The program end to end, the plug-in loaded with dlopen, every host block accounted for.
 mkdir -p build/ci/example
 sed 's#"build/#"build/ci/example/#g' examples/convert.vorel >build/ci/example/convert.vorel
 "${memcheck[@]}" build/ci/bin/vorel --leak-report build/ci/example/convert.vorel >/dev/null
+stage_done valgrind
 
 # Every fuzz target for a bounded time; a finding fails the run.
 dev/run-fuzzers.sh
+stage_done fuzz
+
+# The Windows DLLs of both architectures, built with mingw-w64 and tested under Wine.
+dev/run-windows-tests.sh
+stage_done windows
 
 dev/check-format.sh
-echo "all tests passed"
+stage_done format
+printf 'all tests passed in %d min %02d s\n' $(((SECONDS - started) / 60)) $(((SECONDS - started) % 60))

@@ -19,8 +19,13 @@ example_packages=(g++ cmake ninja-build pkg-config libedit-dev gettext libhwy-de
 # sanitizer and libFuzzer runtimes (libclang-rt-dev) are only a recommendation of clang's; the
 # French locale's sources (locales) for the translated messages' tests; groff checks the manual
 # pages, and man (man-db) opens the installed ones; the benchmark's chart is drawn with matplotlib.
+# The Windows DLLs: mingw-w64's compilers with posix threads, Wine to run their tests (wine32
+# for the 32-bit ones, from the i386 architecture), dpkg-dev to unpack Debian's source packages
+# of Highway and gettext, and GoogleTest's sources (googletest).
 test_packages=(clang libclang-rt-dev binutils git libgtest-dev libgmock-dev libbenchmark-dev
-               libicu-dev clang-format valgrind locales groff man-db python3-matplotlib)
+               libicu-dev clang-format valgrind locales groff man-db python3-matplotlib
+               g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine wine64 wine32:i386
+               dpkg-dev googletest)
 
 case "${1:-}" in
   example) packages=("${example_packages[@]}") ;;
@@ -52,5 +57,9 @@ if [ "$(id -u)" -ne 0 ]; then
   fi
 fi
 echo "installing: ${missing[*]}"
+# wine32 is the i386 architecture's.
+if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  "${as_root[@]}" dpkg --add-architecture i386
+fi
 "${as_root[@]}" apt-get update -qq
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -118,10 +119,8 @@ inline std::string placed_fault_text(const std::string &raw, unsigned offset) {
 class placed_text {
  public:
   placed_text(const std::string &text, unsigned offset, bool terminated) {
-    void *block = nullptr;
     const size_t bytes = offset + text.size() + (terminated ? 1 : 0);
-    if (posix_memalign(&block, 64, bytes != 0 ? bytes : 1) != 0) std::abort();
-    block_.reset(static_cast<uint8_t *>(block));
+    block_.reset(static_cast<uint8_t *>(::operator new(bytes != 0 ? bytes : 1, alignment)));
     data_ = block_.get() + offset;
     std::memcpy(data_, text.data(), text.size());
     if (terminated) data_[text.size()] = 0;
@@ -129,8 +128,9 @@ class placed_text {
   const uint8_t *data() const { return data_; }
 
  private:
+  static constexpr std::align_val_t alignment{64};
   struct release {
-    void operator()(uint8_t *p) const { std::free(p); }
+    void operator()(uint8_t *p) const { ::operator delete(p, alignment); }
   };
   std::unique_ptr<uint8_t, release> block_;
   uint8_t *data_ = nullptr;

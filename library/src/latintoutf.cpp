@@ -5,8 +5,16 @@
 #include <vorel/heap.h>
 #include <vorel/localization.h>
 #include <vorel/strdup_windows.h>
+
+#if defined(_WIN32)  // the system's own services; elsewhere the platform layer stands in
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <oleauto.h>
+#else
 #include <wincompat/codepage.h>
 #include <wincompat/oleauto.h>
+#endif
 
 // Every failure after the validity test hands back the text unconverted, never a partial result.
 char *latintoutf(const char *text) {

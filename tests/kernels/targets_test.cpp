@@ -16,7 +16,12 @@ TEST(KernelTargets, EveryTargetIsCompiledUnlessForcedPlain) {
 #if defined(MARLET_FORCE_SCALAR)
   EXPECT_EQ(compiled, HWY_SCALAR);
 #else
+#if HWY_ARCH_X86_32
+  // AVX-512 does not compile for 32-bit x86 (kernels/CMakeLists.txt).
+  for (int64_t target : {HWY_SSSE3, HWY_SSE4, HWY_AVX2}) {
+#else
   for (int64_t target : {HWY_SSSE3, HWY_SSE4, HWY_AVX2, HWY_AVX3, HWY_AVX3_DL}) {
+#endif
     EXPECT_NE(compiled & target, 0) << kernel_targets::name(target) << " is not compiled";
   }
   // The portable fallback: SCALAR with g++, EMU128 (128-bit vectors in plain code) with clang.

@@ -10,10 +10,8 @@
 #include <string>
 #include <vector>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <conversion_inputs.h>
+#include <guarded_pages.h>
 #include <kernel_test_targets.h>
 #include <latin_reference.h>
 #include <marlet_kernels/kernels.h>
@@ -224,13 +222,9 @@ TEST_P(Utf8ValidationKernel, EmptyTextAloneInItsHeapBlock) {
 // Text that starts where a readable page starts, or ends (its terminator included) where one
 // ends, with pages that cannot be read on both sides: reading a byte outside the page faults.
 TEST_P(Utf8ValidationKernel, CStringNextToUnreadablePages) {
-  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-  void *map = mmap(nullptr, 3 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  ASSERT_NE(map, MAP_FAILED);
-  auto *pages = static_cast<uint8_t *>(map);
-  ASSERT_EQ(mprotect(pages, page, PROT_NONE), 0);
-  ASSERT_EQ(mprotect(pages + 2 * page, page, PROT_NONE), 0);
-  uint8_t *readable = pages + page;
+  const guarded_pages pages;
+  const size_t page = pages.page_bytes();
+  uint8_t *readable = pages.readable();
   std::mt19937 rng(3);
   for (size_t length = 0; length < 300; ++length) {
     const std::string text = kernel_inputs::random_text(rng, length).substr(0, length);
@@ -242,7 +236,6 @@ TEST_P(Utf8ValidationKernel, CStringNextToUnreadablePages) {
     std::memcpy(at_end, c_text.c_str(), c_text.size() + 1);
     EXPECT_EQ(c_string_kernel()(at_end), want) << "at the page end: " << hex(c_text);
   }
-  munmap(map, 3 * page);
 }
 
 TEST_P(Utf8ValidationKernel, PiecesCutNeverChangeTheAnswer) {

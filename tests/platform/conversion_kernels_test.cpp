@@ -537,8 +537,12 @@ TEST_F(ConversionKernels, EncodeAndMeasureAgreeOnOneFaultTextAtEveryPlaceAndAlig
       }
     }
   };
+  // As MARLET_ONE_FAULT_SWEEP says: every placement, or the one-fault texts' sample of them.
+  const bool sample = one_fault::sweep_from_environment() == one_fault::sweep::sample;
   for (size_t offset = 0; offset < block_units; ++offset) {
+    if (sample && !one_fault::sampled_offset(offset, block_units)) continue;
     for (size_t position = 0; position < 2 * block_units; ++position) {
+      if (sample && !one_fault::sampled_position(offset, position, block_units)) continue;
       for (size_t fi = 0; fi < faults.size(); ++fi) {
         const size_t pair = (offset + position + fi) % 9;
         std::array<size_t, 4> pattern = {2, 2, 2, 1};

@@ -113,4 +113,14 @@ std::string latin_to_utf8_cp1252(const std::string &in) {
   return out;
 }
 
+std::string latin_to_utf8(const std::string &in, const char32_t (&high)[128]) {
+  if (valid_utf8(in)) return in;
+  std::string out;
+  for (char c : in) {
+    const auto b = static_cast<unsigned char>(c);
+    out += encode_utf8(b < 0x80 ? char32_t{b} : high[b - 0x80]);
+  }
+  return out;
+}
+
 }  // namespace reference

@@ -26,4 +26,8 @@ std::string encode_utf8(char32_t c);
 // latintoutf's rules under Windows-1252.
 std::string latin_to_utf8_cp1252(const std::string &in);
 
+// latintoutf's rules under a single-byte page whose bytes 0x80 to 0xFF decode to high[0..127]
+// (bytes below 0x80 are ASCII on every page).
+std::string latin_to_utf8(const std::string &in, const char32_t (&high)[128]);
+
 }  // namespace reference

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 
 // A copy of an input whose first byte sits offset bytes past a 64-byte boundary and whose last
@@ -18,13 +19,9 @@ class placed_input {
   placed_input(const std::string &text, size_t offset, bool terminated = false,
                bool garbage = false)
       : size_(text.size()) {
-    void *block = nullptr;
     const size_t after = garbage ? 64 : 0;
     const size_t bytes = offset + text.size() + (terminated ? 1 : 0) + after;
-    if (posix_memalign(&block, 64, bytes != 0 ? bytes : 1) != 0 || block == nullptr) {
-      std::abort();
-    }
-    block_.reset(static_cast<uint8_t *>(block));
+    block_.reset(static_cast<uint8_t *>(::operator new(bytes != 0 ? bytes : 1, alignment)));
     static const uint8_t noise[] = {0x80, 0xC3, 0x00, 0xFF, 0xE2, 0x82, 0xF0};
     for (size_t i = 0; i < bytes; ++i) block_.get()[i] = noise[i % sizeof noise];
     data_ = block_.get() + offset;
@@ -35,8 +32,9 @@ class placed_input {
   size_t size() const { return size_; }
 
  private:
+  static constexpr std::align_val_t alignment{64};
   struct release {
-    void operator()(uint8_t *p) const { std::free(p); }
+    void operator()(uint8_t *p) const { ::operator delete(p, alignment); }
   };
   size_t size_;
   std::unique_ptr<uint8_t, release> block_;

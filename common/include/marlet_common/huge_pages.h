@@ -10,6 +10,11 @@ namespace marlet_common {
 
 inline constexpr size_t huge_page_block_bytes = size_t{4} << 20;
 
+#if defined(_WIN32)
+// Windows' large pages need a privilege that a host process does not hold: no advice there.
+inline void advise_huge_pages(void *, size_t) noexcept {}
+#else
+
 // Advises the whole pages inside block (size bytes) to take huge pages, if size is at least
 // huge_page_block_bytes and the system's setting is "madvise" or "always".
 void advise_huge_pages_of_large_block(void *block, size_t size) noexcept;
@@ -20,5 +25,6 @@ inline void advise_huge_pages(void *block, size_t size) noexcept {
 
 // Whether the system's setting lets advice take effect; read once, on first use.
 bool huge_pages_available() noexcept;
+#endif
 
 }  // namespace marlet_common
