@@ -27,6 +27,8 @@ inline constexpr size_t max_byte_lanes = 64;
 using byte_tag = hn::CappedTag<uint8_t, max_byte_lanes>;
 using unit_tag = hn::CappedTag<uint16_t, max_byte_lanes / 2>;
 
+#if HWY_TARGET != HWY_SCALAR
+
 // The mask as an integer, bit i for lane i: the first link of the kernels' dependency chains, so
 // it should not go through memory where the target has a register for it.
 template <class D>
@@ -143,6 +145,8 @@ HWY_INLINE void for_each_block(D8 d8, hn::Vec<D8> slots, Take take) {
   }
 #endif
 }
+
+#endif  // HWY_TARGET != HWY_SCALAR
 
 }  // namespace marlet_kernels::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
