@@ -12,6 +12,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -163,41 +166,115 @@ inline std::string text_with_fault(size_t offset, size_t position, const fault &
   return text;
 }
 
-// Every placement of every fault: alignments 0 to block - 1, positions 0 to 2 * block - 1
-// (every byte of a block and of the block after it). At alignment 0 every pair of kinds for the
-// fault's block and the next is taken; at the others one pair, turning with the position, so that
-// each pair meets each fault at every position across the alignments. Each text is handed to check
-// once with valid characters after the fault and once ending right after it; check returns false to
-// stop.
-template <typename Check>
-void for_each_one_fault_text(const std::vector<fault> &faults, Check check,
-                             size_t alignment_step = 1, size_t block = block_bytes) {
-  std::mt19937 rng(2024);
+// How much of the placements a sweep takes (MARLET_ONE_FAULT_SWEEP): every one, or a fixed sample
+// that still meets every boundary, for the builds where the full sweep costs minutes (sanitizers,
+// valgrind, emulators).
+enum class sweep { full, sample };
+
+// MARLET_ONE_FAULT_SWEEP=sample, or full (the default, also when it is unset or empty). Any other
+// value ends the program: a misspelt setting must not pass for either.
+inline sweep sweep_from_environment() {
+  const char *value = std::getenv("MARLET_ONE_FAULT_SWEEP");
+  if (value == nullptr || *value == '\0' || std::strcmp(value, "full") == 0) return sweep::full;
+  if (std::strcmp(value, "sample") == 0) return sweep::sample;
+  std::fprintf(stderr, "MARLET_ONE_FAULT_SWEEP must be full or sample, not \"%s\"\n", value);
+  std::abort();
+}
+
+// What a sample keeps around each multiple of a vector (half the block): the places from
+// reach_before bytes before it to reach_after - 1 bytes after it, so that every fault, up to six
+// bytes long, straddles the boundary at each of its bytes, ends just before it and starts just
+// after it.
+inline constexpr size_t reach_before = 7;
+inline constexpr size_t reach_after = 4;
+
+// Whether x (a place counted from a vector boundary) lies within reach of a multiple of vector.
+inline bool near_boundary(size_t x, size_t vector) {
+  const size_t r = x % vector;
+  return r < reach_after || r + reach_before >= vector;
+}
+
+// The vector of a block: half of it, at least one byte.
+inline size_t vector_of(size_t block) {
+  return block / 2 > 0 ? block / 2 : 1;
+}
+
+// The alignments a sample takes: those within two bytes of a vector boundary (the start of a
+// block among them), and about eight more spread over the block by an odd stride, so that they
+// fall at every kind of place inside a vector.
+inline bool sampled_offset(size_t offset, size_t block) {
+  const size_t vector = vector_of(block);
+  const size_t r = offset % vector;
+  const size_t stride = (block / 8) | 1;
+  return r <= 2 || r + 2 >= vector || offset % stride == stride / 2;
+}
+
+// The positions a sample takes at an alignment: those within reach of a vector boundary in
+// memory (position counts from one) and of one counted from the text's start (the kernels that
+// step from where the text begins), and a spread of the rest.
+inline bool sampled_position(size_t offset, size_t position, size_t block) {
+  const size_t vector = vector_of(block);
+  return near_boundary(position, vector) || near_boundary(position + block - offset, vector) ||
+         position % 5 == 2;
+}
+
+// Every placement a sweep takes, with the pair of block kinds around the fault, handed to
+// visit(offset, position, fault_index, here, next) in a fixed order; visit returns false to stop.
+// The full sweep takes alignments 0 to block - 1 in steps of alignment_step, positions 0 to
+// 2 * block - 1 (every byte of a block and of the block after it); a sample takes the alignments
+// and positions above (the caller's alignments as they are when it steps by more than one).
+// At alignment 0 every pair of kinds for the fault's block and the next is taken; at the others
+// one pair, turning with the position, so that each pair meets each fault at every position
+// across the alignments.
+template <typename Visit>
+bool for_each_placement(size_t fault_count, Visit visit, size_t alignment_step, size_t block,
+                        sweep mode) {
   constexpr size_t kind_count = all_block_kinds.size();
+  constexpr size_t all_pairs = kind_count * kind_count;
+  const bool sample = mode == sweep::sample;
   for (size_t offset = 0; offset < block; offset += alignment_step) {
+    if (sample && alignment_step == 1 && !sampled_offset(offset, block)) continue;
     for (size_t position = 0; position < 2 * block; ++position) {
-      for (size_t fi = 0; fi < faults.size(); ++fi) {
-        const size_t pairs = offset == 0 ? kind_count * kind_count : 1;
+      if (sample && !sampled_position(offset, position, block)) continue;
+      for (size_t fi = 0; fi < fault_count; ++fi) {
+        const size_t pairs = offset == 0 ? all_pairs : 1;
         for (size_t pair = 0; pair < pairs; ++pair) {
-          const size_t p =
-              offset == 0 ? pair : (offset + position + fi) % (kind_count * kind_count);
-          const block_kind here = all_block_kinds[p / kind_count];
-          const block_kind next = all_block_kinds[p % kind_count];
-          // The fault's block is the second (position below 64) or the third.
-          std::array<block_kind, 4> kinds = {block_kind::any, block_kind::any, block_kind::any,
-                                             block_kind::two_byte};
-          const size_t fault_block = 1 + position / block;
-          kinds[fault_block] = here;
-          kinds[fault_block + 1] = next;
-          const std::string text = text_with_fault(offset, position, faults[fi], kinds,
-                                                   3 * block - position + 7, rng, block);
-          if (!check(text, offset, faults[fi])) return;
-          const size_t cut = block + position - offset + faults[fi].bytes.size();
-          if (!check(text.substr(0, cut), offset, faults[fi])) return;
+          const size_t p = offset == 0 ? pair : (offset + position + fi) % all_pairs;
+          if (!visit(offset, position, fi, all_block_kinds[p / kind_count],
+                     all_block_kinds[p % kind_count])) {
+            return false;
+          }
         }
       }
     }
   }
+  return true;
+}
+
+// Every placement of every fault that the sweep takes (see for_each_placement; by default as
+// MARLET_ONE_FAULT_SWEEP says). Each text is handed to check once with valid characters after the
+// fault and once ending right after it; check returns false to stop.
+template <typename Check>
+void for_each_one_fault_text(const std::vector<fault> &faults, Check check,
+                             size_t alignment_step = 1, size_t block = block_bytes,
+                             sweep mode = sweep_from_environment()) {
+  std::mt19937 rng(2024);
+  for_each_placement(
+      faults.size(),
+      [&](size_t offset, size_t position, size_t fi, block_kind here, block_kind next) {
+        // The fault's block is the second (position below one block) or the third.
+        std::array<block_kind, 4> kinds = {block_kind::any, block_kind::any, block_kind::any,
+                                           block_kind::two_byte};
+        const size_t fault_block = 1 + position / block;
+        kinds[fault_block] = here;
+        kinds[fault_block + 1] = next;
+        const std::string text = text_with_fault(offset, position, faults[fi], kinds,
+                                                 3 * block - position + 7, rng, block);
+        if (!check(text, offset, faults[fi])) return false;
+        const size_t cut = block + position - offset + faults[fi].bytes.size();
+        return static_cast<bool>(check(text.substr(0, cut), offset, faults[fi]));
+      },
+      alignment_step, block, mode);
 }
 
 }  // namespace one_fault
