@@ -4,7 +4,8 @@
 # headers, C consumers through CMake and pkg-config, the README's example, vorel from the runtime
 # files), the same suite under AddressSanitizer and UBSan, under ThreadSanitizer, and built by
 # clang; the library suite on the plain kernels alone; the library and bridge suites and the
-# example program under valgrind; every fuzz target for a minute; and the formatting check. Reads
+# example program under valgrind; every fuzz target for a minute; the kernels and the library on
+# arm64 under qemu (dev/run-arm64-tests.sh); and the formatting check. Reads
 # nothing outside the repository.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -47,6 +48,10 @@ sed 's#"build/#"build/ci/example/#g' examples/convert.vorel >build/ci/example/co
 
 # Every fuzz target for a bounded time; a finding fails the run.
 dev/run-fuzzers.sh
+
+# The kernels and the library cross-built for arm64, at each of its targets and vector lengths
+# under qemu-aarch64.
+dev/run-arm64-tests.sh
 
 dev/check-format.sh
 echo "all tests passed"

@@ -56,7 +56,8 @@ void decode_single_byte_target(const unsigned char *in, size_t length,
     const auto bytes = hn::LoadU(d, in + i);
     hn::StoreU(hn::PromoteTo(dw, hn::LowerHalf(dh, bytes)), dw, out + i);
     hn::StoreU(hn::PromoteTo(dw, hn::UpperHalf(dh, bytes)), dw, out + i + n / 2);
-    const auto entry = hn::TableLookupBytes(high_bitmap, hn::And(hn::ShiftRight<3>(bytes), hn::Set(d, 15)));
+    const auto entry =
+        hn::TableLookupBytes(high_bitmap, hn::And(hn::ShiftRight<3>(bytes), hn::Set(d, 15)));
     const auto bit = hn::TableLookupBytes(bit_in_entry, hn::And(bytes, hn::Set(d, 7)));
     const auto high = hn::RebindMask(d, hn::Lt(hn::BitCast(di, bytes), hn::Zero(di)));
     const auto lookups = hn::AndNot(hn::Eq(hn::And(entry, bit), bit), high);

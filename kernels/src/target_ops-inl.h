@@ -80,8 +80,7 @@ inline constexpr bool tests_c_strings_by_pairs = HWY_ARCH_X86 && HWY_TARGET <= H
 
 // The lanes of the vector at q that lie in [start, end), zeros in the others, which are not read.
 template <class D>
-HWY_INLINE hn::Vec<D> load_inside(D d, const uint8_t *q, const uint8_t *start,
-                                  const uint8_t *end) {
+HWY_INLINE hn::Vec<D> load_inside(D d, const uint8_t *q, const uint8_t *start, const uint8_t *end) {
   const auto lanes = static_cast<ptrdiff_t>(hn::Lanes(d));
   const ptrdiff_t from = std::clamp<ptrdiff_t>(start - q, 0, lanes);
   const ptrdiff_t to = std::clamp<ptrdiff_t>(end - q, 0, lanes);

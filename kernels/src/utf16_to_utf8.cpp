@@ -112,7 +112,7 @@ HWY_INLINE uint64_t zero_or_surrogate(D d, V units) {
 // zero cannot fault, and none is read wholly past it: such partial reads are what valgrind
 // accepts. The sanitizers would see the bytes past the string, so they are kept out of this
 // function (as they are out of the C library's strlen).
-MARLET_READS_PAST_END utf16_measure utf16_to_utf8_measure_target(const uint16_t *in) {
+utf16_measure utf16_to_utf8_measure_target(const uint16_t *in) {
 #if defined(MARLET_SANITIZED_READS)
   size_t units = 0;
   while (in[units] != 0) ++units;
@@ -294,9 +294,8 @@ HWY_INLINE bool encode_steps_to_zero(const uint16_t *in, size_t end, size_t &i,
 // The measure's search for the zero unit, one aligned vector at a time, with the encoder's
 // vectors, while out has room for a vector's stores; the last bytes, and a string whose units
 // are off their lanes, are measured and then encoded.
-MARLET_READS_PAST_END utf16_encoding utf16_to_utf8_encode_to_zero_target(const uint16_t *in,
-                                                                         char *out_chars,
-                                                                         size_t size) {
+utf16_encoding utf16_to_utf8_encode_to_zero_target(const uint16_t *in, char *out_chars,
+                                                   size_t size) {
   auto *const start = reinterpret_cast<unsigned char *>(out_chars);
   unsigned char *out = start;
   size_t i = 0;

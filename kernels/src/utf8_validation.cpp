@@ -195,7 +195,7 @@ HWY_INLINE const uint8_t *terminator_in(uint64_t zeros, const uint8_t *p,
 // holds a byte of the text or its terminator: none reaches into a page, or a block of memory,
 // that the text does not. Bytes before the text and after its terminator in the same vectors
 // are ignored; the sanitizers would still report reading them.
-MARLET_READS_PAST_END bool utf8_valid_c_string_target(const unsigned char *text) {
+bool utf8_valid_c_string_target(const unsigned char *text) {
 #if defined(MARLET_SANITIZED_READS)
   return utf8_valid_in_pieces(text, utf8_valid_target);
 #endif
@@ -215,7 +215,8 @@ MARLET_READS_PAST_END bool utf8_valid_c_string_target(const unsigned char *text)
       const V high = hn::Load(d, p + n);
       if (!hn::AllFalse(d, hn::Eq(hn::Min(low, high), hn::Zero(d)))) {
         end = terminator_in(mask_bits(d, hn::Eq(low, hn::Zero(d))), p, text);
-        if (end == nullptr) end = terminator_in(mask_bits(d, hn::Eq(high, hn::Zero(d))), p + n, text);
+        if (end == nullptr)
+          end = terminator_in(mask_bits(d, hn::Eq(high, hn::Zero(d))), p + n, text);
       }
     } else {
       end = terminator_in(mask_bits(d, hn::Eq(low, hn::Zero(d))), p, text);
