@@ -126,14 +126,14 @@ HWY_INLINE hn::Vec<D> two_byte_faults(D d, hn::Vec<D> input, hn::Vec<D> prev1) {
 // blocks as its lanes at run time, taken from a copy.
 template <class D8, class Take>
 HWY_INLINE void for_each_block(D8 d8, hn::Vec<D8> slots, Take take) {
-  const hn::FixedTag<uint8_t, 16> d16;
 #if HWY_HAVE_SCALABLE
+  const hn::FixedTag<uint8_t, 16> d16;
   alignas(64) uint8_t copy[hn::MaxLanes(D8())];
   hn::Store(slots, d8, copy);
   for (size_t k = 0; k < hn::Lanes(d8) / 16; ++k) take(hn::Load(d16, copy + 16 * k), k);
 #else
+  (void)d8;
   if constexpr (hn::MaxLanes(D8()) <= 16) {
-    (void)d16;
     take(slots, size_t{0});
   } else {
     const hn::Half<D8> half;

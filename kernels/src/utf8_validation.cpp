@@ -28,6 +28,9 @@ namespace tables = marlet_kernels::utf8_validation;
 using D = byte_tag;
 using V = hn::Vec<D>;
 
+// The limits' tables hold the last bytes of the widest vector the kernels take.
+static_assert(tables::limit_entries >= hn::MaxLanes(D()));
+
 // Room for a block of two vectors with the three bytes before it, in a copy padded with zeros.
 constexpr size_t copy_bytes = 3 * hn::MaxLanes(D());
 
