@@ -15,8 +15,13 @@ TEST(KernelTargets, EveryTargetIsCompiledUnlessForcedPlain) {
   const int64_t compiled = marlet_kernels::compiled_targets();
 #if defined(MARLET_FORCE_SCALAR)
   EXPECT_EQ(compiled, HWY_SCALAR);
-#elif HWY_ARCH_X86_64
+#elif HWY_ARCH_X86
+#if HWY_ARCH_X86_32
+  // Highway blocks AVX2 and above on 32-bit x86.
+  for (int64_t target : {HWY_SSSE3, HWY_SSE4}) {
+#else
   for (int64_t target : {HWY_SSSE3, HWY_SSE4, HWY_AVX2, HWY_AVX3, HWY_AVX3_DL}) {
+#endif
     EXPECT_NE(compiled & target, 0) << kernel_targets::name(target) << " is not compiled";
   }
   // The portable fallback: SCALAR with g++, EMU128 (128-bit vectors in plain code) with clang.
