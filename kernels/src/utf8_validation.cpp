@@ -50,12 +50,15 @@ HWY_INLINE V end_limits(D d, const tables::end_limits &limits) {
   return hn::LoadU(d, limits.data() + limits.size() - hn::Lanes(d));
 }
 
+// SVE's vectors have no size and cannot be members, so what a check keeps is handed down: the
+// three nibble lookups (first_high, first_low, second_high), loaded once by each kernel (loaded
+// where they are used, they cost 5 to 15 % on AVX2 and AVX-512), and by reference faults, nonzero
+// where a fault was found, and open, nonzero where the last block left a lead open.
+
 // The faults of input, whose bytes one, two and three places earlier are prev1 to prev3.
-HWY_INLINE V faults_of(D d, V input, V prev1, V prev2, V prev3) {
+HWY_INLINE V faults_of(D d, V input, V prev1, V prev2, V prev3, V first_high, V first_low,
+                       V second_high) {
   const V low4 = hn::Set(d, 0x0F);
-  const V first_high = hn::LoadDup128(d, tables::first_high_table.entry);
-  const V first_low = hn::LoadDup128(d, tables::first_low_table.entry);
-  const V second_high = hn::LoadDup128(d, tables::second_high_table.entry);
   const V pair =
       hn::And(hn::And(hn::TableLookupBytes(first_high, hn::And(hn::ShiftRight<4>(prev1), low4)),
                       hn::TableLookupBytes(first_low, hn::And(prev1, low4))),
@@ -68,10 +71,6 @@ HWY_INLINE V faults_of(D d, V input, V prev1, V prev2, V prev3) {
   return hn::Xor(pair, due);
 }
 
-// The check's state is two vectors, passed by reference, since SVE's vectors have no size and
-// cannot be members: faults found so far (nonzero where one was), and open, nonzero where the last
-// block left a lead open.
-
 // Takes the block of two vectors at p, whose three bytes before are readable (zeros before
 // the text); true if it is ASCII. An ASCII block takes the tests below too (they pass it):
 // in French text a test for ASCII alone would be a guess per block, since nearly every block
@@ -80,7 +79,8 @@ HWY_INLINE V faults_of(D d, V input, V prev1, V prev2, V prev3) {
 // first: there nothing is guessed, and reading a copy one byte off just after writing it
 // stalls. Every vector comes from load.
 template <bool ascii_first = false, class Loader = plain_loader>
-HWY_INLINE bool check(D d, const uint8_t *p, V &faults, V &open, Loader load = {}) {
+HWY_INLINE bool check(D d, const uint8_t *p, V &faults, V &open, V first_high, V first_low,
+                      V second_high, Loader load = {}) {
   const hn::RebindToSigned<D> di;
   const size_t n = hn::Lanes(d);
   const V low = load(d, p);
@@ -100,9 +100,10 @@ HWY_INLINE bool check(D d, const uint8_t *p, V &faults, V &open, Loader load = {
     faults = hn::Or(faults, two_byte_faults(d, low, load(d, p - 1)));
     faults = hn::Or(faults, two_byte_faults(d, high, load(d, p + n - 1)));
   } else {
-    faults = hn::Or(faults, faults_of(d, low, load(d, p - 1), load(d, p - 2), load(d, p - 3)));
-    faults = hn::Or(faults,
-                    faults_of(d, high, load(d, p + n - 1), load(d, p + n - 2), load(d, p + n - 3)));
+    faults = hn::Or(faults, faults_of(d, low, load(d, p - 1), load(d, p - 2), load(d, p - 3),
+                                      first_high, first_low, second_high));
+    faults = hn::Or(faults, faults_of(d, high, load(d, p + n - 1), load(d, p + n - 2),
+                                      load(d, p + n - 3), first_high, first_low, second_high));
   }
   open = hn::SaturatedSub(high, end_limits(d, tables::open_at_end));
   return hn::AllFalse(di, hn::Lt(hn::BitCast(di, hn::Or(low, high)), hn::Zero(di)));
@@ -112,11 +113,11 @@ HWY_INLINE bool check(D d, const uint8_t *p, V &faults, V &open, Loader load = {
 // to end, as if zeros stood around them: before the text a zero is ASCII and breaks nothing;
 // after it, it shows a sequence cut short.
 HWY_INLINE void check_edge(D d, const uint8_t *start, const uint8_t *p, const uint8_t *end,
-                           V &faults, V &open) {
+                           V &faults, V &open, V first_high, V first_low, V second_high) {
   if constexpr (loads_edges_in_place) {
     // The text's own bytes in place, where a copy would be read just after it is written,
     // which stalls.
-    check<true>(d, p, faults, open, inside_loader{start, end});
+    check<true>(d, p, faults, open, first_high, first_low, second_high, inside_loader{start, end});
   } else {
     alignas(64) uint8_t copy[copy_bytes] = {};
     uint8_t *at = copy + hn::Lanes(d);
@@ -126,7 +127,7 @@ HWY_INLINE void check_edge(D d, const uint8_t *start, const uint8_t *p, const ui
       const size_t before = std::min<size_t>(3, static_cast<size_t>(p - start));
       std::memcpy(at - before, p - before, before + static_cast<size_t>(end - p));
     }
-    check<true>(d, at, faults, open);
+    check<true>(d, at, faults, open, first_high, first_low, second_high);
   }
 }
 
@@ -153,17 +154,22 @@ HWY_INLINE bool ascii_quad(D d, const uint8_t *p) {
 bool utf8_valid_target(const unsigned char *in, size_t length) {
   const D d;
   V faults = hn::Zero(d), open = hn::Zero(d);
+  const V first_high = hn::LoadDup128(d, tables::first_high_table.entry);
+  const V first_low = hn::LoadDup128(d, tables::first_low_table.entry);
+  const V second_high = hn::LoadDup128(d, tables::second_high_table.entry);
   const size_t block = 2 * hn::Lanes(d);
   size_t i = 0;
   if (length >= block) {
     // Nothing before the text: the first block as an edge.
-    check_edge(d, in, in, in + block, faults, open);
+    check_edge(d, in, in, in + block, faults, open, first_high, first_low, second_high);
     if (!clean(d, faults)) return false;
     i = block;
   }
   unsigned ascii_blocks = 0;  // bit 0 for the last block, bit 1 for the one before
   while (length - i >= block) {
-    ascii_blocks = (ascii_blocks << 1 | check(d, in + i, faults, open)) & 3;
+    ascii_blocks =
+        (ascii_blocks << 1 | check(d, in + i, faults, open, first_high, first_low, second_high)) &
+        3;
     if (!clean(d, faults)) return false;
     i += block;
     // The text has turned to ASCII: on through it, with fewer tests, while it lasts. Two ASCII
@@ -172,7 +178,7 @@ bool utf8_valid_target(const unsigned char *in, size_t length) {
       while (length - i >= 2 * block && ascii_quad(d, in + i)) i += 2 * block;
     }
   }
-  check_edge(d, in, in + i, in + length, faults, open);
+  check_edge(d, in, in + i, in + length, faults, open, first_high, first_low, second_high);
   return valid(d, faults, open);
 }
 
@@ -204,6 +210,9 @@ bool utf8_valid_c_string_target(const unsigned char *text) {
 #endif
   const D d;
   V faults = hn::Zero(d), open = hn::Zero(d);
+  const V first_high = hn::LoadDup128(d, tables::first_high_table.entry);
+  const V first_low = hn::LoadDup128(d, tables::first_low_table.entry);
+  const V second_high = hn::LoadDup128(d, tables::second_high_table.entry);
   const size_t n = hn::Lanes(d);
   const size_t block = 2 * n;
   // Aligned, so that the first vector holds the text's first byte or the second does.
@@ -229,16 +238,17 @@ bool utf8_valid_c_string_target(const unsigned char *text) {
       }
     }
     if (end != nullptr) {
-      check_edge(d, text, p, end, faults, open);
+      check_edge(d, text, p, end, faults, open, first_high, first_low, second_high);
       return valid(d, faults, open);
     }
     // The blocks whose three bytes before are not all text are taken as the text's edges.
     if (p < text + 3) {
-      check_edge(d, text, p, p + block, faults, open);
+      check_edge(d, text, p, p + block, faults, open, first_high, first_low, second_high);
       p += block;
       continue;
     }
-    ascii_blocks = (ascii_blocks << 1 | check(d, p, faults, open)) & 3;
+    ascii_blocks =
+        (ascii_blocks << 1 | check(d, p, faults, open, first_high, first_low, second_high)) & 3;
     if (!clean(d, faults)) return false;
     p += block;
     // The text has turned to ASCII: on through it, with fewer tests, while it lasts.
