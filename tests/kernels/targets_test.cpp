@@ -37,6 +37,11 @@ TEST(KernelTargets, EveryTargetIsCompiledUnlessForcedPlain) {
 #endif
 }
 
+// MARLET_KERNEL_TARGETS names only targets that are compiled in (or "plain").
+TEST(KernelTargets, EveryTargetAskedForExists) {
+  EXPECT_EQ(kernel_targets::unknown_chosen_names(), "") << "MARLET_KERNEL_TARGETS names them";
+}
+
 TEST(KernelTargets, ARestrictionRunsThatTargetAndTheBestComesBack) {
   for (int64_t target : kernel_targets::compiled()) {
     if (!kernel_targets::supported(target)) continue;

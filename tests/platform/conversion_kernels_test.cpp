@@ -104,7 +104,8 @@ class ConversionKernels : public testing::Test {
   void SetUp() override {
     ASSERT_FALSE(vector_kernels().empty()) << "no target runs, not even the portable one";
     RecordProperty("targets_not_run", kernel_targets::skipped_names());
-    // A target asked for by name must run.
+    // A target asked for by name must exist and run.
+    EXPECT_EQ(kernel_targets::unknown_chosen_names(), "") << "MARLET_KERNEL_TARGETS names them";
     if (kernel_targets::chosen_names() != nullptr) {
       for (int64_t target : kernel_targets::compiled()) {
         EXPECT_TRUE(kernel_targets::supported(target) ||

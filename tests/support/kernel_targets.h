@@ -48,6 +48,10 @@ inline const char *chosen_names() {
   return list != nullptr && *list != '\0' ? list : nullptr;
 }
 
+// The names in MARLET_KERNEL_TARGETS that are neither "plain" nor a compiled target: a misspelt
+// one would otherwise run nothing and pass.
+inline std::string unknown_chosen_names();
+
 inline bool chosen(const std::string &target_name) {
   const char *list = chosen_names();
   if (list == nullptr) return true;
@@ -72,6 +76,21 @@ inline std::string skipped_names() {
     names += name(target);
   }
   return names.empty() ? "none" : names;
+}
+
+inline std::string unknown_chosen_names() {
+  const char *list = chosen_names();
+  std::string unknown;
+  if (list == nullptr) return unknown;
+  const std::string names = std::string(list) + ",";
+  for (size_t from = 0, comma; (comma = names.find(',', from)) != std::string::npos;
+       from = comma + 1) {
+    const std::string one = names.substr(from, comma - from);
+    bool known = one == "plain";
+    for (int64_t target : compiled()) known = known || one == name(target);
+    if (!known) unknown += (unknown.empty() ? "" : ", ") + one;
+  }
+  return unknown;
 }
 
 }  // namespace kernel_targets
