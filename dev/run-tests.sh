@@ -5,8 +5,9 @@
 # files), the same suite under AddressSanitizer and UBSan, under ThreadSanitizer, and built by
 # clang; the library suite on the plain kernels alone; the library and bridge suites and the
 # example program under valgrind; every fuzz target for a minute; the Windows DLLs of both
-# architectures under Wine; and the formatting check. The release build and the plain kernels run
-# the one-fault sweeps in full, the other stages a fixed sample of them. Each stage prints its
+# architectures under Wine (dev/run-windows-tests.sh); the kernels and the library on arm64 under
+# qemu (dev/run-arm64-tests.sh); and the formatting check. The release build and the plain kernels
+# run the one-fault sweeps in full, the other stages a fixed sample of them. Each stage prints its
 # time. Reads nothing outside the repository but Debian's source packages of Highway and gettext,
 # for the Windows build.
 set -euo pipefail
@@ -76,6 +77,10 @@ stage_done fuzz
 # The Windows DLLs of both architectures, built with mingw-w64 and tested under Wine.
 dev/run-windows-tests.sh
 stage_done windows
+
+# The kernels and the library cross-built for arm64, at each of its targets and vector lengths
+# under qemu-aarch64.
+dev/run-arm64-tests.sh
 
 dev/check-format.sh
 stage_done format

@@ -26,10 +26,17 @@ test_packages=(clang libclang-rt-dev binutils git libgtest-dev libgmock-dev libb
                libicu-dev clang-format valgrind locales groff man-db python3-matplotlib
                g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine wine64 wine32:i386
                dpkg-dev googletest)
+# The arm64 stage (dev/run-arm64-tests.sh) cross-builds with Debian's g++ for arm64 against the
+# arm64 packages of Debian's multiarch (the build configures the vorel program too, hence
+# libedit) and runs the result under qemu-aarch64 (qemu-user).
+arm64_packages=(g++-aarch64-linux-gnu qemu-user libhwy-dev:arm64 libgtest-dev:arm64
+                libedit-dev:arm64)
+# A multiarch package installs only beside the same version of its amd64 twin: those come first.
+arm64_twins=(libhwy-dev libgtest-dev libedit-dev)
 
 case "${1:-}" in
   example) packages=("${example_packages[@]}") ;;
-  tests) packages=("${example_packages[@]}" "${test_packages[@]}") ;;
+  tests) packages=("${example_packages[@]}" "${test_packages[@]}" "${arm64_packages[@]}") ;;
   *)
     echo "usage: $0 example|tests" >&2
     exit 1
@@ -61,5 +68,13 @@ echo "installing: ${missing[*]}"
 if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
   "${as_root[@]}" dpkg --add-architecture i386
 fi
-"${as_root[@]}" apt-get update -qq
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+install=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq)
+if [[ " ${missing[*]}" == *:arm64* ]]; then
+  dpkg --print-foreign-architectures | grep -qx arm64 || "${as_root[@]}" dpkg --add-architecture arm64
+  "${as_root[@]}" apt-get update -qq
+  # Brought to the version that the arm64 packages have, which is the archive's current one.
+  "${install[@]}" "${arm64_twins[@]}"
+else
+  "${as_root[@]}" apt-get update -qq
+fi
+"${install[@]}" "${missing[@]}"

@@ -14,7 +14,7 @@
 
 #include <marlet_kernels/kernels.h>
 
-#include "mask_bits-inl.h"
+#include "target_ops-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace marlet_kernels::HWY_NAMESPACE {
@@ -22,7 +22,7 @@ namespace hn = hwy::HWY_NAMESPACE;
 
 #if HWY_TARGET != HWY_SCALAR
 
-// Lane k of mask (at most 64 lanes) marks in[k] as a byte to look up; its unit is written over
+// Lane k of mask marks in[k] as a byte to look up; its unit is written over
 // out[k]. The first lookups take no branch, since how many bytes a block marks is what a
 // processor cannot guess: a step with no mark left looks up in[0] again, which rewrites out[0]
 // with the unit it has to hold anyway. Any further marks take a loop.
@@ -42,8 +42,8 @@ HWY_INLINE void decode_marked_bytes(uint64_t mask, const unsigned char *in, cons
 
 void decode_single_byte_target(const unsigned char *in, size_t length,
                                const single_byte_table &table, uint16_t *out) {
-  const hn::ScalableTag<uint8_t> d;
-  const hn::ScalableTag<int8_t> di;
+  const byte_tag d;
+  const hn::RebindToSigned<decltype(d)> di;
   const hn::Half<decltype(d)> dh;
   const hn::Rebind<uint16_t, decltype(dh)> dw;
   const size_t n = hn::Lanes(d);
@@ -56,10 +56,11 @@ void decode_single_byte_target(const unsigned char *in, size_t length,
     const auto bytes = hn::LoadU(d, in + i);
     hn::StoreU(hn::PromoteTo(dw, hn::LowerHalf(dh, bytes)), dw, out + i);
     hn::StoreU(hn::PromoteTo(dw, hn::UpperHalf(dh, bytes)), dw, out + i + n / 2);
-    const auto entry = hn::TableLookupBytes(high_bitmap, hn::ShiftRight<3>(bytes) & hn::Set(d, 15));
-    const auto bit = hn::TableLookupBytes(bit_in_entry, bytes & hn::Set(d, 7));
+    const auto entry =
+        hn::TableLookupBytes(high_bitmap, hn::And(hn::ShiftRight<3>(bytes), hn::Set(d, 15)));
+    const auto bit = hn::TableLookupBytes(bit_in_entry, hn::And(bytes, hn::Set(d, 7)));
     const auto high = hn::RebindMask(d, hn::Lt(hn::BitCast(di, bytes), hn::Zero(di)));
-    const auto lookups = hn::AndNot(hn::Eq(entry & bit, bit), high);
+    const auto lookups = hn::AndNot(hn::Eq(hn::And(entry, bit), bit), high);
     // Text whose high bytes mostly keep their value (Latin-1 letters in Windows-1252) seldom
     // takes this branch, text in another script nearly always: either way it is mostly guessed.
     if (!hn::AllFalse(d, lookups)) {

@@ -8,6 +8,8 @@
 
 #include <marlet_kernels/kernels.h>
 
+#include "target_ops-inl.h"
+
 HWY_BEFORE_NAMESPACE();
 namespace marlet_kernels::HWY_NAMESPACE {
 
@@ -15,8 +17,9 @@ int64_t this_target() {
   return HWY_TARGET;
 }
 
+// The bytes of the vectors the kernels take, which may be fewer than the processor's.
 size_t this_vector_bytes() {
-  return hwy::HWY_NAMESPACE::Lanes(hwy::HWY_NAMESPACE::ScalableTag<uint8_t>());
+  return hwy::HWY_NAMESPACE::Lanes(byte_tag());
 }
 
 }  // namespace marlet_kernels::HWY_NAMESPACE

@@ -13,8 +13,8 @@
 #include <marlet_kernels/kernels.h>
 #include <marlet_kernels/utf16_to_utf8_step.h>
 
-#include "mask_bits-inl.h"
 #include "reads_past_end.h"
+#include "target_ops-inl.h"
 #include "utf16_to_utf8_pack_tables.h"
 
 HWY_BEFORE_NAMESPACE();
@@ -25,7 +25,7 @@ namespace hn = hwy::HWY_NAMESPACE;
 
 namespace pack = marlet_kernels::utf16_to_utf8_pack;
 
-using D = hn::ScalableTag<uint16_t>;
+using D = unit_tag;
 using V = hn::Vec<D>;
 
 // Bit 15 of each lane is set where the unit is at least 0x80 (0x800): a saturating add.
@@ -101,18 +101,10 @@ size_t utf16_to_utf8_size_target(const uint16_t *in, size_t length) {
   return size;
 }
 
-// Nonzero where the vector holds a zero unit or a surrogate, which the plain steps take: a mask
-// of its bytes, since valgrind follows the definedness of each byte through a byte movemask (not
-// through the bit extraction of a mask of units), and the vector with the zero unit has
-// undefined lanes after the string.
+// Nonzero where the vector holds a zero unit or a surrogate, which the plain steps take (the
+// vector with the zero unit has undefined lanes after the string).
 HWY_INLINE uint64_t zero_or_surrogate(D d, V units) {
-  const auto found = hn::Or(hn::Eq(units, hn::Zero(d)), surrogates(d, units));
-#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
-  return mask_bits(d, found);  // valgrind cannot run AVX-512: the mask register as it is
-#else
-  const hn::Repartition<uint8_t, D> d8;
-  return mask_bits(d8, hn::MaskFromVec(hn::BitCast(d8, hn::VecFromMask(d, found))));
-#endif
+  return any_lane_bits(d, hn::Or(hn::Eq(units, hn::Zero(d)), surrogates(d, units)));
 }
 
 // The size as above, one aligned vector at a time so that the zero unit is searched for in the
@@ -120,7 +112,7 @@ HWY_INLINE uint64_t zero_or_surrogate(D d, V units) {
 // zero cannot fault, and none is read wholly past it: such partial reads are what valgrind
 // accepts. The sanitizers would see the bytes past the string, so they are kept out of this
 // function (as they are out of the C library's strlen).
-MARLET_READS_PAST_END utf16_measure utf16_to_utf8_measure_target(const uint16_t *in) {
+utf16_measure utf16_to_utf8_measure_target(const uint16_t *in) {
 #if defined(MARLET_SANITIZED_READS)
   size_t units = 0;
   while (in[units] != 0) ++units;
@@ -168,29 +160,26 @@ MARLET_READS_PAST_END utf16_measure utf16_to_utf8_measure_target(const uint16_t 
   return {i, bytes + sum_lanes(d, extra)};
 }
 
-// Each 16-byte block of the slots, packed by its table entry (index_of(block) gives it) and
-// stored after the last one's bytes; the blocks are taken from the register by halves, not
-// stored and loaded again. Every store writes 16 bytes, at most 15 past its own.
+// Each 16-byte block of the slots, packed by its table entry (index_of(block) gives it, counted
+// from first_block) and stored after the last one's bytes. Every store writes 16 bytes, at most
+// 15 past its own.
 template <class D8, class IndexOf>
 HWY_INLINE unsigned char *store_packed(D8 d8, hn::Vec<D8> slots, size_t first_block,
                                        const pack::packing_table &table, IndexOf index_of,
                                        unsigned char *out) {
-  if constexpr (hn::MaxLanes(D8()) <= 16) {
-    const unsigned index = index_of(first_block);
-    hn::StoreU(hn::TableLookupBytes(slots, hn::Load(d8, table.shuffle[index])), d8, out);
-    return out + table.length[index];
-  } else {
-    const hn::Half<D8> half;
-    out = store_packed(half, hn::LowerHalf(half, slots), first_block, table, index_of, out);
-    return store_packed(half, hn::UpperHalf(half, slots), first_block + hn::MaxLanes(D8()) / 32,
-                        table, index_of, out);
-  }
+  for_each_block(d8, slots, [&](auto block, size_t k) {
+    const hn::FixedTag<uint8_t, 16> d16;
+    const unsigned index = index_of(first_block + k);
+    hn::StoreU(hn::TableLookupBytes(block, hn::Load(d16, table.shuffle[index])), d16, out);
+    out += table.length[index];
+  });
+  return out;
 }
 
 // How many bytes the stores of a vector may write past its encoding: under VBMI2 a vector of
 // units below 0x800 is compressed whole, at least one byte a unit; elsewhere each 16-byte block
 // is stored on its own.
-constexpr size_t store_slop_bytes = HWY_TARGET == HWY_AVX3_DL ? hn::MaxLanes(D()) : 15;
+constexpr size_t store_slop_bytes = compresses_bytes ? hn::MaxLanes(D()) : 15;
 
 // A vector of units below 0x800: each laid out as its lead byte then its continuation byte in
 // memory order, or its ASCII byte alone.
@@ -200,20 +189,18 @@ HWY_INLINE unsigned char *encode_below_0x800(D d, V units, unsigned char *out) {
   const V two_bytes =
       hn::Or(hn::Or(hn::ShiftRight<6>(units), hn::ShiftLeft<8>(hn::And(units, hn::Set(d, 0x3F)))),
              hn::Set(d, 0x80C0));
-#if HWY_TARGET == HWY_AVX3_DL
-  // VBMI2 compresses bytes in one instruction: the low byte of each slot, and the high one of a
-  // two-byte slot.
-  const auto keep =
-      hn::MaskFromVec(hn::BitCast(d8, hn::Or(hn::VecFromMask(d, non_ascii), hn::Set(d, 0x00FF))));
-  hn::StoreU(hn::Compress(hn::BitCast(d8, hn::IfThenElse(non_ascii, two_bytes, units)), keep), d8,
-             out);
-  return out + hn::Lanes(d) + static_cast<size_t>(__builtin_popcountll(mask_bits(d, non_ascii)));
-#else
+  const auto slots = hn::BitCast(d8, hn::IfThenElse(non_ascii, two_bytes, units));
+  if constexpr (compresses_bytes) {
+    // The low byte of each slot, and the high one of a two-byte slot.
+    const auto keep =
+        hn::MaskFromVec(hn::BitCast(d8, hn::Or(hn::VecFromMask(d, non_ascii), hn::Set(d, 0x00FF))));
+    hn::StoreU(hn::Compress(slots, keep), d8, out);
+    return out + hn::Lanes(d) + static_cast<size_t>(__builtin_popcountll(mask_bits(d, non_ascii)));
+  }
   const uint64_t ascii = ~mask_bits(d, non_ascii);
   return store_packed(
-      d8, hn::BitCast(d8, hn::IfThenElse(non_ascii, two_bytes, units)), 0, pack::below_0x800,
+      d8, slots, 0, pack::below_0x800,
       [ascii](size_t block) { return static_cast<unsigned>(ascii >> (8 * block)) & 0xFF; }, out);
-#endif
 }
 
 // A vector of units without a surrogate, 4 units to a 16-byte block in 4-byte slots.
@@ -307,9 +294,8 @@ HWY_INLINE bool encode_steps_to_zero(const uint16_t *in, size_t end, size_t &i,
 // The measure's search for the zero unit, one aligned vector at a time, with the encoder's
 // vectors, while out has room for a vector's stores; the last bytes, and a string whose units
 // are off their lanes, are measured and then encoded.
-MARLET_READS_PAST_END utf16_encoding utf16_to_utf8_encode_to_zero_target(const uint16_t *in,
-                                                                         char *out_chars,
-                                                                         size_t size) {
+utf16_encoding utf16_to_utf8_encode_to_zero_target(const uint16_t *in, char *out_chars,
+                                                   size_t size) {
   auto *const start = reinterpret_cast<unsigned char *>(out_chars);
   unsigned char *out = start;
   size_t i = 0;

@@ -12,7 +12,7 @@
 #include <marlet_common/utf8_bytes.h>
 #include <marlet_kernels/kernels.h>
 
-#include "mask_bits-inl.h"
+#include "target_ops-inl.h"
 #include "utf8_to_latin_pack_tables.h"
 #include "utf8_to_latin_runs.h"
 #include "utf8_to_latin_state_machine.h"
@@ -23,25 +23,24 @@ namespace hn = hwy::HWY_NAMESPACE;
 
 #if HWY_TARGET != HWY_SCALAR
 
-using D = hn::ScalableTag<uint8_t>;
+using D = byte_tag;
 using V = hn::Vec<D>;
 
 // Every lane of a vector, as mask bits.
 HWY_INLINE uint64_t all_lanes(D d) {
+  static_assert(max_byte_lanes <= 64);
   return hn::Lanes(d) == 64 ? ~uint64_t{0} : (uint64_t{1} << hn::Lanes(d)) - 1;
 }
 
 // Writes the bytes of decoded marked in keep (ASCII bytes and second bytes; the leads are left
 // out) to out, and up to a vector's width in all; returns the count of the kept.
 HWY_INLINE size_t pack_vector(D d, V decoded, hn::Mask<D> keep_mask, uint64_t keep, uint8_t *out) {
-#if HWY_TARGET == HWY_AVX3_DL
-  // VBMI2 compresses bytes in one instruction; elsewhere Highway emulates it, slowly. Compressed
-  // in the register and stored whole, which is faster than the compressing store: the output
-  // never outruns the input, so a whole vector's store stays inside the buffer.
-  hn::StoreU(hn::Compress(decoded, keep_mask), d, out);
-  return static_cast<size_t>(__builtin_popcountll(keep));
-#else
-  (void)keep_mask;
+  if constexpr (compresses_bytes) {
+    // Compressed in the register and stored whole, which is faster than the compressing store:
+    // the output never outruns the input, so a whole vector's store stays inside the buffer.
+    hn::StoreU(hn::Compress(decoded, keep_mask), d, out);
+    return static_cast<size_t>(__builtin_popcountll(keep));
+  }
   const size_t n = hn::Lanes(d);
   // Text of two-byte characters only keeps every other byte: a plain narrowing does it.
   constexpr uint64_t odd = 0xAAAAAAAAAAAAAAAAu;
@@ -69,7 +68,6 @@ HWY_INLINE size_t pack_vector(D d, V decoded, hn::Mask<D> keep_mask, uint64_t ke
     at += utf8_to_latin_pack::tables.count[k];
   }
   return static_cast<size_t>(at - out);
-#endif
 }
 
 // Where the run decoder stands: the next input and output positions, and whether the byte
@@ -180,7 +178,10 @@ size_t decode_runs(const uint8_t *in, size_t length, size_t start, uint8_t *out,
 }
 
 size_t utf8_to_latin_target(const uint8_t *in, size_t length, uint8_t *out) {
-  return utf8_to_latin_in_runs(in, length, out, decode_runs, hn::Lanes(D()));
+  // A lambda, whose type names the decoder, so that it inlines into the driver.
+  const auto runs = [](const uint8_t *text, size_t size, size_t start, uint8_t *to,
+                       size_t *written) { return decode_runs(text, size, start, to, written); };
+  return utf8_to_latin_in_runs(in, length, out, runs, hn::Lanes(D()));
 }
 
 #else

@@ -8,8 +8,15 @@
 // them (the low 8 bits of the value), so both agree on such runs, and a run ends where a
 // sequence ends, where the state machine can take over in lead position.
 
+#include <hwy/base.h>
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+
+#include <marlet_kernels/kernels.h>
+
+#include "utf8_to_latin_state_machine.h"
 
 namespace marlet_kernels {
 
@@ -39,14 +46,37 @@ struct two_byte_block {
   uint64_t lead_at_end(unsigned width) const { return (lead >> (width - 1)) & 1; }
 };
 
-// Takes runs from in[start] on, whole blocks at a time, as long as there are any. Appends to
-// out at *written; returns the position where it stopped, always in lead position.
-using utf8_to_latin_run_decoder = size_t (*)(const uint8_t *in, size_t length, size_t start,
-                                             uint8_t *out, size_t *written);
-
-// A whole kernel: the run decoder where it can, the state machine for the rest, which includes
-// the last bytes when fewer than block_bytes are left.
-size_t utf8_to_latin_in_runs(const uint8_t *in, size_t length, uint8_t *out,
-                             utf8_to_latin_run_decoder decode_runs, size_t block_bytes);
+// A whole kernel: decode_runs(in, length, start, out, written) takes runs from in[start] on,
+// whole blocks at a time, as long as there are any, appends to out at *written and returns the
+// position where it stopped, always in lead position; the state machine takes the rest, which
+// includes the last bytes when fewer than block_bytes are left. Inlined into each target's kernel,
+// so that its run decoder inlines too.
+template <class RunDecoder>
+HWY_INLINE size_t utf8_to_latin_in_runs(const uint8_t *in, size_t length, uint8_t *out,
+                                        RunDecoder decode_runs, size_t block_bytes) {
+  size_t i = 0;
+  size_t written = 0;
+  // How far past the next sequence the state machine goes on before the run decoder is tried
+  // again. It stays 0 while the run decoder gets somewhere, so that a rare three-byte character
+  // costs one trip through the state machine; it grows each time the run decoder takes next to
+  // nothing, so that text of three-byte characters pays for a vector attempt only now and then.
+  size_t stretch = 0;
+  constexpr size_t longest_stretch = 4096;
+  constexpr size_t little_headway = 8;
+  while (i < length) {
+    if (length - i >= block_bytes) {
+      const size_t start = i;
+      i = decode_runs(in, length, i, out, &written);
+      if (i == length) break;
+      stretch =
+          i - start >= little_headway ? 0 : std::min(longest_stretch, 2 * stretch + block_bytes);
+    }
+    // Near the end the state machine finishes the text.
+    const size_t stop = length - i < 2 * block_bytes ? length : i + 1 + stretch;
+    i = utf8_to_latin_state_machine(in, length, i, stop, out, &written);
+    if (i == copy_whole_input) return copy_whole_input;
+  }
+  return written;
+}
 
 }  // namespace marlet_kernels

@@ -76,8 +76,8 @@ inline constexpr lookup first_high_table = lookup_table(nibble_of::first_high);
 inline constexpr lookup first_low_table = lookup_table(nibble_of::first_low);
 inline constexpr lookup second_high_table = lookup_table(nibble_of::second_high);
 
-// Limits for the last bytes of a vector of any width up to 128 bytes: a vector of n lanes loads
-// the last n entries.
+// Limits for the last bytes of a vector of up to 128 bytes (the kernels take at most 64): a vector
+// of n lanes loads the last n entries.
 inline constexpr size_t limit_entries = 128;
 using end_limits = std::array<uint8_t, limit_entries>;
 

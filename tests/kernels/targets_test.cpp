@@ -15,6 +15,10 @@ TEST(KernelTargets, EveryTargetIsCompiledUnlessForcedPlain) {
   const int64_t compiled = marlet_kernels::compiled_targets();
 #if defined(MARLET_FORCE_SCALAR)
   EXPECT_EQ(compiled, HWY_SCALAR);
+#elif HWY_ARCH_X86
+#if HWY_ARCH_X86_32
+  // Highway blocks AVX2 and above on 32-bit x86.
+  for (int64_t target : {HWY_SSSE3, HWY_SSE4}) {
 #else
 #if HWY_ARCH_X86_32
   // AVX-512 does not compile for 32-bit x86 (kernels/CMakeLists.txt).
@@ -26,7 +30,20 @@ TEST(KernelTargets, EveryTargetIsCompiledUnlessForcedPlain) {
   }
   // The portable fallback: SCALAR with g++, EMU128 (128-bit vectors in plain code) with clang.
   EXPECT_NE(compiled & (HWY_SCALAR | HWY_EMU128), 0);
+#elif HWY_ARCH_ARM_A64
+  // NEON is every arm64 processor's; SVE and SVE2 at any vector length, and the two of one
+  // length (SVE_256, SVE2_128). g++ compiles no fallback here, since NEON is always there.
+  for (int64_t target : {HWY_NEON, HWY_SVE, HWY_SVE2, HWY_SVE_256, HWY_SVE2_128}) {
+    EXPECT_NE(compiled & target, 0) << kernel_targets::name(target) << " is not compiled";
+  }
+#else
+  GTEST_SKIP() << "no list of targets for this architecture";
 #endif
+}
+
+// MARLET_KERNEL_TARGETS names only targets that are compiled in (or "plain").
+TEST(KernelTargets, EveryTargetAskedForExists) {
+  EXPECT_EQ(kernel_targets::unknown_chosen_names(), "") << "MARLET_KERNEL_TARGETS names them";
 }
 
 TEST(KernelTargets, ARestrictionRunsThatTargetAndTheBestComesBack) {

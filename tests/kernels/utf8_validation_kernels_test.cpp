@@ -212,6 +212,26 @@ TEST_P(Utf8ValidationKernel, OverlongLeadEndingABlockBeforeTwoByteText) {
   }
 }
 
+// In text without a byte from E0 up, a two-byte lead whose next byte is no continuation byte
+// marks a lane where only "a continuation byte is due here" holds, and a continuation byte after
+// ASCII one where only "this is a continuation byte" does: a check that tells the two apart
+// by a mask Xor that drops one side (GCC 12 at SVE_256) passes the first, at every lane.
+TEST_P(Utf8ValidationKernel, TwoByteTextWithOneSideOfAPairMissingInEachLane) {
+  const size_t block = one_fault_block();
+  for (const char *fault : {"\xC3"
+                            "a",
+                            "a\xA9", "\xC3\xC3\xA9", "\xC3\xA9\xA9"}) {
+    for (size_t at = 0; at + 3 < 3 * block; ++at) {
+      std::string text;
+      while (text.size() < at)
+        text += text.size() % 5 == 1 && text.size() + 2 <= at ? "\xC3\xA9" : "e";
+      text += fault;
+      while (text.size() < 4 * block) text += "\xC2\xA0";
+      if (!agrees(text)) return;
+    }
+  }
+}
+
 // Found by fuzzing: the empty text alone in a one-byte heap block, read past on purpose by the
 // AVX2 reading, whose load helper AddressSanitizer still instrumented.
 TEST_P(Utf8ValidationKernel, EmptyTextAloneInItsHeapBlock) {

@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -79,15 +80,18 @@ const conversion_kernels &plain() {
   return kernels;
 }
 
-// The kernels to check: every compiled target this processor runs.
+// The kernels to check: every compiled target this processor runs (of those that
+// MARLET_KERNEL_TARGETS names), reported once by name.
 std::vector<const conversion_kernels *> vector_kernels() {
   static const std::vector<conversion_kernels> all = [] {
     std::vector<conversion_kernels> runnable;
     for (int64_t target : kernel_targets::compiled()) {
-      if (kernel_targets::supported(target)) {
+      if (kernel_targets::supported(target) &&
+          kernel_targets::chosen(kernel_targets::name(target))) {
         runnable.push_back({target, kernel_targets::name(target)});
       }
     }
+    std::printf("%s\n", kernel_targets::summary().c_str());
     return runnable;
   }();
   std::vector<const conversion_kernels *> pointers;
@@ -100,6 +104,15 @@ class ConversionKernels : public testing::Test {
   void SetUp() override {
     ASSERT_FALSE(vector_kernels().empty()) << "no target runs, not even the portable one";
     RecordProperty("targets_not_run", kernel_targets::skipped_names());
+    // A target asked for by name must exist and run.
+    EXPECT_EQ(kernel_targets::unknown_chosen_names(), "") << "MARLET_KERNEL_TARGETS names them";
+    if (kernel_targets::chosen_names() != nullptr) {
+      for (int64_t target : kernel_targets::compiled()) {
+        EXPECT_TRUE(kernel_targets::supported(target) ||
+                    !kernel_targets::chosen(kernel_targets::name(target)))
+            << kernel_targets::name(target) << " was asked for, but not run";
+      }
+    }
   }
 };
 

@@ -6,6 +6,7 @@
 #include <hwy/targets.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,24 @@ inline std::string name(int64_t target) {
   return marlet_kernels::target_name(target);
 }
 
+// MARLET_KERNEL_TARGETS, when set and not empty, names the targets a run takes ("plain" for the
+// plain kernels), separated by commas, so that each can run in a process of its own and a crash
+// in one leaves the others to run; a target so named that this machine lacks fails the run.
+inline const char *chosen_names() {
+  const char *list = std::getenv("MARLET_KERNEL_TARGETS");
+  return list != nullptr && *list != '\0' ? list : nullptr;
+}
+
+// The names in MARLET_KERNEL_TARGETS that are neither "plain" nor a compiled target: a misspelt
+// one would otherwise run nothing and pass.
+inline std::string unknown_chosen_names();
+
+inline bool chosen(const std::string &target_name) {
+  const char *list = chosen_names();
+  if (list == nullptr) return true;
+  return (std::string(",") + list + ",").find("," + target_name + ",") != std::string::npos;
+}
+
 // While it lives, every dispatched kernel runs target (which must be supported).
 class only {
  public:
@@ -52,11 +71,26 @@ class only {
 inline std::string skipped_names() {
   std::string names;
   for (int64_t target : compiled()) {
-    if (supported(target)) continue;
+    if (supported(target) || !chosen(name(target))) continue;
     if (!names.empty()) names += ", ";
     names += name(target);
   }
   return names.empty() ? "none" : names;
+}
+
+inline std::string unknown_chosen_names() {
+  const char *list = chosen_names();
+  std::string unknown;
+  if (list == nullptr) return unknown;
+  const std::string names = std::string(list) + ",";
+  for (size_t from = 0, comma; (comma = names.find(',', from)) != std::string::npos;
+       from = comma + 1) {
+    const std::string one = names.substr(from, comma - from);
+    bool known = one == "plain";
+    for (int64_t target : compiled()) known = known || one == name(target);
+    if (!known) unknown += (unknown.empty() ? "" : ", ") + one;
+  }
+  return unknown;
 }
 
 }  // namespace kernel_targets
@@ -67,7 +101,7 @@ namespace kernel_targets {
 inline std::string summary() {
   std::string run;
   for (int64_t target : compiled()) {
-    if (!supported(target)) continue;
+    if (!supported(target) || !chosen(name(target))) continue;
     if (!run.empty()) run += ", ";
     run += name(target);
   }

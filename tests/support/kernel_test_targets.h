@@ -1,7 +1,8 @@
 #pragma once
 
 // Kernel tests run once on the plain kernels and once on each target the kernels are compiled
-// for; a target this processor cannot run is reported as skipped, by name.
+// for (or those that MARLET_KERNEL_TARGETS names); a target this processor cannot run is reported
+// as skipped, by name.
 
 #include <gtest/gtest.h>
 
@@ -28,8 +29,11 @@ inline void PrintTo(const under_test &kernels, std::ostream *out) {
 }
 
 inline std::vector<under_test> plain_and_every_target() {
-  std::vector<under_test> all = {{0, "plain"}};
-  for (int64_t target : compiled()) all.push_back({target, name(target)});
+  std::vector<under_test> all;
+  if (chosen("plain")) all.push_back({0, "plain"});
+  for (int64_t target : compiled()) {
+    if (chosen(name(target))) all.push_back({target, name(target)});
+  }
   return all;
 }
 
@@ -43,6 +47,7 @@ class target_test : public testing::TestWithParam<under_test> {
   void SetUp() override {
     if (GetParam().plain()) return;
     if (!supported(GetParam().target)) {
+      if (chosen_names() != nullptr) FAIL() << GetParam().name << " was asked for, but not run";
       GTEST_SKIP() << GetParam().name << " not run: this processor or its system lacks it";
     }
     hwy::SetSupportedTargetsForTest(GetParam().target);
