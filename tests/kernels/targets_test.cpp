@@ -17,10 +17,6 @@ TEST(KernelTargets, EveryTargetIsCompiledUnlessForcedPlain) {
   EXPECT_EQ(compiled, HWY_SCALAR);
 #elif HWY_ARCH_X86
 #if HWY_ARCH_X86_32
-  // Highway blocks AVX2 and above on 32-bit x86.
-  for (int64_t target : {HWY_SSSE3, HWY_SSE4}) {
-#else
-#if HWY_ARCH_X86_32
   // AVX-512 does not compile for 32-bit x86 (kernels/CMakeLists.txt).
   for (int64_t target : {HWY_SSSE3, HWY_SSE4, HWY_AVX2}) {
 #else
