@@ -294,11 +294,7 @@ TEST_F(VorelProgram, ExitStatusTellsHowTheRunEnded) {
       {{"--", "-"}, "exit\nzz\n", 0, "", ""},
       {{}, "disp(1)\n", 0, "  1\n", ""},
       {{}, "", 0, "", ""},
-      {{"--bogus"},
-       "",
-       2,
-       "",
-       "vorel: unknown or ambiguous option \"--bogus\"\nTry 'vorel --help'.\n"},
+      {{"--bogus"}, "", 2, "", "vorel: unknown option \"--bogus\"\nTry 'vorel --help'.\n"},
       {{"-e", "1", "good.vorel"},
        "",
        2,
@@ -533,7 +529,7 @@ TEST_F(VorelProgram, MessagesFollowTheLocaleAndNumbersDoNot) {
             "-e:1:1: utf8tolatin : Nombre erroné d'arguments d'entrée : attendu 1, donné 0.\n");
   ran = run_in(in_french, {"--bogus"});
   EXPECT_EQ(ran.status, 2);
-  EXPECT_EQ(ran.err, "vorel : option inconnue ou ambiguë « --bogus »\nEssayez « vorel --help ».\n");
+  EXPECT_EQ(ran.err, "vorel : option inconnue « --bogus »\nEssayez « vorel --help ».\n");
 
   // LANGUAGE alone chooses the language once the locale is not plain C.
   ran = run_in({{"LC_ALL", ""}, {"LANG", "C.UTF-8"}, {"LANGUAGE", "fr"}}, {"-e", "zz"});
