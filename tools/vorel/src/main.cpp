@@ -91,6 +91,7 @@ vorel::Outcome run_at_terminal(vorel::Interpreter &interpreter) {
   const vorel::LineSource source = [&editor](std::string &line, const char *prompt) {
     return editor.read(line, prompt);
   };
+  std::cout << vorel::banner_text();
   return vorel::run_prompt(interpreter, source, std::cout, std::cerr, true);
 }
 

@@ -97,4 +97,10 @@ std::string version_text() {
   return format(_("vorel (marlet) %s\n"), MARLET_VERSION);
 }
 
+std::string banner_text() {
+  return format(_("vorel (marlet) %s: \"help\" lists the functions, \"help NAME\" tells of one, "
+                  "\"quit\" ends.\n"),
+                MARLET_VERSION);
+}
+
 }  // namespace vorel
