@@ -728,6 +728,50 @@ TEST_F(VorelProgram, PromptMovesByWordsAndKeepsHistoryBetweenSessions) {
   EXPECT_EQ(terminal.status(), 0) << terminal.shown();
 }
 
+// A session at a terminal starts with a line that names help; Tab completes a function's name
+// and a file's inside a string; an unknown name is met with the nearest; Ctrl-C stops a long
+// display and the prompt comes back.
+TEST_F(VorelProgram, PromptNamesHelpCompletesAndStopsALongDisplay) {
+  write(".editrc", "setty -d +noflsh\n");
+  std::string many;
+  for (int i = 0; i < 300000; ++i) many += "line " + std::to_string(i) + "\n";
+  write("many_lines.txt", many);
+  Terminal terminal(dir_);
+  ASSERT_TRUE(terminal.started());
+  ASSERT_TRUE(terminal.wait_for("vorel (marlet) " MARLET_VERSION ": \"help\" lists the "
+                                "functions, \"help NAME\" tells of one, \"quit\" ends.\r\n"))
+      << terminal.shown();
+  ASSERT_TRUE(terminal.wait_for("vorel> ")) << terminal.shown();
+  // "utf8tol" and Tab: utf8tolatin; a file name inside the string, from the folder typed.
+  ASSERT_TRUE(terminal.type("x = utf8tol\t(readlines(\"" + dir_ + "/many_l\t));\r"));
+  ASSERT_TRUE(terminal.wait_for("vorel> ")) << terminal.shown();
+  ASSERT_TRUE(terminal.type("size(x)\r"));
+  ASSERT_TRUE(terminal.wait_for("ans  =\r\n  300000  1\r\n")) << terminal.shown();
+  ASSERT_TRUE(terminal.type("x\r"));
+  ASSERT_TRUE(terminal.wait_for("x  =  (300000x1 string matrix; disp(x) shows every row)\r\n"))
+      << terminal.shown();
+  ASSERT_TRUE(terminal.wait_for("  ... 299980 rows not shown ...\r\n")) << terminal.shown();
+  ASSERT_TRUE(terminal.wait_for("vorel> ")) << terminal.shown();
+  ASSERT_TRUE(terminal.type("utf8tolatn(\"a\")\r"));
+  ASSERT_TRUE(terminal.wait_for("Undefined function: utf8tolatn. Did you mean utf8tolatin?"))
+      << terminal.shown();
+  ASSERT_TRUE(terminal.wait_for("vorel> ")) << terminal.shown();
+  // All of it: Ctrl-C once it is under way stops it.
+  ASSERT_TRUE(terminal.type("disp(x)\r"));
+  ASSERT_TRUE(terminal.wait_for("\"line 1000\"")) << terminal.shown().substr(0, 2000);
+  ASSERT_TRUE(terminal.type("\x03"));
+  ASSERT_TRUE(terminal.wait_for("Interrupted."))
+      << terminal.shown().substr(terminal.shown().size() - 2000);
+  ASSERT_TRUE(terminal.wait_for("vorel> ")) << terminal.shown();
+  ASSERT_TRUE(terminal.type("disp(7)\r"));
+  ASSERT_TRUE(terminal.wait_for("  7\r\n")) << terminal.shown();
+  ASSERT_TRUE(terminal.type("exit\r"));
+  EXPECT_EQ(terminal.status(), 0);
+  // The last row was shown once, in the summary: the display that Ctrl-C stopped never got there.
+  const std::string &shown = terminal.shown();
+  EXPECT_EQ(shown.find("\"line 299999\""), shown.rfind("\"line 299999\"")) << "it ran on";
+}
+
 // Two sessions at once, each quitting in turn: the history holds the lines of both.
 TEST_F(VorelProgram, SessionsAtOnceKeepEachOthersHistory) {
   Terminal first(dir_), second(dir_);
