@@ -538,6 +538,36 @@ TEST_F(VorelProgram, MessagesFollowTheLocaleAndNumbersDoNot) {
   EXPECT_EQ(ran.err, "-e:1:1: Undefined variable: zz.\n");
 }
 
+// --help within 80 columns, here and in French; did you mean in French too.
+TEST_F(VorelProgram, HelpFitsEightyColumnsInEveryLanguage) {
+  auto widest = [](const std::string &text) {
+    std::size_t most = 0, width = 0;
+    for (const char ch : text) {
+      if (ch == '\n') {
+        most = std::max(most, width);
+        width = 0;
+      } else if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80) {
+        ++width;  // the help holds no wide character
+      }
+    }
+    return most;
+  };
+  Ran ran = run_in({{"LC_ALL", "C"}}, {"--help"});
+  EXPECT_EQ(ran.status, 0);
+  EXPECT_LE(widest(ran.out), 80u) << ran.out;
+  const marlet_test::FrenchLocale &french = marlet_test::french_locale();
+  if (french.name.empty()) GTEST_SKIP() << "no French locale, and localedef cannot make one";
+  const Environment in_french = {
+      {"LC_ALL", french.name}, {"LOCPATH", french.locpath}, {"LANGUAGE", ""}};
+  ran = run_in(in_french, {"--help"});
+  EXPECT_NE(ran.out.find("Utilisation"), std::string::npos) << ran.out;
+  EXPECT_LE(widest(ran.out), 80u) << ran.out;
+  ran = run_in(in_french, {"-e", "utf8tolatn(\"a\")"});
+  EXPECT_EQ(ran.err,
+            "-e:1:1: Fonction non d\xC3\xA9"
+            "finie : utf8tolatn. Vouliez-vous dire utf8tolatin ?\n");
+}
+
 // What cannot be written to standard output fails the statement that showed it, with a message
 // and status 1, as a failed writelines does; a run that shows nothing is not affected.
 TEST_F(VorelProgram, AFailedWriteToStandardOutputIsAnError) {
@@ -738,7 +768,7 @@ TEST_F(VorelProgram, PromptNamesHelpCompletesAndStopsALongDisplay) {
   write("many_lines.txt", many);
   Terminal terminal(dir_);
   ASSERT_TRUE(terminal.started());
-  ASSERT_TRUE(terminal.wait_for("vorel (marlet) " MARLET_VERSION ": \"help\" lists the "
+  ASSERT_TRUE(terminal.wait_for("vorel " MARLET_VERSION ": \"help\" lists the "
                                 "functions, \"help NAME\" tells of one, \"quit\" ends.\r\n"))
       << terminal.shown();
   ASSERT_TRUE(terminal.wait_for("vorel> ")) << terminal.shown();
