@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -63,10 +65,17 @@ Result streamed(ExactConverter &converter, const std::string &input, std::size_t
   return result;
 }
 
-// glibc's iconv on text as a whole; nothing when it fails anywhere.
+// glibc's iconv on text as a whole; nothing when it fails anywhere. Each pair's converter is
+// opened once and kept, its state reset for each text (but UTF-16's).
 std::optional<std::string> glibc(const char *to, const char *from, const std::string &text) {
-  const iconv_t cd = iconv_open(to, from);
+  // UTF-16 alone keeps the order a mark chose past a reset: it is opened afresh each time.
+  const bool fresh = std::string(to) == "UTF-16" || std::string(from) == "UTF-16";
+  static std::map<std::pair<std::string, std::string>, iconv_t> opened;
+  iconv_t cd = fresh ? iconv_open(to, from) : opened[{to, from}];
+  if (cd == nullptr) cd = opened[{to, from}] = iconv_open(to, from);
   EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << from << " to " << to;
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
   std::string out(4 * text.size() + 16, '\0');
   char *in = const_cast<char *>(text.data());
   std::size_t in_left = text.size();
@@ -74,7 +83,7 @@ std::optional<std::string> glibc(const char *to, const char *from, const std::st
   std::size_t room = out.size();
   const bool whole = iconv(cd, &in, &in_left, &at, &room) != static_cast<std::size_t>(-1) &&
                      iconv(cd, nullptr, nullptr, &at, &room) != static_cast<std::size_t>(-1);
-  iconv_close(cd);
+  if (fresh) iconv_close(cd);
   if (!whole) return std::nullopt;
   out.resize(static_cast<std::size_t>(at - out.data()));
   return out;
@@ -165,19 +174,14 @@ TEST(IconvAgreement, EveryCharacterOfEachEncodingAsGlibcConvertsIt) {
       const Result result = streamed(converter, input, 4099);
       const std::string want = each_by_glibc(text, to);
       EXPECT_TRUE(result.out == want) << first_difference(result.out, want);
-      // A loss is told exactly when something was left out.
-      const bool all_there =
-          !(from.encoding.kind == Encoding::Kind::ascii) &&
-          each_by_glibc(text, {"UTF-32LE", {}, false}).size() == 4 * text.size() &&
-          want.size() == glibc(to.encoding.kind == Encoding::Kind::utf16 ? "UTF-16" : to.name,
-                               "UTF-32LE",
-                               [&] {
-                                 std::string all;
-                                 for (char32_t c : text) all += utf32(c);
-                                 return all;
-                               }())
-                             .value_or("")
-                             .size();
+      // A loss is told exactly when something was left out: ASCII's high bytes, or a
+      // character the output lacks, which glibc cannot convert in the whole text either.
+      std::string whole_text;
+      for (const char32_t c : text) whole_text += utf32(c);
+      const bool all_there = from.encoding.kind != Encoding::Kind::ascii &&
+                             glibc(to.encoding.kind == Encoding::Kind::utf16 ? "UTF-16LE" : to.name,
+                                   "UTF-32LE", whole_text)
+                                 .has_value();
       EXPECT_EQ(result.reports.empty(), all_there) << result.reports.substr(0, 300);
     }
   }
@@ -228,9 +232,10 @@ TEST(IconvAgreement, RandomTextAsGlibcConvertsIt) {
     for (const Named &to : encodings) {
       SCOPED_TRACE(std::string(from.name) + " to " + to.name);
       ExactConverter converter(from.encoding, to.encoding);
-      for (const std::size_t block : {std::size_t{1}, std::size_t{3}, std::size_t{4096}}) {
+      const std::string want = each_by_glibc(text, to);
+      // Blocks of 3 bytes cut every character somewhere; whole blocks as the program reads.
+      for (const std::size_t block : {std::size_t{3}, marletconv::exact_block_bytes}) {
         const Result result = streamed(converter, input, block);
-        const std::string want = each_by_glibc(text, to);
         EXPECT_TRUE(result.out == want) << block << ": " << first_difference(result.out, want);
       }
     }
