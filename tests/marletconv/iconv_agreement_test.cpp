@@ -70,7 +70,11 @@ Result streamed(ExactConverter &converter, const std::string &input, std::size_t
 std::optional<std::string> glibc(const char *to, const char *from, const std::string &text) {
   // UTF-16 alone keeps the order a mark chose past a reset: it is opened afresh each time.
   const bool fresh = std::string(to) == "UTF-16" || std::string(from) == "UTF-16";
-  static std::map<std::pair<std::string, std::string>, iconv_t> opened;
+  static struct Opened : std::map<std::pair<std::string, std::string>, iconv_t> {
+    ~Opened() {
+      for (const auto &pair : *this) iconv_close(pair.second);
+    }
+  } opened;
   iconv_t cd = fresh ? iconv_open(to, from) : opened[{to, from}];
   if (cd == nullptr) cd = opened[{to, from}] = iconv_open(to, from);
   EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << from << " to " << to;

@@ -41,8 +41,9 @@ LineEditor::LineEditor() {
     el_set(editor_, EL_BIND, left, "ed-prev-word", nullptr);
   for (const char *right : {"\\e[1;5C", "\\e[1;3C", "\\e[5C", "\\e\\e[C"})
     el_set(editor_, EL_BIND, right, "em-next-word", nullptr);
-  el_set(editor_, EL_ADDFN, "vorel-complete", "complete a name, or a file name in a string",
-         &LineEditor::complete_word);
+  // The wide form keeps our constant names; the narrow one copies them and never frees them.
+  el_wset(editor_, EL_ADDFN, L"vorel-complete", L"complete a name, or a file name in a string",
+          &LineEditor::complete_word);
   el_set(editor_, EL_BIND, "^I", "vorel-complete", nullptr);
   el_source(editor_, nullptr);  // the user's ~/.editrc, if any, after ours
   if (const std::string path = history_file(); !path.empty()) {
