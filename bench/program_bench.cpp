@@ -167,7 +167,8 @@ void register_program_benchmarks() {
         {{iconv, "-f", "CP1252", "-t", "UTF-8"}, &corpus::utf8, 0, one_line});
   }
   // The module's own rules, as the host converts.
-  add("marletconv_to_latin", corpus_kind::french, {{marletconv, "--to-latin"}, &corpus::latin, 0});
+  // A character beyond Latin-1 is a loss, status 1, as in every mode.
+  add("marletconv_to_latin", corpus_kind::french, {{marletconv, "--to-latin"}, &corpus::latin, 1});
   add("marletconv_to_utf8", corpus_kind::french_cp1252,
       {{marletconv, "--to-utf8"}, &corpus::utf8, 0});
 }

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Sets up and builds the project, then runs the example: the vorel host program loading the
-# marletbridge plug-in and converting a file and a matrix. Needs a C++ compiler, CMake and Ninja
-# (installed when missing, see setup-debian.sh); builds in build/example, without the tests.
+# marletbridge plug-in and converting a file and a matrix; marletconv is built beside it. Needs
+# a C++ compiler, CMake and Ninja (installed when missing, see setup-debian.sh); builds in
+# build/example, without the tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dev/setup-debian.sh example
 cmake --preset example >/dev/null
 echo "building (log in build/example-build.log) ..."
 if ! cmake --build --preset example -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" \
-    --target vorel marletbridge >build/example-build.log 2>&1; then
+    --target vorel marletbridge marletconv >build/example-build.log 2>&1; then
   cat build/example-build.log
   exit 1
 fi

@@ -76,6 +76,17 @@ AVX512_TARGETS = [("utftolatin", "memcpy", "memcpy", "french", 0.40),
                   ("IsValidUTF8", "memcpy", "memcpy", "french", 0.60),
                   ("latintoutf", "memcpy", "memcpy", "french_cp1252", 0.20),
                   ("latintoutf", "icu_cp1252_to_utf8", "ICU", "french_cp1252", 15)]
+# The programs end to end on a file, against iconv(1) doing the same job: (what, ours, peer,
+# corpus). Each corpus also runs as one long line ("_one_line").
+PROGRAM_JOBS = [("UTF-8 to ISO-8859-1, leaving out what it lacks", "marletconv_utf8_to_latin1",
+                 "iconv1_utf8_to_latin1", "french"),
+                ("Windows-1252 to UTF-8", "marletconv_cp1252_to_utf8", "iconv1_cp1252_to_utf8",
+                 "french_cp1252")]
+# The module's own rules, which iconv has no counterpart for.
+PROGRAM_OWN_RULES = [("--to-latin (utftolatin)", "marletconv_to_latin", "french"),
+                     ("--to-utf8 (latintoutf)", "marletconv_to_utf8", "french_cp1252")]
+PROGRAM_SIZES = ["4KiB", "64MiB"]
+PROGRAM_ROWS = {p for job in PROGRAM_JOBS for p in job[1:3]} | {r[1] for r in PROGRAM_OWN_RULES}
 # A target set for another kind of processor than the one that ran.
 NOT_JUDGED = "not judged"
 
@@ -133,7 +144,8 @@ def load_results(path):
     corpus_runs = {}
     matrix_runs = {}
     for name in set(runs) | set(medians) | set(errors):
-        parts = name.split("/")
+        # The programs are timed in real time, which their names end with.
+        parts = name.removesuffix("/real_time").split("/")
         if parts[0] == "matrix" and len(parts) == 4:
             matrix_runs[(parts[1], parts[2], parts[3])] = summarise(name)
         elif len(parts) == 3:
@@ -177,6 +189,7 @@ THREAD_SCALING_LIMIT = 0.8
 
 
 SIZE_TITLES = {"12B": "12 B", "64B": "64 B", "4KiB": "4 KiB", "1MiB": "1 MiB", "64MiB": "64 MiB"}
+SIZE_BYTES = {"12B": 12, "64B": 64, "4KiB": 4 << 10, "1MiB": 1 << 20, "64MiB": 64 << 20}
 
 
 class Report:
@@ -229,7 +242,8 @@ class Report:
         return r["bytes_per_second"] / r["items_per_second"]
 
     def converters_present(self):
-        seen = {c for (c, _, _) in self.runs if not c.endswith(TUNED_SUFFIX)}
+        seen = {c for (c, _, _) in self.runs
+                if not c.endswith(TUNED_SUFFIX) and c not in PROGRAM_ROWS}
         return [c for c in CONVERTERS if c in seen] + sorted(seen - set(CONVERTERS))
 
     def targets(self):
@@ -358,6 +372,42 @@ def cell(report, converter, corpus, size=None):
     return fmt(report.gbps(converter, corpus, size))
 
 
+def program_ms(report, converter, corpus, size):
+    """Milliseconds per run of a program on the file, from its bytes per second."""
+    gbps = report.gbps(converter, corpus, size)
+    return SIZE_BYTES[size] / (gbps * 1e9) * 1e3 if gbps else None
+
+
+def programs_section(report, out):
+    """marletconv against iconv(1) on the same files: what a user of the programs meets."""
+    if not any(c in PROGRAM_ROWS for (c, _, _) in report.runs):
+        return
+    out("## The programs: marletconv against iconv(1), end to end")
+    out("")
+    out("Each program run as a child on the same file, its output thrown away: milliseconds per "
+        "run (start-up included), and marletconv's time over iconv's (below 1: marletconv is "
+        "faster). `one line` is the same text with its line feeds made spaces.")
+    out("")
+    out("| job | text | size | marletconv ms | iconv ms | marletconv ÷ iconv |")
+    out("|---|---|---|---:|---:|---:|")
+    for what, ours, peer, corpus in PROGRAM_JOBS:
+        for layout, name in (("lines", corpus), ("one line", corpus + "_one_line")):
+            for size in PROGRAM_SIZES:
+                a = program_ms(report, ours, name, size)
+                b = program_ms(report, peer, name, size)
+                if a is None and b is None:
+                    continue
+                out(f"| {what} | {CORPUS_TITLES.get(corpus, corpus)}, {layout} | {size} | "
+                    f"{fmt(a, 3)} | {fmt(b, 3)} | {fmt(a / b if a and b else None, 2, 'x')} |")
+    for what, ours, corpus in PROGRAM_OWN_RULES:
+        for size in PROGRAM_SIZES:
+            a = program_ms(report, ours, corpus, size)
+            if a is not None:
+                out(f"| {what} | {CORPUS_TITLES.get(corpus, corpus)}, lines | {size} | "
+                    f"{fmt(a, 3)} | — | — |")
+    out("")
+
+
 def markdown(report, source_name):
     ctx = report.context
     lines = []
@@ -387,6 +437,7 @@ def markdown(report, source_name):
         "from the same run. iconv and ICU write into a buffer made once; `utftolatin` and "
         "`latintoutf` include their allocation, released with `MyHeapFree` in each iteration.")
     out("")
+    programs_section(report, out)
 
     out("## Targets")
     out("")
@@ -522,14 +573,62 @@ def markdown(report, source_name):
 # ---------------------------------------------------------------------------------------------
 # The chart: throughput at the report's size, one panel per corpus, logarithmic GB/s.
 
+# Colours of the chart: ours, each peer, the floor, and our kernel variants, apart.
+COLOURS = {"ours": "#d95f02", "iconv": "#1b9e77", "ICU": "#7570b3", "floor": "#999999",
+           "kernel": "#fdb863"}
+# The floor the chart shows beside the library.
+CHART_FLOOR = ["memcpy", "strlen"]
+# Our library rows (not the kernel variants), in each corpus's panel: the UTF-8 ones on UTF-8,
+# latintoutf on Windows-1252.
+LIBRARY_OURS = ["utftolatin", "IsValidUTF8", "latintoutf"]
+CHART_OURS = {"french_cp1252": ["latintoutf"]}
+# The one corpus whose kernel variants the chart shows, in a panel apart.
+KERNEL_CORPUS = "french"
+
+
+def kind_of(converter):
+    if converter in LIBRARY_OURS or converter.startswith("marletconv_"):
+        return "ours"
+    if converter.startswith("iconv"):
+        return "iconv"
+    if converter.startswith("icu"):
+        return "ICU"
+    if converter in OURS:
+        return "kernel"
+    return "floor"
+
+
 def chart_rows(report):
-    """[(corpus title, [(converter, GB/s, is ours)])]"""
+    """[(panel title, [(label, value, kind)], unit)]: the programs against iconv(1) first, then
+    the library in memory against iconv, ICU and the floor for each corpus, then our kernel
+    variants apart."""
     panels = []
+    program_size = next((size for size in reversed(PROGRAM_SIZES)
+                         if report.gbps(PROGRAM_JOBS[0][1], PROGRAM_JOBS[0][3], size)), None)
+    program_bars = []
+    for what, ours, peer, corpus in PROGRAM_JOBS:
+        for converter, label in ((ours, "marletconv"), (peer, "iconv(1)")):
+            gbps = report.gbps(converter, corpus, program_size) if program_size else None
+            if gbps:
+                program_bars.append((f"{label}: {what}", gbps * 1e3, kind_of(converter)))
+    if program_bars:
+        panels.append((f"The programs end to end on a file of {SIZE_TITLES[program_size]}",
+                       program_bars, "MB/s"))
     for corpus in CORPORA:
-        bars = [(c, report.gbps(c, corpus), c in OURS) for c in report.converters_present()]
-        bars = [b for b in bars if b[1]]
+        ours = CHART_OURS.get(corpus, ["utftolatin", "IsValidUTF8"])
+        shown = [c for c in report.converters_present()
+                 if c in ours or c in CHART_FLOOR or kind_of(c) in ("iconv", "ICU")]
+        bars = [(c, report.gbps(c, corpus), kind_of(c)) for c in shown]
+        bars = [(bar_label(report, c), g, k) for c, g, k in bars if g]
         if bars:
-            panels.append((CORPUS_TITLES[corpus], bars))
+            panels.append((f"The library in memory: {CORPUS_TITLES[corpus]} ({report.size_title})",
+                           bars, "GB/s"))
+    bars = [(c, report.gbps(c, KERNEL_CORPUS), "kernel") for c in report.converters_present()
+            if kind_of(c) == "kernel"]
+    bars = [(bar_label(report, c), g, k) for c, g, k in bars if g]
+    if bars:
+        panels.append((f"Kernel variants apart: {CORPUS_TITLES[KERNEL_CORPUS]} "
+                       f"({report.size_title})", bars, "GB/s"))
     return panels
 
 
@@ -552,34 +651,36 @@ def chart_with_matplotlib(report, path):
     import matplotlib.pyplot as plt
     from matplotlib.patches import Patch
 
-    ours_colour, others_colour = "#d95f02", "#7570b3"
     panels = chart_rows(report)
-    heights = [len(bars) for _, bars in panels]
-    fig, axes = plt.subplots(len(panels), 1, figsize=(9, 0.32 * sum(heights) + 1.2 * len(panels) + 0.8),
+    heights = [len(bars) for _, bars, _ in panels]
+    fig, axes = plt.subplots(len(panels), 1,
+                             figsize=(9, 0.3 * sum(heights) + 1.1 * len(panels) + 0.8),
                              gridspec_kw={"height_ratios": heights}, squeeze=False)
-    top = max(g for _, bars in panels for _, g, _ in bars)
-    bottom = min(g for _, bars in panels for _, g, _ in bars)
-    for ax, (title, bars) in zip(axes[:, 0], panels):
-        names = [bar_label(report, b[0]) for b in bars][::-1]
+    for ax, (title, bars, unit) in zip(axes[:, 0], panels):
+        names = [b[0] for b in bars][::-1]
         values = [b[1] for b in bars][::-1]
-        colours = [ours_colour if b[2] else others_colour for b in bars][::-1]
+        colours = [COLOURS[b[2]] for b in bars][::-1]
         ax.barh(names, values, color=colours)
         ax.set_xscale("log")
-        ax.set_xlim(bottom / 2, top * 3)
-        ax.set_title(f"{title} ({report.size_title})", fontsize=10, loc="left")
+        ax.set_xlim(min(values) / 2, max(values) * 3)
+        ax.set_title(title, fontsize=10, loc="left")
+        ax.set_xlabel(f"{unit} of input (log scale)", fontsize=8)
         ax.tick_params(axis="y", labelsize=8)
         for y, v in enumerate(values):
-            ax.text(v * 1.05, y, f"{v:.2f}", va="center", fontsize=7)
+            ax.text(v * 1.05, y, f"{v:.3g}", va="center", fontsize=7)
         ax.grid(axis="x", which="major", alpha=0.3)
-    axes[-1, 0].set_xlabel("GB/s of input (log scale)")
-    axes[0, 0].legend(handles=[Patch(color=ours_colour, label="marlet [kernel target]"),
-                               Patch(color=others_colour, label="floor (memcpy, strlen) and peers")],
-                      loc="lower right", fontsize=8)
+    axes[0, 0].legend(handles=[Patch(color=COLOURS["ours"], label="marlet"),
+                               Patch(color=COLOURS["iconv"], label="glibc iconv"),
+                               Patch(color=COLOURS["ICU"], label="ICU"),
+                               Patch(color=COLOURS["floor"], label="memcpy, strlen (the floor)"),
+                               Patch(color=COLOURS["kernel"], label="marlet's kernel variants")],
+                      loc="upper left", bbox_to_anchor=(1.01, 1.0), fontsize=7)
     context = report.context
-    fig.suptitle(f"{context.get('marlet_cpu_model', 'unknown processor')}, "
+    fig.suptitle(f"{context.get('host_name', '?')}: "
+                 f"{context.get('marlet_cpu_model', 'unknown processor')}, "
                  f"{context.get('date', 'undated')[:10]}", fontsize=9, x=0.01, ha="left")
     fig.tight_layout()
-    fig.savefig(path, dpi=110)
+    fig.savefig(path, dpi=110, bbox_inches="tight")
     plt.close(fig)
 
 

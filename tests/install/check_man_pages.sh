@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Opens each installed manual page with man(1) from the installed tree alone: every page, and the
-# names that open marlet(3), show their page with the project's version in the footer. Exits 77
+# names of the functions that open the library pages, show their page with the project's version in the footer. Exits 77
 # (skipped) where man is not installed.
 #   check_man_pages.sh PREFIX MANDIR VERSION
 set -euo pipefail
@@ -20,4 +20,16 @@ check 1 marletconv MARLETCONV
 check 3 marlet MARLET
 check 3 utftolatin MARLET
 check 3 latintoutf MARLET
-echo "every page opens, marlet(3) by each function's name too"
+for name in vorel_heap MyHeapAlloc MyHeapFree VOREL_ALLOC VOREL_FREE freeArrayOfString \
+    strdup_windows vorel_heap_set_tracking vorel_heap_live_blocks vorel_heap_live_bytes \
+    vorel_heap_report_leaks; do
+  check 3 "$name" VOREL_HEAP
+done
+for name in wincompat wincompat_set_active_code_page GetACP MultiByteToWideChar \
+    WideCharToMultiByte lstrlenA SysAllocStringLen SysFreeString SysStringLen; do
+  check 3 "$name" WINCOMPAT
+done
+for name in marletbridge marletbridge_ vorel_utftolatin vorel_latintoutf; do
+  check 3 "$name" MARLETBRIDGE
+done
+echo "every page opens, and each library page by each of its functions' names too"

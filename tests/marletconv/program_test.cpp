@@ -173,7 +173,7 @@ TEST_F(Marletconv, EachLineThatLosesTextIsReported) {
   write("a.txt", "\xC5\x92uvre \xE2\x82\xAC\nfine \xC3\xA9\nbad \xC3(\n");
   write("b.txt", "ok\nx\xF0\x9F\x98\x80\n");
   const Ran ran = run({"--to-latin", "a.txt", "-", "b.txt"}, std::string("ab\0cd\n", 6));
-  EXPECT_EQ(ran.status, 0);
+  EXPECT_EQ(ran.status, 1);
   EXPECT_EQ(hex(ran.out), hex("Ruvre \nfine \xE9\nbad \nab\nok\nx\n"));
   EXPECT_EQ(ran.err,
             "a.txt:1: text lost at byte 1: U+0152 is not in Latin-1\n"
@@ -190,7 +190,7 @@ TEST_F(Marletconv, LineLeftUnconvertedIsReportedAndFailsUnderStrict) {
   const std::string report =
       "<stdin>:2: line left unconverted: byte 0xA9 at 7 cannot start a character\n";
   Ran ran = run({"--to-latin"}, "ok\n" + line + "\n");
-  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_EQ(ran.status, 1) << ran.err;
   EXPECT_EQ(hex(ran.out), hex("ok\n" + line + "\n"));
   EXPECT_EQ(ran.err, report + "marletconv: text lost on 1 line\n");
   ran = run_piped({"--to-latin", "--strict"}, "ok\n" + line + "\n");
@@ -207,7 +207,7 @@ TEST_F(Marletconv, OnlyTheFirstTenLossesAreShownThenTheTotal) {
   std::string input;
   for (int i = 0; i < 25; ++i) input += i % 2 == 0 ? "\xE2\x82\xAC\n" : "fine\n";
   const Ran ran = run({"--to-latin"}, input);
-  EXPECT_EQ(ran.status, 0);
+  EXPECT_EQ(ran.status, 1);
   std::string want;
   for (int line = 1; line <= 19; line += 2)
     want += "<stdin>:" + std::to_string(line) + ": text lost at byte 1: U+20AC is not in Latin-1\n";
@@ -218,7 +218,7 @@ TEST_F(Marletconv, OnlyTheFirstTenLossesAreShownThenTheTotal) {
 TEST_F(Marletconv, ZeroByteCutsTheLineInEitherDirection) {
   for (const char *direction : {"--to-latin", "--to-utf8"}) {
     const Ran ran = run({direction}, std::string("x\0\xE9\n\0\n", 6));
-    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(ran.status, 1);
     EXPECT_EQ(hex(ran.out), hex("x\n\n")) << direction;
     EXPECT_EQ(ran.err,
               "<stdin>:1: text lost at byte 2: a zero byte cuts the line short\n"
@@ -256,9 +256,14 @@ TEST_F(Marletconv, WrongCommandLinesExitWithStatusTwo) {
       {{"x.txt"}, "give -f and -t, or --to-latin or --to-utf8"},
       {{"--to-latin", "--to-utf8"}, "give either --to-latin or --to-utf8, not both"},
       {{"--to-latin", "-t", "CP1252"}, "give -f and -t, or --to-latin or --to-utf8, not both"},
-      {{"--to-latin", "--bogus"}, "unknown or ambiguous option \"--bogus\""},
-      {{"--to-latin", "-x"}, "unknown or ambiguous option \"-x\""},
-      {{"--to", "x.txt"}, "unknown or ambiguous option \"--to\""},
+      {{"--to-latin", "--bogus"}, "unknown option \"--bogus\""},
+      {{"--to-latin", "-x"}, "unknown option \"-x\""},
+      {{"--to", "x.txt"},
+       "option \"--to\" is ambiguous; it may be: --to-latin --to-utf8 --to-code"},
+      {{"--to-latin", "--s"}, "option \"--s\" is ambiguous; it may be: --silent --strict"},
+      {{"--to-latin", "--strict", "-c"},
+       "give --strict or -c, not both: one fails on a loss, the other asks for it"},
+      {{"-t", "LATIN1//BOGUS"}, "unknown encoding \"LATIN1//BOGUS\" (marletconv -l lists them)"},
       {{"--to-utf8", "--codepage"}, "--codepage needs a value"},
       {{"--to-utf8", "--codepage", "12x"}, "unknown code page \"12x\" (known: 874, 1250 to 1258)"},
       {{"--to-utf8", "--codepage=1234"}, "unknown code page \"1234\" (known: 874, 1250 to 1258)"},
@@ -349,12 +354,12 @@ TEST_F(Marletconv, ReportsInTheEnvironmentsLanguage) {
   if (french.name.empty()) GTEST_SKIP() << "no French locale, and localedef cannot make one";
   environment = {{"LC_ALL", french.name}, {"LOCPATH", french.locpath}, {"LANGUAGE", ""}};
   Ran ran = run({"--to-latin", "-"}, "\xC5\x92uvre\n");
-  EXPECT_EQ(ran.status, 0);
+  EXPECT_EQ(ran.status, 1);
   EXPECT_EQ(ran.err,
             "<stdin>:1: texte perdu \xC3\xA0 l'octet 1 : U+0152 n'est pas dans Latin-1\n"
             "marletconv : texte perdu sur 1 ligne\n");
   ran = run({"--to-latin", "-"}, "x\xA9\n");
-  EXPECT_EQ(ran.status, 0);
+  EXPECT_EQ(ran.status, 1);
   EXPECT_EQ(ran.err,
             "<stdin>:1: ligne laiss\xC3\xA9"
             "e non convertie : l'octet 0xA9 \xC3\xA0 2 ne peut pas "
@@ -376,6 +381,97 @@ TEST_F(Marletconv, HelpAndVersion) {
   EXPECT_EQ(ran.out, "marletconv (marlet) " MARLET_PROJECT_VERSION "\n");
   ran = run({"--help"}, "", "/dev/full");
   EXPECT_EQ(ran.status, 1);
+}
+
+// What an iconv user types: -V, --usage, --to=NAME beside --to-latin, //TRANSLIT and //IGNORE,
+// a missing file among others, and one status for a loss in every mode.
+TEST_F(Marletconv, IconvsHabitsWork) {
+  Ran ran = run({"-V"});
+  EXPECT_EQ(ran.status, 0);
+  EXPECT_EQ(ran.out, "marletconv (marlet) " MARLET_PROJECT_VERSION "\n");
+  ran = run({"--usage"});
+  EXPECT_EQ(ran.status, 0);
+  EXPECT_EQ(ran.out.rfind("Usage: marletconv [-cshlV] [-f FROM]", 0), 0u) << ran.out;
+
+  const std::string text = "C'est l'\xC5\x93uvre \xE2\x80\x94 50 \xE2\x82\xAC\n";
+  environment = {{"LC_ALL", "C"}};
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    const char *out;
+  } cases[] = {
+      {{"--to=LATIN1"}, 1, "C'est l'uvre  50 \n"},
+      {{"--to=LATIN1//TRANSLIT"}, 0, "C'est l'oeuvre -- 50 EUR\n"},
+      {{"-t", "ascii//translit"}, 0, "C'est l'oeuvre -- 50 EUR\n"},
+      {{"-t", "LATIN9//TRANSLIT"}, 0, "C'est l'\xBDuvre -- 50 \xA4\n"},
+      {{"-t", "ISO-8859-1//IGNORE"}, 1, "C'est l'uvre  50 \n"},
+      {{"-t", "ISO-8859-1//TRANSLIT//IGNORE", "-c"}, 0, "C'est l'oeuvre -- 50 EUR\n"},
+      {{"-f", "LATIN1//TRANSLIT"},
+       0,
+       "C'est l'\xC3\x85\xC2\x93uvre \xC3\xA2\xC2\x80\xC2\x94 50 "
+       "\xC3\xA2\xC2\x82\xC2\xAC\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    ran = run(c.arguments, text);
+    EXPECT_EQ(ran.status, c.status) << ran.err;
+    EXPECT_EQ(hex(ran.out), hex(c.out));
+  }
+  // glibc has only "?" for a CJK letter in Latin-1: it is left out and told of.
+  ran = run({"-t", "LATIN1//TRANSLIT"}, "x\xE6\x97\xA5y\n");
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_EQ(ran.out, "xy\n");
+  EXPECT_EQ(ran.err,
+            "<stdin>:1: text lost at byte 2: U+65E5 is not in Latin-1\n"
+            "marletconv: text lost on 1 line\n");
+
+  // A file that cannot be opened is told of, the others converted; status 1, in every mode.
+  write("a.txt", "caf\xC3\xA9\n");
+  for (const std::vector<std::string> &mode :
+       {std::vector<std::string>{"--to-latin"}, std::vector<std::string>{"-t", "LATIN1"}}) {
+    std::vector<std::string> arguments = mode;
+    arguments.insert(arguments.end(), {"a.txt", "missing.txt", "a.txt"});
+    ran = run(arguments);
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.out, "caf\xE9\ncaf\xE9\n");
+    EXPECT_EQ(ran.err, "marletconv: cannot open missing.txt: No such file or directory\n");
+    // A loss is status 1 unless -c; -s keeps quiet about it but keeps the status.
+    arguments = mode;
+    for (const auto &[option, status] :
+         {std::pair<std::string, int>{"", 1}, {"-s", 1}, {"-c", 0}}) {
+      std::vector<std::string> with = arguments;
+      if (!option.empty()) with.push_back(option);
+      ran = run(with, "\xE2\x82\xAC\n");
+      EXPECT_EQ(ran.status, status) << option << " " << mode[0];
+      EXPECT_EQ(ran.err.empty(), !option.empty()) << ran.err;
+    }
+  }
+}
+
+// Every line of --help within 80 columns, here and in French.
+TEST_F(Marletconv, HelpFitsEightyColumnsInEveryLanguage) {
+  auto widest = [](const std::string &text) {
+    std::size_t most = 0, width = 0;
+    for (const char ch : text) {
+      if (ch == '\n') {
+        most = std::max(most, width);
+        width = 0;
+      } else if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80) {
+        ++width;  // the help holds no wide character
+      }
+    }
+    return most;
+  };
+  Ran ran = run({"--help"});
+  EXPECT_LE(widest(ran.out), 80u) << ran.out;
+  EXPECT_NE(ran.out.find("Exit status, the same in every mode"), std::string::npos);
+  const marlet_test::FrenchLocale &french = marlet_test::french_locale();
+  if (french.name.empty()) GTEST_SKIP() << "no French locale, and localedef cannot make one";
+  environment = {{"LC_ALL", french.name}, {"LOCPATH", french.locpath}, {"LANGUAGE", ""}};
+  ran = run({"--help"});
+  EXPECT_NE(ran.out.find("Usage"), std::string::npos);
+  EXPECT_EQ(ran.out.find("Converts each FILE"), std::string::npos) << "not translated";
+  EXPECT_LE(widest(ran.out), 80u) << ran.out;
 }
 
 TEST_F(Marletconv, CodePageChoosesHowLatinIsRead) {
@@ -462,7 +558,8 @@ TEST_F(Marletconv, OneFaultTextsThroughTheProgramAgreeWithTheLibrary) {
     std::string want;
     for (const std::string &line : lines) want += library(to_latin, line) + "\n";
     const Ran ran = run({to_latin ? "--to-latin" : "--to-utf8", "faults.txt"});
-    EXPECT_EQ(ran.status, 0) << ran.err.substr(0, 2000);
+    // Loss fails the run in every mode.
+    EXPECT_EQ(ran.status, to_latin ? 1 : 0) << ran.err.substr(0, 2000);
     ASSERT_EQ(ran.out.size(), want.size()) << to_latin;
     EXPECT_TRUE(ran.out == want) << to_latin;
     // Only --to-latin loses text here (there is no zero byte): on the lines that utftolatin

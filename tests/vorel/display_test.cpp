@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "display.h"
+#include "error.h"
+#include "interrupt.h"
 
 namespace {
 
@@ -95,6 +100,47 @@ TEST(VorelDisplay, MatricesAlignByShownWidth) {
   EXPECT_EQ(vorel::format_body(reals), "    1  2.5\n  -10  300\n");
   EXPECT_EQ(vorel::format_body(vorel::Value()), "  []\n");
   EXPECT_EQ(vorel::format_body(vorel::Value::strings(0, 0, {})), "  [] (string)\n");
+}
+
+// A wide character takes two columns, a combining mark none, as a terminal shows them.
+TEST(VorelDisplay, WideCharactersAndMarksAlignByTheirColumns) {
+  const vorel::Value strings = vorel::Value::strings(
+      3, 2, {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "abcdef", "e\xCC\x81", "x", "y", "z"});
+  EXPECT_EQ(vorel::format_body(strings),
+            "  \"日本語\"  \"x\"\n"
+            "  \"abcdef\"  \"y\"\n"
+            "  \"e\xCC\x81\"       \"z\"\n");
+}
+
+// Many rows: the first and last ten and a line that counts the rest, and the size beside the
+// name, with the way to see it all; disp's body shows every row.
+TEST(VorelDisplay, ALargeMatrixIsSummarisedUnlessAllIsAsked) {
+  std::vector<double> numbers;
+  for (int i = 1; i <= 1000; ++i) numbers.push_back(i);
+  const vorel::Value column = vorel::Value::reals(500, 2, numbers);
+  const std::string shown = vorel::format_named("x", column);
+  std::string want = "x  =  (500x2 real matrix; disp(x) shows every row)\n";
+  for (int r = 1; r <= 10; ++r)
+    want += std::string(r < 10 ? "    " : "   ") + std::to_string(r) + "   " +
+            std::to_string(500 + r) + "\n";
+  want += "  ... 480 rows not shown ...\n";
+  for (int r = 491; r <= 500; ++r)
+    want += "  " + std::to_string(r) + (r < 500 ? "   " : "  ") + std::to_string(500 + r) + "\n";
+  EXPECT_EQ(shown, want);
+  const std::string whole = vorel::format_body(column);
+  EXPECT_EQ(std::count(whole.begin(), whole.end(), '\n'), 500);
+  // Up to 25 rows are shown whole.
+  const vorel::Value small = vorel::Value::reals(25, 1, std::vector<double>(25, 7));
+  EXPECT_EQ(vorel::format_named("s", small), "s  =\n" + vorel::format_body(small));
+}
+
+TEST(VorelDisplay, AnInterruptStopsALongDisplay) {
+  const vorel::Value many = vorel::Value::reals(100000, 1, std::vector<double>(100000, 1));
+  std::ostringstream out;
+  vorel::request_interrupt();
+  EXPECT_THROW(vorel::write_body(out, many, true), vorel::Error);
+  EXPECT_LT(out.str().size(), 1000u);
+  EXPECT_FALSE(vorel::take_interrupt());
 }
 
 }  // namespace

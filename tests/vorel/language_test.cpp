@@ -171,9 +171,27 @@ TEST(VorelLanguage, RuntimeErrorsNameTheExpression) {
       {"zz", "Error at line 1, column 1: Undefined variable: zz."},
       {"foo(1)", "Error at line 1, column 1: Undefined function: foo."},
       {"[a, b] = foo", "Error at line 1, column 10: Undefined function: foo."},
-      {"x = 1; x(1)",
-       "Error at line 1, column 8: x is a variable, not a function (vorel has no "
-       "indexing)."},
+      {"x = [\"a\" \"b\"]; x(3)",
+       "Error at line 1, column 16: x: Index #1 is out of bounds: 3 is past 2."},
+      {"x = \"a\"; x(1, 2)",
+       "Error at line 1, column 10: x: Index #2 is out of bounds: 2 is past 1."},
+      {"x = \"a\"; x(0)",
+       "Error at line 1, column 10: x: Index #1 must hold whole numbers from 1 on."},
+      {"x = \"a\"; x(1.5)",
+       "Error at line 1, column 10: x: Index #1 must hold whole numbers from 1 on."},
+      {"x = \"a\"; x(\"1\")",
+       "Error at line 1, column 10: x: Index #1 must be real, not a 1x1 string matrix."},
+      {"x = \"a\"; x(1, 1, 1)", "Error at line 1, column 10: x: One or two indices expected."},
+      // The nearest name, when one is near enough.
+      {"sise(1)", "Error at line 1, column 1: Undefined function: sise. Did you mean size?"},
+      {"x = 1; xx", "Error at line 1, column 8: Undefined variable: xx. Did you mean x?"},
+      {"ascii_of(1)", "Error at line 1, column 1: Undefined function: ascii_of."},
+      {"help(\"sise\")",
+       "Error at line 1, column 1: help: No function or variable is called sise. Did you mean "
+       "size?"},
+      {"help(1, 2)",
+       "Error at line 1, column 1: help: Wrong number of input arguments: 0 or 1 expected."},
+      {"clear(\"nothing\")", "Error at line 1, column 1: clear: No variable is called nothing."},
       {"x = 1; [a, b] = x",
        "Error at line 1, column 17: Several outputs need a function call; x is a variable."},
       {"\n  [1 \"a\"]", "Error at line 2, column 3: A matrix cannot mix strings and reals."},
@@ -413,8 +431,8 @@ TEST(VorelLanguage, HelpListsEveryFunctionALineEachAndExitEndsLikeQuit) {
     EXPECT_NE(line.find_first_not_of(' ', name_end + 1), std::string::npos) << line;
     start = end + 1;
   }
-  const std::vector<std::string> expected = {"ascii", "disp",      "exit", "help",
-                                             "quit",  "readlines", "size", "writelines"};
+  const std::vector<std::string> expected = {"ascii", "clear",     "disp", "exit", "help",
+                                             "quit",  "readlines", "size", "who",  "writelines"};
   EXPECT_EQ(names, expected);
   EXPECT_EQ(run_script("help;").out, help.out);  // shows its list even after ";"
   EXPECT_EQ(run_script("disp(1); exit; disp(2)").out, "  1\n");
@@ -426,6 +444,35 @@ TEST(VorelLanguage, HelpListsEveryFunctionALineEachAndExitEndsLikeQuit) {
 
 // An interrupt (Ctrl-C's flag) stops a program before its next statement. At the prompt it
 // abandons the rest of the line, or the statement being typed, and the session goes on.
+// A result is looked into: an element or a part of a matrix by its indices, its size, the
+// variables with who, and clear to drop them; help, clear and who take names as words too.
+TEST(VorelLanguage, ResultsAreInspectedByIndexSizeWhoAndClear) {
+  const struct {
+    const char *program;
+    const char *out;
+  } cases[] = {
+      {"x = [\"a\" \"b\"; \"c\" \"d\"]; x(2)", "ans  =\n  \"c\"\n"},
+      {"x = [\"a\" \"b\"; \"c\" \"d\"]; x(1, 2)", "ans  =\n  \"b\"\n"},
+      {"x = [\"a\" \"b\"; \"c\" \"d\"]; x([1 2], 2)", "ans  =\n  \"b\"\n  \"d\"\n"},
+      {"x = [\"a\" \"b\" \"c\"]; x([3 1])", "ans  =\n  \"c\"  \"a\"\n"},
+      {"x = [\"a\"; \"b\"; \"c\"]; y = x([3 1]); size(y)", "ans  =\n  2  1\n"},
+      {"x = [10 20; 30 40]; x(4)", "ans  =\n  40\n"},
+      {"x = [\"a\" \"b\"]; x([])", "ans  =\n  [] (string)\n"},
+      {"b = 1; a = \"x\"; who", "  a  1x1 string matrix\n  b  1x1 real matrix\n"},
+      {"b = 1; a = 2; clear(\"a\"); who", "  b  1x1 real matrix\n"},
+      {"b = 1; a = 2; clear; who", ""},
+      {"b = 1; a = 2\nclear a b\nwho", "a  =\n  2\n"},
+      {"x = 1\nhelp size", "x  =\n  1\n  size(x)  [rows cols] of a value\n"},
+      {"x = 1;\nhelp x", "  x is a variable: a 1x1 real matrix\n"},
+      {"help(\"who\")", "  who  lists the variables, with their sizes\n"},
+  };
+  for (const auto &c : cases) {
+    const Result run = run_script(c.program);
+    EXPECT_EQ(run.err, "") << c.program;
+    EXPECT_EQ(run.out, c.out) << c.program;
+  }
+}
+
 TEST(VorelLanguage, AnInterruptAbandonsTheStatementAndThePromptGoesOn) {
   std::ostringstream out, err;
   vorel::Interpreter interpreter(out);

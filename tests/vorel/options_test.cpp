@@ -63,8 +63,8 @@ TEST(VorelOptions, RejectsCommandLinesItCannotUse) {
     std::vector<std::string> arguments;
     const char *message;
   } cases[] = {
-      {{"--frobnicate"}, "unknown or ambiguous option \"--frobnicate\""},
-      {{"-x"}, "unknown or ambiguous option \"-x\""},
+      {{"--frobnicate"}, "unknown option \"--frobnicate\""},
+      {{"-x"}, "unknown option \"-x\""},
       {{"-e"}, "-e needs a value"},
       {{"-e", "1", "file"}, "give either -e CODE or a FILE"},
       {{"a", "b"}, "only one program file can be run"},

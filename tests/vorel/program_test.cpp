@@ -294,11 +294,7 @@ TEST_F(VorelProgram, ExitStatusTellsHowTheRunEnded) {
       {{"--", "-"}, "exit\nzz\n", 0, "", ""},
       {{}, "disp(1)\n", 0, "  1\n", ""},
       {{}, "", 0, "", ""},
-      {{"--bogus"},
-       "",
-       2,
-       "",
-       "vorel: unknown or ambiguous option \"--bogus\"\nTry 'vorel --help'.\n"},
+      {{"--bogus"}, "", 2, "", "vorel: unknown option \"--bogus\"\nTry 'vorel --help'.\n"},
       {{"-e", "1", "good.vorel"},
        "",
        2,
@@ -533,13 +529,43 @@ TEST_F(VorelProgram, MessagesFollowTheLocaleAndNumbersDoNot) {
             "-e:1:1: utf8tolatin : Nombre erroné d'arguments d'entrée : attendu 1, donné 0.\n");
   ran = run_in(in_french, {"--bogus"});
   EXPECT_EQ(ran.status, 2);
-  EXPECT_EQ(ran.err, "vorel : option inconnue ou ambiguë « --bogus »\nEssayez « vorel --help ».\n");
+  EXPECT_EQ(ran.err, "vorel : option inconnue « --bogus »\nEssayez « vorel --help ».\n");
 
   // LANGUAGE alone chooses the language once the locale is not plain C.
   ran = run_in({{"LC_ALL", ""}, {"LANG", "C.UTF-8"}, {"LANGUAGE", "fr"}}, {"-e", "zz"});
   EXPECT_EQ(ran.err, "-e:1:1: Variable non définie : zz.\n");
   ran = run_in({{"LC_ALL", "C"}, {"LANGUAGE", ""}}, {"-e", "zz"});
   EXPECT_EQ(ran.err, "-e:1:1: Undefined variable: zz.\n");
+}
+
+// --help within 80 columns, here and in French; did you mean in French too.
+TEST_F(VorelProgram, HelpFitsEightyColumnsInEveryLanguage) {
+  auto widest = [](const std::string &text) {
+    std::size_t most = 0, width = 0;
+    for (const char ch : text) {
+      if (ch == '\n') {
+        most = std::max(most, width);
+        width = 0;
+      } else if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80) {
+        ++width;  // the help holds no wide character
+      }
+    }
+    return most;
+  };
+  Ran ran = run_in({{"LC_ALL", "C"}}, {"--help"});
+  EXPECT_EQ(ran.status, 0);
+  EXPECT_LE(widest(ran.out), 80u) << ran.out;
+  const marlet_test::FrenchLocale &french = marlet_test::french_locale();
+  if (french.name.empty()) GTEST_SKIP() << "no French locale, and localedef cannot make one";
+  const Environment in_french = {
+      {"LC_ALL", french.name}, {"LOCPATH", french.locpath}, {"LANGUAGE", ""}};
+  ran = run_in(in_french, {"--help"});
+  EXPECT_NE(ran.out.find("Utilisation"), std::string::npos) << ran.out;
+  EXPECT_LE(widest(ran.out), 80u) << ran.out;
+  ran = run_in(in_french, {"-e", "utf8tolatn(\"a\")"});
+  EXPECT_EQ(ran.err,
+            "-e:1:1: Fonction non d\xC3\xA9"
+            "finie : utf8tolatn. Vouliez-vous dire utf8tolatin ?\n");
 }
 
 // What cannot be written to standard output fails the statement that showed it, with a message
@@ -730,6 +756,50 @@ TEST_F(VorelProgram, PromptMovesByWordsAndKeepsHistoryBetweenSessions) {
   ASSERT_TRUE(terminal.wait_for("y  =\r\n  312\r\n")) << terminal.shown();
   ASSERT_TRUE(terminal.type("exit\r"));
   EXPECT_EQ(terminal.status(), 0) << terminal.shown();
+}
+
+// A session at a terminal starts with a line that names help; Tab completes a function's name
+// and a file's inside a string; an unknown name is met with the nearest; Ctrl-C stops a long
+// display and the prompt comes back.
+TEST_F(VorelProgram, PromptNamesHelpCompletesAndStopsALongDisplay) {
+  write(".editrc", "setty -d +noflsh\n");
+  std::string many;
+  for (int i = 0; i < 300000; ++i) many += "line " + std::to_string(i) + "\n";
+  write("many_lines.txt", many);
+  Terminal terminal(dir_);
+  ASSERT_TRUE(terminal.started());
+  ASSERT_TRUE(terminal.wait_for("vorel " MARLET_VERSION ": \"help\" lists the "
+                                "functions, \"help NAME\" tells of one, \"quit\" ends.\r\n"))
+      << terminal.shown();
+  ASSERT_TRUE(terminal.wait_for("vorel> ")) << terminal.shown();
+  // "utf8tol" and Tab: utf8tolatin; a file name inside the string, from the folder typed.
+  ASSERT_TRUE(terminal.type("x = utf8tol\t(readlines(\"" + dir_ + "/many_l\t));\r"));
+  ASSERT_TRUE(terminal.wait_for("vorel> ")) << terminal.shown();
+  ASSERT_TRUE(terminal.type("size(x)\r"));
+  ASSERT_TRUE(terminal.wait_for("ans  =\r\n  300000  1\r\n")) << terminal.shown();
+  ASSERT_TRUE(terminal.type("x\r"));
+  ASSERT_TRUE(terminal.wait_for("x  =  (300000x1 string matrix; disp(x) shows every row)\r\n"))
+      << terminal.shown();
+  ASSERT_TRUE(terminal.wait_for("  ... 299980 rows not shown ...\r\n")) << terminal.shown();
+  ASSERT_TRUE(terminal.wait_for("vorel> ")) << terminal.shown();
+  ASSERT_TRUE(terminal.type("utf8tolatn(\"a\")\r"));
+  ASSERT_TRUE(terminal.wait_for("Undefined function: utf8tolatn. Did you mean utf8tolatin?"))
+      << terminal.shown();
+  ASSERT_TRUE(terminal.wait_for("vorel> ")) << terminal.shown();
+  // All of it: Ctrl-C once it is under way stops it.
+  ASSERT_TRUE(terminal.type("disp(x)\r"));
+  ASSERT_TRUE(terminal.wait_for("\"line 1000\"")) << terminal.shown().substr(0, 2000);
+  ASSERT_TRUE(terminal.type("\x03"));
+  ASSERT_TRUE(terminal.wait_for("Interrupted."))
+      << terminal.shown().substr(terminal.shown().size() - 2000);
+  ASSERT_TRUE(terminal.wait_for("vorel> ")) << terminal.shown();
+  ASSERT_TRUE(terminal.type("disp(7)\r"));
+  ASSERT_TRUE(terminal.wait_for("  7\r\n")) << terminal.shown();
+  ASSERT_TRUE(terminal.type("exit\r"));
+  EXPECT_EQ(terminal.status(), 0);
+  // The last row was shown once, in the summary: the display that Ctrl-C stopped never got there.
+  const std::string &shown = terminal.shown();
+  EXPECT_EQ(shown.find("\"line 299999\""), shown.rfind("\"line 299999\"")) << "it ran on";
 }
 
 // Two sessions at once, each quitting in turn: the history holds the lines of both.

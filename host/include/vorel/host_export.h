@@ -1,9 +1,9 @@
 #pragma once
 
-// What every header of the host shares, so that each compiles on its own, as C (C99 and later)
-// and as C++: the mark on the host library's interface, C linkage for C++ includers, the promise
-// to C++ callers that no exception leaves the interface, and a compile-time check of the records'
-// layout.
+/* What every header of the host shares, so that each compiles on its own, as C (C89 and later)
+ * and as C++: the mark on the host library's interface, C linkage for C++ includers, the promise
+ * to C++ callers that no exception leaves the interface, and a compile-time check of the records'
+ * layout. */
 
 #if defined(__GNUC__)
 #define VOREL_HOST_API __attribute__((visibility("default")))
@@ -21,8 +21,8 @@
 #define VOREL_NOEXCEPT
 #endif
 
-// Every includer checks the layout, C99 included, which has no static assertion of its own: there
-// a failed check is an array of negative size.
+/* Every includer checks the layout, C89 and C99 included, which have no static assertion of its
+ * own: there a failed check is an array of negative size. */
 #if defined(__cplusplus)
 #define VOREL_LAYOUT_CHECK(condition, message) static_assert(condition, message)
 #elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L

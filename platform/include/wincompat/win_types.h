@@ -1,7 +1,7 @@
 #pragma once
 
-// The few Windows scalar types that the code-page and OLE string services speak in. WCHAR is a
-// UTF-16 unit, 16 bits wide as on Windows (wchar_t is 32 bits here).
+/* The few Windows scalar types that the code-page and OLE string services speak in. WCHAR is a
+ * UTF-16 unit, 16 bits wide as on Windows (wchar_t is 32 bits here). */
 
 #include <stdint.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-// What every header of the platform layer shares, so that each compiles on its own, as C (C99 and
-// later) and as C++: the mark on the library's interface, C linkage for C++ includers, and the
-// promise to C++ callers that no exception leaves the interface.
+/* What every header of the platform layer shares, so that each compiles on its own, as C (C89 and
+ * later) and as C++: the mark on the library's interface, C linkage for C++ includers, and the
+ * promise to C++ callers that no exception leaves the interface. */
 
 #if defined(__GNUC__)
 #define WINCOMPAT_API __attribute__((visibility("default")))

@@ -2,7 +2,8 @@
 
 // Command lines parsed with getopt_long, as their users already type them: options and operands
 // in any order, "--" before operands that start with "-", "-oFILE" and "-o FILE", "--name=VALUE"
-// and "--name VALUE", and any unambiguous beginning of a long name.
+// and "--name VALUE", and any unambiguous beginning of a long name (with "=VALUE", a beginning
+// that only one option taking a value fits).
 
 #include <stdexcept>
 #include <string>
@@ -41,8 +42,8 @@ std::string message_with(const char *format, const std::string &text);
 // throws UsageError for another value.
 unsigned code_page_option(const std::string &value);
 
-// Parses arguments (without the program's name). Throws UsageError for an unknown or ambiguous
-// option, or one that lacks its value.
+// Parses arguments (without the program's name). Throws UsageError for an unknown option, an
+// ambiguous one (naming the options it may be), or one that lacks its value.
 ParsedCommandLine parse_command_line(const std::vector<std::string> &arguments,
                                      const std::vector<KnownOption> &known_options);
 

@@ -8,6 +8,22 @@ namespace {
 
 constexpr unsigned code_pages[] = {874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258};
 
+struct NamedEncoding {
+  Encoding::Kind kind;
+  const char *names[7];  // the usual one first; null after the last
+};
+
+// As iconv names them.
+constexpr NamedEncoding named_encodings[] = {
+    {Encoding::Kind::utf8, {"UTF-8", "UTF8"}},
+    {Encoding::Kind::latin1, {"ISO-8859-1", "ISO8859-1", "ISO_8859-1", "LATIN1", "LATIN-1", "L1"}},
+    {Encoding::Kind::ascii, {"ASCII", "US-ASCII", "ANSI_X3.4-1968", "ISO646-US", "646"}},
+    {Encoding::Kind::latin9, {"ISO-8859-15", "ISO8859-15", "ISO_8859-15", "LATIN9", "LATIN-9"}},
+    {Encoding::Kind::utf16, {"UTF-16", "UTF16"}},
+    {Encoding::Kind::utf16le, {"UTF-16LE", "UTF16LE"}},
+    {Encoding::Kind::utf16be, {"UTF-16BE", "UTF16BE"}},
+};
+
 bool same_name(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -29,29 +45,28 @@ std::optional<unsigned> find_code_page(std::string_view name) {
 }
 
 std::optional<Encoding> find_encoding(std::string_view name) {
-  for (const char *utf8 : {"UTF-8", "UTF8"})
-    if (same_name(name, utf8)) return Encoding{Encoding::Kind::utf8, 0};
-  for (const char *latin1 : {"ISO-8859-1", "ISO8859-1", "ISO_8859-1", "LATIN1", "LATIN-1", "L1"})
-    if (same_name(name, latin1)) return Encoding{Encoding::Kind::latin1, 0};
+  for (const NamedEncoding &named : named_encodings)
+    for (const char *const *known = named.names; *known != nullptr; ++known)
+      if (same_name(name, *known)) return Encoding{named.kind, 0};
   if (const std::optional<unsigned> page = find_code_page(name))
     return Encoding{Encoding::Kind::code_page, *page};
   return std::nullopt;
 }
 
 std::string encoding_name(const Encoding &encoding) {
-  switch (encoding.kind) {
-    case Encoding::Kind::utf8:
-      return "UTF-8";
-    case Encoding::Kind::latin1:
-      return "ISO-8859-1";
-    case Encoding::Kind::code_page:
-      break;
-  }
-  return "CP" + std::to_string(encoding.code_page);
+  if (encoding.kind == Encoding::Kind::code_page) return "CP" + std::to_string(encoding.code_page);
+  for (const NamedEncoding &named : named_encodings)
+    if (named.kind == encoding.kind) return named.names[0];
+  return "";
 }
 
 std::string encoding_list() {
-  std::string list = "UTF-8 UTF8\nISO-8859-1 ISO8859-1 ISO_8859-1 LATIN1 LATIN-1 L1\n";
+  std::string list;
+  for (const NamedEncoding &named : named_encodings) {
+    for (const char *const *known = named.names; *known != nullptr; ++known)
+      list += std::string(*known) + " ";
+    list.back() = '\n';
+  }
   for (const unsigned page : code_pages) {
     const std::string number = std::to_string(page);
     list += "CP" + number + " WINDOWS-" + number + " " + number + "\n";

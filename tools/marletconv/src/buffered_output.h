@@ -19,6 +19,8 @@ class BufferedOutput {
     buffer_[used_++] = byte;
     return error_ == 0;
   }
+  // A write has failed.
+  bool failed() const { return error_ != 0; }
   // Writes what the buffer holds.
   bool flush();
 

@@ -30,7 +30,8 @@ bool convert_input(LineConversion &conversion, int fd, const std::string &input,
   unsigned long long number = 0;  // of the line being read or converted
   try {
     if (!conversion.direction) {
-      if (!conversion.exact) conversion.exact.emplace(conversion.from, conversion.to);
+      if (!conversion.exact)
+        conversion.exact.emplace(conversion.from, conversion.to, conversion.transliterate);
       return convert_stream_exactly(*conversion.exact, fd, input, output, losses, errors);
     }
     LineReader reader(fd);

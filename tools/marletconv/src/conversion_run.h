@@ -21,6 +21,7 @@ namespace marletconv {
 struct LineConversion {
   std::optional<Direction> direction;
   program_support::Encoding from, to;
+  bool transliterate = false;  // //TRANSLIT
   std::optional<ExactConverter> exact;
 };
 

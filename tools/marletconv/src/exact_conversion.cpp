@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+
+#include <iconv.h>
 
 #include <marlet_common/utf8_bytes.h>
 #include <wincompat/codepage.h>
 
+#include "utf16_text.h"
 #include "utf8_character.h"
 
 namespace marletconv {
@@ -47,9 +51,28 @@ char *put_utf8(char32_t c, char *out) {
   return out;
 }
 
+// Where ISO-8859-15 differs from ISO-8859-1: its byte, and the character there.
+constexpr struct {
+  unsigned char byte;
+  char16_t unit;
+} latin9_changes[] = {{0xA4, 0x20AC}, {0xA6, 0x0160}, {0xA8, 0x0161}, {0xB4, 0x017D},
+                      {0xB8, 0x017E}, {0xBC, 0x0152}, {0xBD, 0x0153}, {0xBE, 0x0178}};
+
+// The name glibc's iconv gives a single-byte encoding.
+std::string iconv_name(const Encoding &encoding) {
+  return encoding.kind == Encoding::Kind::code_page && encoding.code_page == 874
+             ? "WINDOWS-874"
+             : program_support::encoding_name(encoding);
+}
+
 }  // namespace
 
-ExactConverter::ExactConverter(Encoding from, Encoding to) : from_(from), to_(to) {
+ExactConverter::ExactConverter(Encoding from, Encoding to, bool transliterate)
+    : input_(from), output_(to), from_(from), to_(to) {
+  // UTF-16 is converted as the UTF-8 it is decoded to and encoded from.
+  if (from_.is_utf16()) from_ = Encoding{Encoding::Kind::utf8, 0};
+  if (to_.is_utf16()) to_ = Encoding{Encoding::Kind::utf8, 0};
+  start_input();
   if (from_.kind != Encoding::Kind::utf8) {
     // Every byte's character, as the platform decodes the page (Latin-1: the byte's value).
     WCHAR units[256];
@@ -60,15 +83,31 @@ ExactConverter::ExactConverter(Encoding from, Encoding to) : from_(from), to_(to
     }
     if (from_.kind == Encoding::Kind::code_page)
       MultiByteToWideChar(from_.code_page, 0, bytes, 256, units, 256);
+    if (from_.kind == Encoding::Kind::latin9)
+      for (const auto &change : latin9_changes) units[change.byte] = change.unit;
     for (int b = 0; b < 256; ++b) {
+      if (from_.kind == Encoding::Kind::ascii && b >= 0x80) {
+        code_point_of_byte_[b] = no_character;
+        utf8_of_byte_[b].length = 0;
+        input_has_gaps_ = true;
+        continue;
+      }
       code_point_of_byte_[b] = units[b];
       char *end = put_utf8(units[b], utf8_of_byte_[b].bytes);
       utf8_of_byte_[b].length = static_cast<unsigned char>(end - utf8_of_byte_[b].bytes);
     }
   }
-  if (to_.kind == Encoding::Kind::latin1) {
+  if (to_.kind == Encoding::Kind::latin1 || to_.kind == Encoding::Kind::latin9 ||
+      to_.kind == Encoding::Kind::ascii) {
     byte_of_.assign(0x10000, -1);
-    for (int u = 0; u < 0x100; ++u) byte_of_[u] = static_cast<std::int16_t>(u);
+    const int end = to_.kind == Encoding::Kind::ascii ? 0x80 : 0x100;
+    for (int u = 0; u < end; ++u) byte_of_[u] = static_cast<std::int16_t>(u);
+    if (to_.kind == Encoding::Kind::latin9) {
+      for (const auto &change : latin9_changes) {
+        byte_of_[change.byte] = -1;
+        byte_of_[change.unit] = change.byte;
+      }
+    }
   } else if (to_.kind == Encoding::Kind::code_page) {
     // Every unit of the Basic Multilingual Plane but the surrogates (a pair of which would be
     // one character) through the platform's encoder at once; a '?' that does not stand for '?'
@@ -92,6 +131,38 @@ ExactConverter::ExactConverter(Encoding from, Encoding to) : from_(from), to_(to
       for (std::size_t i = 0; i < page.count; ++i) byte_of_[page.first[i].unit] = decomposed;
     }
   }
+  if (transliterate && to_.kind != Encoding::Kind::utf8) {
+    const iconv_t cd = iconv_open((iconv_name(to_) + "//TRANSLIT").c_str(), "UTF-8");
+    if (cd != reinterpret_cast<iconv_t>(-1)) transliterator_ = cd;
+  }
+}
+
+ExactConverter::~ExactConverter() {
+  if (transliterator_ != nullptr) iconv_close(static_cast<iconv_t>(transliterator_));
+}
+
+bool ExactConverter::put_transliterated(char32_t c, char *&out) {
+  auto found = transliterations_.find(c);
+  if (found == transliterations_.end()) {
+    char utf8[4];
+    char *in = utf8;
+    std::size_t in_left = static_cast<std::size_t>(put_utf8(c, utf8) - utf8);
+    char written[4 * longest_transliteration];
+    char *at = written;
+    std::size_t room = sizeof written;
+    const auto cd = static_cast<iconv_t>(transliterator_);
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    const bool whole = iconv(cd, &in, &in_left, &at, &room) != static_cast<std::size_t>(-1) &&
+                       iconv(cd, nullptr, nullptr, &at, &room) != static_cast<std::size_t>(-1);
+    std::string text(written, static_cast<std::size_t>(at - written));
+    // glibc's own default for a character it knows nothing for tells nothing of it.
+    if (!whole || text == "?" || text.size() > longest_transliteration) text.clear();
+    found = transliterations_.emplace(c, std::move(text)).first;
+  }
+  if (found->second.empty()) return false;
+  std::memcpy(out, found->second.data(), found->second.size());
+  out += found->second.size();
+  return true;
 }
 
 char *ExactConverter::reserve(std::size_t bytes) {
@@ -103,13 +174,14 @@ char *ExactConverter::reserve(std::size_t bytes) {
   return buffer_.get();
 }
 
-inline bool ExactConverter::put_single_byte(char32_t c, char *&out) const {
+inline bool ExactConverter::put_single_byte(char32_t c, char *&out) {
   const int byte = c < 0x10000 ? byte_of_[c] : -1;
   if (byte >= 0) {
     *out++ = static_cast<char>(byte);
     return true;
   }
-  return byte == decomposed && put_decomposed(c, out);
+  if (byte == decomposed && put_decomposed(c, out)) return true;
+  return transliterator_ != nullptr && c != no_character && put_transliterated(c, out);
 }
 
 bool ExactConverter::put_decomposed(char32_t c, char *&out) const {
@@ -125,15 +197,23 @@ bool ExactConverter::put_decomposed(char32_t c, char *&out) const {
 
 void ExactConverter::lost(LossKind kind, std::size_t at, char32_t code_point, Loss &loss) const {
   if (loss.kind != LossKind::none) return;
-  loss.kind = kind == LossKind::not_in_page && to_.kind == Encoding::Kind::latin1
-                  ? LossKind::beyond_latin1
-                  : kind;
+  loss.kind = kind;
+  if (kind == LossKind::not_in_page && to_.kind == Encoding::Kind::latin1)
+    loss.kind = LossKind::beyond_latin1;
+  else if (kind == LossKind::not_in_page && to_.kind != Encoding::Kind::code_page)
+    loss.kind = LossKind::not_in_encoding;
+  if (kind == LossKind::not_in_page && code_point == no_character)
+    loss.kind = LossKind::no_character;
+  if (loss.kind == LossKind::not_in_encoding)
+    loss.encoding = output_.kind == Encoding::Kind::ascii ? "ASCII" : "ISO-8859-15";
+  if (loss.kind == LossKind::no_character) loss.encoding = "ASCII";
+  if (kind == LossKind::malformed && input_.is_utf16()) loss.encoding = "UTF-16";
   loss.byte = at + 1;
   loss.code_point = code_point;
   loss.code_page = to_.code_page;
 }
 
-void ExactConverter::from_single_byte_to_utf8(const unsigned char *in, std::size_t n) {
+void ExactConverter::from_single_byte_to_utf8(const unsigned char *in, std::size_t n, Loss &loss) {
   char *const start = reserve(3 * n + 8);
   char *out = start;
   std::size_t i = 0;
@@ -155,13 +235,15 @@ void ExactConverter::from_single_byte_to_utf8(const unsigned char *in, std::size
       const Utf8Form &form = utf8_of_byte_[in[i]];
       std::memcpy(out, form.bytes, 3);  // the buffer always has room for three
       out += form.length;
+      if (input_has_gaps_ && form.length == 0) lost(LossKind::not_in_page, i, no_character, loss);
     }
   }
   size_ = static_cast<std::size_t>(out - start);
 }
 
 void ExactConverter::from_utf8(const unsigned char *in, std::size_t n, Loss &loss) {
-  char *const start = reserve(n + 8);  // no character grows
+  // No character grows, but for a transliteration.
+  char *const start = reserve(transliterator_ != nullptr ? longest_transliteration * n + 8 : n + 8);
   char *out = start;
   const bool to_utf8 = to_.kind == Encoding::Kind::utf8;
   for (std::size_t i = 0; i < n;) {
@@ -197,8 +279,10 @@ void ExactConverter::from_utf8(const unsigned char *in, std::size_t n, Loss &los
 }
 
 void ExactConverter::between_single_bytes(const unsigned char *in, std::size_t n, Loss &loss) {
-  // A byte may become a letter and two marks.
-  char *const start = reserve(decompositions_ != nullptr ? 3 * n : n);
+  // A byte may become a letter and two marks, or a transliteration.
+  char *const start = reserve(transliterator_ != nullptr   ? longest_transliteration * n
+                              : decompositions_ != nullptr ? 3 * n
+                                                           : n);
   char *out = start;
   for (std::size_t i = 0; i < n; ++i) {
     const char32_t c = code_point_of_byte_[in[i]];
@@ -213,9 +297,25 @@ void ExactConverter::convert(const char *line, std::size_t n, Loss &loss) {
   if (from_.kind == Encoding::Kind::utf8)
     from_utf8(in, n, loss);
   else if (to_.kind == Encoding::Kind::utf8)
-    from_single_byte_to_utf8(in, n);
+    from_single_byte_to_utf8(in, n, loss);
   else
     between_single_bytes(in, n, loss);
+  result_ = buffer_.get();
+  if (output_.is_utf16()) to_utf16();
+}
+
+void ExactConverter::to_utf16() {
+  if (size_ == 0) return;  // the mark waits for the first character
+  const std::size_t room = utf16_room(size_);
+  if (room > utf16_capacity_) {
+    utf16_.reset(new char[room]);
+    utf16_capacity_ = room;
+  }
+  const char *end = encode_utf16(reinterpret_cast<const unsigned char *>(buffer_.get()), size_,
+                                 output_.kind == Encoding::Kind::utf16be, mark_due_, utf16_.get());
+  mark_due_ = false;
+  result_ = utf16_.get();
+  size_ = static_cast<std::size_t>(end - result_);
 }
 
 }  // namespace marletconv

@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include <file_io.h>
 #include <marlet_common/utf8_bytes.h>
+
+#include "utf16_text.h"
 
 namespace marletconv {
 
@@ -34,7 +37,17 @@ std::size_t safe_end(const unsigned char *text, std::size_t n, bool from_utf8) {
 bool convert_stream_exactly(ExactConverter &converter, int fd, const std::string &input,
                             Output output, LossReport &losses, std::FILE *errors,
                             std::size_t block_bytes) {
-  std::unique_ptr<unsigned char[]> block(new unsigned char[block_bytes + longest_sequence]);
+  // UTF-16 is read into a block of its own and decoded into the block that is converted.
+  std::optional<Utf16Decoder> utf16;
+  std::unique_ptr<unsigned char[]> raw;
+  std::size_t converted_bytes = block_bytes;
+  if (converter.input().is_utf16()) {
+    utf16.emplace(converter.input().kind);
+    raw.reset(new unsigned char[block_bytes]);
+    converted_bytes = 3 * (block_bytes + 2) / 2 + 4;
+  }
+  converter.start_input();
+  std::unique_ptr<unsigned char[]> block(new unsigned char[converted_bytes + longest_sequence]);
   std::size_t kept = 0;         // bytes carried over from the last block
   unsigned long long line = 1;  // the line being converted
   std::size_t line_offset = 0;  // bytes of it converted before this piece
@@ -56,12 +69,18 @@ bool convert_stream_exactly(ExactConverter &converter, int fd, const std::string
     return false;
   };
   for (;;) {
-    const ssize_t got = program_support::read_some(fd, block.get() + kept, block_bytes);
+    const ssize_t got =
+        program_support::read_some(fd, utf16 ? raw.get() : block.get() + kept, block_bytes);
     if (got < 0) {
       report_cannot_read(errors, input);
       return false;
     }
-    const std::size_t n = kept + static_cast<std::size_t>(got);
+    const bool at_end = got == 0;
+    std::size_t fresh = static_cast<std::size_t>(got);  // bytes to convert that were not kept
+    // At the end the decoder hands over what it held back, as ill-formed.
+    if (utf16)
+      fresh = utf16->decode(raw.get(), fresh, at_end, reinterpret_cast<char *>(block.get() + kept));
+    const std::size_t n = kept + fresh;
     const unsigned char *text = block.get();
     std::size_t at = 0;
     // The whole lines of the block in one piece (a line feed is ASCII, in every encoding here
@@ -91,9 +110,9 @@ bool convert_stream_exactly(ExactConverter &converter, int fd, const std::string
       line_reported = false;
     }
     // The rest of the block belongs to a line that goes on, or, at the end, to the last line.
-    const std::size_t cut = got == 0 ? n : at + safe_end(text + at, n - at, converter.reads_utf8());
+    const std::size_t cut = at_end ? n : at + safe_end(text + at, n - at, converter.reads_utf8());
     if (cut > at && !convert(text + at, cut - at)) return cannot_write();
-    if (got == 0) return true;
+    if (at_end) return true;
     kept = n - cut;
     std::memmove(block.get(), text + cut, kept);
   }

@@ -11,11 +11,13 @@ enum class Direction { to_latin, to_utf8 };
 
 enum class LossKind {
   none,
-  beyond_latin1,  // a well-formed character above U+00FF: dropped, or only its low 8 bits kept
-  malformed,      // a malformed, overlong or cut-short sequence, dropped
-  zero_byte,      // a zero byte, at which the line was cut
-  unconverted,    // a byte that cannot begin a character: the line came back as it was
-  not_in_page,    // a character that the output's code page lacks, left out
+  beyond_latin1,    // a well-formed character above U+00FF: dropped, or only its low 8 bits kept
+  malformed,        // a malformed, overlong or cut-short sequence, dropped
+  zero_byte,        // a zero byte, at which the line was cut
+  unconverted,      // a byte that cannot begin a character: the line came back as it was
+  not_in_page,      // a character that the output's code page lacks, left out
+  not_in_encoding,  // a character that ASCII or ISO-8859-15 lacks, left out
+  no_character,     // a byte that is no character of the input's encoding (ASCII), left out
 };
 
 struct Loss {
@@ -24,6 +26,9 @@ struct Loss {
   char32_t code_point = 0;        // for beyond_latin1 and not_in_page
   unsigned char unstartable = 0;  // for unconverted: the byte at that offset
   unsigned code_page = 0;         // for not_in_page
+  // For not_in_encoding and no_character the encoding's name; for malformed, the input's,
+  // when it is not UTF-8.
+  const char *encoding = nullptr;
 };
 
 enum class Conversion {

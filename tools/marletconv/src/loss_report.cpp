@@ -13,8 +13,20 @@ void LossReport::add(const std::string &input, unsigned long long line, const Lo
                    name, line, loss.byte, static_cast<unsigned>(loss.code_point));
       break;
     case LossKind::malformed:
-      std::fprintf(out_, gettext("%s:%llu: text lost at byte %zu: malformed UTF-8\n"), name, line,
-                   loss.byte);
+      if (loss.encoding != nullptr)
+        std::fprintf(out_, gettext("%s:%llu: text lost at byte %zu of its UTF-8: malformed %s\n"),
+                     name, line, loss.byte, loss.encoding);
+      else
+        std::fprintf(out_, gettext("%s:%llu: text lost at byte %zu: malformed UTF-8\n"), name, line,
+                     loss.byte);
+      break;
+    case LossKind::not_in_encoding:
+      std::fprintf(out_, gettext("%s:%llu: text lost at byte %zu: U+%04X is not in %s\n"), name,
+                   line, loss.byte, static_cast<unsigned>(loss.code_point), loss.encoding);
+      break;
+    case LossKind::no_character:
+      std::fprintf(out_, gettext("%s:%llu: text lost at byte %zu: it is not %s\n"), name, line,
+                   loss.byte, loss.encoding);
       break;
     case LossKind::zero_byte:
       std::fprintf(out_,

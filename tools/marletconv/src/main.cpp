@@ -39,15 +39,19 @@ bool print(const std::string &text) {
   return out.put(text.data(), text.size()) && out.flush();
 }
 
-// Converts every input in turn into out; false at the first that fails.
+// Converts every input in turn into out. An input that cannot be opened or read is told of and
+// the others are still converted, as iconv does; a failed write ends the run. False when
+// anything failed.
 bool convert_all(const marletconv::Options &options, marletconv::Output out,
                  marletconv::LossReport &losses) {
   marletconv::LineConversion conversion{options.direction,
                                         options.from.value_or(marletconv::Encoding{}),
                                         options.to.value_or(marletconv::Encoding{}),
+                                        options.transliterate,
                                         {}};
   std::vector<std::string> inputs = options.inputs;
   if (inputs.empty()) inputs.push_back("-");
+  bool ok = true;
   for (const std::string &input : inputs) {
     const bool standard = input == "-";
     const std::string name = standard ? "<stdin>" : input;
@@ -56,13 +60,15 @@ bool convert_all(const marletconv::Options &options, marletconv::Output out,
     if (fd < 0) {
       std::fprintf(stderr, gettext("marletconv: cannot open %s: %s\n"), name.c_str(),
                    std::strerror(errno));
-      return false;
+      ok = false;
+      continue;
     }
     const bool done = marletconv::convert_input(conversion, fd, name, out, losses, stderr);
     if (!standard) program_support::close_file(fd);
-    if (!done) return false;
+    if (!done) ok = false;
+    if (out.bytes.failed()) return false;
   }
-  return true;
+  return ok;
 }
 
 int run(const marletconv::Options &options) {
@@ -91,6 +97,7 @@ int run(const marletconv::Options &options) {
   losses.finish();
   // Under --strict a loss is a failure like any other: the old OUT stands.
   if (ok && options.strict && losses.lines() > 0) return status_failed;
+  // An input that could not be read: OUT is not whole, and stays as it was.
   if (!ok) return status_failed;
   if (file ? file->commit() != program_support::ReplacedFile::Failure::none
            : !program_support::close_file(STDOUT_FILENO)) {
@@ -102,9 +109,9 @@ int run(const marletconv::Options &options) {
   }
   // A hangup, interrupt or termination that came while OUT was being replaced waited for it:
   // OUT is whole, so the run ends as one that finished.
-  // As iconv: an exact conversion that had to leave text out fails, unless -c asked for that.
-  return options.exact() && !options.omit_invalid && losses.lines() > 0 ? status_failed
-                                                                        : status_success;
+  // In every mode, as iconv: a conversion that had to leave text out fails, unless -c asked
+  // for that.
+  return !options.omit_invalid && losses.lines() > 0 ? status_failed : status_success;
 }
 
 }  // namespace
@@ -120,8 +127,9 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, gettext("marletconv: %s\nTry 'marletconv --help'.\n"), error.what());
     return status_usage;
   }
-  if (options.help || options.version || options.list) {
+  if (options.help || options.usage || options.version || options.list) {
     const std::string text = options.help      ? marletconv::usage_text()
+                             : options.usage   ? marletconv::brief_usage_text()
                              : options.version ? marletconv::version_text()
                                                : program_support::encoding_list();
     return print(text) ? status_success : status_failed;

@@ -2,6 +2,7 @@
 
 #include <libintl.h>
 
+#include <cctype>
 #include <cstdio>
 
 namespace marletconv {
@@ -22,6 +23,7 @@ enum Id {
   strict,
   output,
   help,
+  usage,
   version
 };
 
@@ -31,14 +33,37 @@ const std::vector<program_support::KnownOption> known_options = {
     {"codepage", 0, true, code_page},    {"list", 'l', false, list},
     {nullptr, 'c', false, omit},         {"silent", 's', false, silent},
     {"strict", 0, false, strict},        {"output", 'o', true, output},
-    {"help", 'h', false, help},          {"version", 0, false, version},
+    {"help", 'h', false, help},          {"usage", 0, false, usage},
+    {"version", 'V', false, version},
 };
 
-Encoding encoding_named(const program_support::ParsedOption &option) {
-  const std::optional<Encoding> encoding = program_support::find_encoding(option.value);
-  if (!encoding)
+bool same_word(const std::string &a, const char *b) {
+  std::size_t i = 0;
+  for (; i < a.size() && b[i] != 0; ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) != b[i]) return false;
+  return i == a.size() && b[i] == 0;
+}
+
+// An encoding's name, and iconv's suffixes after it: "//TRANSLIT", "//IGNORE", both, or both
+// in one ("//TRANSLIT,IGNORE"); transliterate is set for TRANSLIT.
+Encoding encoding_named(const program_support::ParsedOption &option, bool &transliterate) {
+  const std::string &value = option.value;
+  const std::size_t suffixes = value.find("//");
+  const std::optional<Encoding> encoding =
+      program_support::find_encoding(std::string_view(value).substr(0, suffixes));
+  bool known = encoding.has_value();
+  for (std::size_t at = suffixes; known && at != std::string::npos && at < value.size();) {
+    const std::size_t end = value.find_first_of(",/", at);
+    const std::string word = value.substr(at, end == std::string::npos ? end : end - at);
+    if (same_word(word, "TRANSLIT"))
+      transliterate = true;
+    else if (!word.empty() && !same_word(word, "IGNORE"))
+      known = false;
+    at = end == std::string::npos ? end : end + 1;
+  }
+  if (!known)
     throw UsageError(
-        message_with(gettext("unknown encoding \"%s\" (marletconv -l lists them)"), option.value));
+        message_with(gettext("unknown encoding \"%s\" (marletconv -l lists them)"), value));
   return *encoding;
 }
 
@@ -61,11 +86,15 @@ Options parse_options(const std::vector<std::string> &arguments) {
         options.direction = direction;
         break;
       }
-      case from_code:
-        from = encoding_named(option);
+      case from_code: {
+        // As iconv: the suffixes mean nothing on the input's side.
+        bool unused = false;
+        from = encoding_named(option, unused);
         break;
+      }
       case to_code:
-        to = encoding_named(option);
+        options.transliterate = false;
+        to = encoding_named(option, options.transliterate);
         break;
       case code_page:
         options.code_page = program_support::code_page_option(option.value);
@@ -91,6 +120,9 @@ Options parse_options(const std::vector<std::string> &arguments) {
       case help:
         options.help = true;
         break;
+      case usage:
+        options.usage = true;
+        break;
       case version:
         options.version = true;
         break;
@@ -99,7 +131,7 @@ Options parse_options(const std::vector<std::string> &arguments) {
   options.inputs = parsed.operands;
   for (const std::string &input : options.inputs)
     if (input.empty()) throw UsageError(gettext("an input file name is empty"));
-  if (options.help || options.version || options.list) return options;
+  if (options.help || options.usage || options.version || options.list) return options;
   if ((from || to) && options.direction)
     throw UsageError(gettext("give -f and -t, or --to-latin or --to-utf8, not both"));
   if (from || to) {
@@ -108,43 +140,64 @@ Options parse_options(const std::vector<std::string> &arguments) {
   } else if (!options.direction) {
     throw UsageError(gettext("give -f and -t, or --to-latin or --to-utf8"));
   }
+  if (options.strict && options.omit_invalid)
+    throw UsageError(
+        gettext("give --strict or -c, not both: one fails on a loss, the other "
+                "asks for it"));
   if (code_page_given && options.direction != Direction::to_utf8)
     throw UsageError(gettext("--codepage applies to --to-utf8 only (-f and -t name the page)"));
   return options;
 }
 
 std::string usage_text() {
+  // Every line within 80 columns, in every language.
   return gettext(
       "Usage: marletconv -f FROM -t TO [OPTION]... [FILE]...\n"
       "  or:  marletconv --to-latin | --to-utf8 [OPTION]... [FILE]...\n"
-      "Converts each FILE (standard input when there is none, or for \"-\") line by line,\n"
-      "to standard output, and tells on standard error of every line that lost text.\n"
+      "Converts each FILE (standard input when there is none, or for \"-\") line by\n"
+      "line to standard output, and tells on standard error of every line that lost\n"
+      "text.\n"
       "\n"
-      "  -f, --from-code FROM  the encoding of the input (default UTF-8)\n"
-      "  -t, --to-code TO      the encoding of the output (default UTF-8): UTF-8,\n"
-      "                  ISO-8859-1 (LATIN1) or a Windows page (CP1252, WINDOWS-1252, 1252;\n"
-      "                  874, 1250 to 1258); every byte is converted exactly, as iconv does\n"
-      "  -l, --list      list the encodings and their names\n"
-      "  -c              omit what cannot be converted, without a report or a failure\n"
-      "  -s, --silent    no report of the lines that lost text\n"
-      "  --to-latin      UTF-8 to Latin with utftolatin, the module's rule: the low 8 bits\n"
-      "                  of each character of one or two bytes; other sequences are dropped\n"
-      "  --to-utf8       Latin to UTF-8 with latintoutf, the module's rule: lines already\n"
-      "                  in UTF-8 stay as they are\n"
-      "  --codepage N    the code page --to-utf8 reads: 874 or 1250 to 1258 (default 1252)\n"
-      "  -o, --output OUT  write to OUT, which is replaced only once it is whole\n"
-      "  --strict        exit with status 1 when any text was lost (OUT is then kept)\n"
-      "  -h, --help      show this help\n"
-      "  --version       show the version\n"
+      "  -f, --from-code=FROM  the input's encoding (default UTF-8)\n"
+      "  -t, --to-code=TO      the output's encoding (default UTF-8); each byte is\n"
+      "                        converted exactly, as iconv does; TO//TRANSLIT writes a\n"
+      "                        character TO lacks as iconv does (\"EUR\" for the euro),\n"
+      "                        TO//IGNORE is accepted: what cannot be converted is\n"
+      "                        always left out and told of\n"
+      "  -l, --list            list the encodings and their names (UTF-8, ISO-8859-1,\n"
+      "                        ISO-8859-15, ASCII, UTF-16, UTF-16LE, UTF-16BE, CP874,\n"
+      "                        CP1250 to CP1258)\n"
+      "  --to-latin            UTF-8 to Latin with utftolatin, the module's rule: the\n"
+      "                        low 8 bits of each character of one or two bytes; other\n"
+      "                        sequences are dropped\n"
+      "  --to-utf8             Latin to UTF-8 with latintoutf, the module's rule: lines\n"
+      "                        already in UTF-8 stay as they are\n"
+      "  --codepage=N          the code page --to-utf8 reads: 874 or 1250 to 1258\n"
+      "                        (default 1252)\n"
+      "  -c                    omit what cannot be converted, without a report, and\n"
+      "                        end with status 0\n"
+      "  -s, --silent          no report of the lines that lost text\n"
+      "  -o, --output=OUT      write to OUT, which is replaced only once it is whole\n"
+      "  --strict              keep OUT as it was when any text was lost\n"
+      "  -h, --help            show this help\n"
+      "  --usage               show the options in brief\n"
+      "  -V, --version         show the version\n"
       "\n"
-      "A line ends at LF (a CR before it belongs to the line); its end is kept as it was.\n"
-      "Text is lost when a character the output cannot hold or a malformed sequence is\n"
-      "dropped or changed, or, with --to-latin and --to-utf8, when a zero byte cuts a line\n"
-      "short; the first 10 such lines are shown.\n"
+      "A line ends at LF (a CR before it belongs to the line); its end is kept.\n"
+      "Text is lost when a character the output cannot hold or a malformed sequence\n"
+      "is dropped or changed, or, with --to-latin and --to-utf8, when a zero byte cuts\n"
+      "a line short; the first 10 such lines are shown.\n"
       "\n"
-      "Exit status: 0 when everything was converted (or -c omitted it), 1 when text was\n"
-      "lost with -f and -t or under --strict, or an input could not be read or the output\n"
-      "written, 2 for a wrong command line.\n");
+      "Exit status, the same in every mode: 0 when everything was converted (or -c\n"
+      "omitted it), 1 when text was lost, an input could not be read (the others are\n"
+      "converted) or the output written, 2 for a wrong command line.\n");
+}
+
+std::string brief_usage_text() {
+  return "Usage: marletconv [-cshlV] [-f FROM] [-t TO[//TRANSLIT][//IGNORE]] [-o OUT]\n"
+         "            [--from-code=FROM] [--to-code=TO] [--to-latin] [--to-utf8]\n"
+         "            [--codepage=N] [--list] [--silent] [--strict] [--output=OUT]\n"
+         "            [--help] [--usage] [--version] [FILE...]\n";
 }
 
 std::string version_text() {

@@ -21,7 +21,10 @@ struct Options {
   // -f, -t: an exact conversion, as iconv makes it; the side not given is UTF-8.
   std::optional<Encoding> from;
   std::optional<Encoding> to;
-  unsigned code_page = 1252;          // --codepage N, for --to-utf8
+  unsigned code_page = 1252;  // --codepage N, for --to-utf8
+  // -t TO//TRANSLIT: a character TO lacks is written as glibc's iconv writes it there, when it
+  // can. //IGNORE changes nothing: what cannot be converted is always left out and told of.
+  bool transliterate = false;
   bool omit_invalid = false;          // -c
   bool silent = false;                // -s
   bool strict = false;                // --strict
@@ -29,6 +32,7 @@ struct Options {
   std::optional<std::string> output;  // -o OUT
   std::vector<std::string> inputs;    // FILE...; "-" is standard input
   bool help = false;
+  bool usage = false;  // --usage
   bool version = false;
 
   // An exact conversion (-f or -t) rather than one of the module's directions.
@@ -41,6 +45,9 @@ Options parse_options(const std::vector<std::string> &arguments);
 
 // What --help prints.
 std::string usage_text();
+
+// What --usage prints: the options in brief.
+std::string brief_usage_text();
 
 // What --version prints.
 std::string version_text();

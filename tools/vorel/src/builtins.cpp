@@ -108,6 +108,34 @@ void show_help(const Interpreter &interpreter, std::ostream &out) {
   }
 }
 
+// help NAME: the function's call and what it does; for a variable, what it holds.
+void show_help_of(const Interpreter &interpreter, const std::string &name, std::ostream &out) {
+  if (const FunctionHelp *help = interpreter.function_help(name)) {
+    out << "  " << help->call;
+    if (help->summary != nullptr) out << "  " << _(help->summary);
+    out << '\n';
+    return;
+  }
+  if (const Value *value = interpreter.variable(name)) {
+    out << format(_("  %s is a variable: a %s\n"), name.c_str(), describe(*value).c_str());
+    return;
+  }
+  std::string message = format(_("help: No function or variable is called %s."), name.c_str());
+  const std::string nearest = interpreter.nearest_name(name);
+  if (!nearest.empty()) message += format(_(" Did you mean %s?"), nearest.c_str());
+  throw Error(message);
+}
+
+// The variables, their sizes and kinds, a line each.
+void show_variables(const Interpreter &interpreter, std::ostream &out) {
+  const std::vector<std::string> names = interpreter.variable_names();
+  std::size_t width = 0;
+  for (const std::string &name : names) width = std::max(width, name.size());
+  for (const std::string &name : names)
+    out << "  " << name << std::string(width - name.size() + 2, ' ')
+        << describe(*interpreter.variable(name)) << '\n';
+}
+
 Results end_program(const char *name, const Arguments &arguments, int outputs) {
   check_inputs(name, arguments, 0);
   check_outputs(name, outputs, 0);
@@ -128,18 +156,46 @@ void define_builtins(Interpreter &interpreter, std::ostream &out) {
                               [&out](const Arguments &arguments, int outputs) {
                                 check_inputs("disp", arguments, 1);
                                 check_outputs("disp", outputs, 0);
-                                out << format_body(arguments.front());
+                                write_body(out, arguments.front(), true);
                                 return Results{};
                               },
                               {"disp(x)", N_("shows a value without its name")});
   interpreter.define_function("help",
                               [&out, &interpreter](const Arguments &arguments, int outputs) {
-                                check_inputs("help", arguments, 0);
                                 check_outputs("help", outputs, 0);
-                                show_help(interpreter, out);
+                                if (arguments.size() > 1)
+                                  throw Error(
+                                      _("help: Wrong number of input arguments: 0 or 1 "
+                                        "expected."));
+                                if (arguments.empty())
+                                  show_help(interpreter, out);
+                                else
+                                  show_help_of(interpreter, single_string("help", arguments, 1),
+                                               out);
                                 return Results{};
                               },
-                              {"help", N_("lists the functions")});
+                              {"help [name]", N_("lists the functions, or tells of one")});
+  interpreter.define_function("who",
+                              [&out, &interpreter](const Arguments &arguments, int outputs) {
+                                check_inputs("who", arguments, 0);
+                                check_outputs("who", outputs, 0);
+                                show_variables(interpreter, out);
+                                return Results{};
+                              },
+                              {"who", N_("lists the variables, with their sizes")});
+  interpreter.define_function(
+      "clear",
+      [&interpreter](const Arguments &arguments, int outputs) {
+        check_outputs("clear", outputs, 0);
+        if (arguments.empty()) interpreter.clear_variables();
+        for (std::size_t k = 0; k < arguments.size(); ++k) {
+          const std::string &name = single_string("clear", arguments, static_cast<int>(k + 1));
+          if (!interpreter.clear_variable(name))
+            throw Error(format(_("clear: No variable is called %s."), name.c_str()));
+        }
+        return Results{};
+      },
+      {"clear [name...]", N_("removes the variables named, or all")});
   interpreter.define_function("quit",
                               [](const Arguments &arguments, int outputs) {
                                 return end_program("quit", arguments, outputs);

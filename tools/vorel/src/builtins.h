@@ -6,8 +6,8 @@
 
 namespace vorel {
 
-// Defines ascii, size, disp, readlines, writelines, help, quit and exit; disp and help write to
-// out.
+// Defines ascii, size, disp, readlines, writelines, help, who, clear, quit and exit; disp, help
+// and who write to out.
 void define_builtins(Interpreter &interpreter, std::ostream &out);
 
 }  // namespace vorel

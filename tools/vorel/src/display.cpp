@@ -1,10 +1,19 @@
 #include "display.h"
 
+#include <algorithm>
 #include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <sstream>
 #include <vector>
+
+#include <locale.h>
+#include <wchar.h>
+
+#include "interrupt.h"
+#include "messages.h"
 
 namespace vorel {
 
@@ -64,13 +73,41 @@ void append_hex_escape(std::string &out, unsigned char byte) {
   out += digits[byte & 0xF];
 }
 
-// Characters that a terminal shows for escaped text, which is printable UTF-8 by construction.
+// glibc's widths of characters, which the locale's own LC_CTYPE (C, say) may not know.
+locale_t utf8_ctype() {
+  static const locale_t utf8 = [] {
+    locale_t made = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    return made != nullptr ? made
+                           : newlocale(LC_CTYPE_MASK, "C.utf8", static_cast<locale_t>(nullptr));
+  }();
+  return utf8;
+}
+
+// Columns that a terminal gives escaped text, which is printable UTF-8 by construction: two
+// for a wide character (East Asian), none for a combining mark, one for the others.
 std::size_t shown_width(std::string_view escaped) {
-  std::size_t width = 0;
-  for (unsigned char byte : escaped)
-    if ((byte & 0xC0) != 0x80) ++width;
+  std::size_t width = 0, i = 0;
+  locale_t before = nullptr;
+  while (i < escaped.size()) {
+    if (static_cast<unsigned char>(escaped[i]) < 0x80) {
+      ++width;
+      ++i;
+      continue;
+    }
+    char32_t cp = 0;
+    const std::size_t length = decode_utf8(escaped, i, cp);
+    i += length == 0 ? 1 : length;
+    if (before == nullptr && utf8_ctype() != nullptr) before = uselocale(utf8_ctype());
+    const int columns = before != nullptr ? wcwidth(static_cast<wchar_t>(cp)) : 1;
+    width += columns < 0 ? 1 : static_cast<std::size_t>(columns);
+  }
+  if (before != nullptr) uselocale(before);
   return width;
 }
+
+// Rows shown of a matrix with more than shown_rows_most: the first and the last so many.
+constexpr int rows_at_each_end = 10;
+constexpr int shown_rows_most = 2 * rows_at_each_end + 5;
 
 }  // namespace
 
@@ -123,47 +160,89 @@ std::string format_real(double value) {
   return std::string(buffer, result.ptr);
 }
 
-std::string format_body(const Value &value) {
-  if (value.empty()) return value.is_strings() ? "  [] (string)\n" : "  []\n";
-  const int rows = value.rows(), cols = value.cols();
-  std::vector<std::string> cells(value.count());
-  std::vector<std::size_t> widths(value.count());
-  std::vector<std::size_t> column_width(static_cast<std::size_t>(cols), 0);
-  for (int c = 0; c < cols; ++c) {
-    for (int r = 0; r < rows; ++r) {
-      const std::size_t k = static_cast<std::size_t>(c) * rows + r;
-      cells[k] = value.is_strings() ? quote_string(value.string_at(r, c))
-                                    : format_real(value.real_at(r, c));
-      widths[k] = shown_width(cells[k]);
-      if (widths[k] > column_width[c]) column_width[c] = widths[k];
-    }
+namespace {
+
+// The rows shown: all, or the first and last rows_at_each_end when summarised.
+std::vector<int> rows_shown(const Value &value, bool whole) {
+  std::vector<int> rows;
+  const int count = value.rows();
+  for (int r = 0; r < count; ++r) {
+    if (!whole && count > shown_rows_most && r == rows_at_each_end) r = count - rows_at_each_end;
+    rows.push_back(r);
   }
-  std::string out;
-  for (int r = 0; r < rows; ++r) {
-    out += "  ";
+  return rows;
+}
+
+std::string cell(const Value &value, int r, int c) {
+  return value.is_strings() ? quote_string(value.string_at(r, c))
+                            : format_real(value.real_at(r, c));
+}
+
+}  // namespace
+
+void write_body(std::ostream &out, const Value &value, bool whole) {
+  if (value.empty()) {
+    out << (value.is_strings() ? "  [] (string)\n" : "  []\n");
+    return;
+  }
+  const int cols = value.cols();
+  const std::vector<int> rows = rows_shown(value, whole);
+  // Columns as wide as their widest cell among the rows shown.
+  std::vector<std::size_t> column_width(static_cast<std::size_t>(cols), 0);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (i % 256 == 0) stop_if_interrupted();  // a large matrix takes a while to measure
+    for (int c = 0; c < cols; ++c)
+      column_width[c] = std::max(column_width[c], shown_width(cell(value, rows[i], c)));
+  }
+  std::string line;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const int r = rows[i];
+    if (i > 0 && r != rows[i - 1] + 1) {
+      out << format(_("  ... %d rows not shown ...\n"), r - rows[i - 1] - 1);
+    }
+    line = "  ";
     for (int c = 0; c < cols; ++c) {
-      const std::size_t k = static_cast<std::size_t>(c) * rows + r;
-      const std::string padding(column_width[c] - widths[k], ' ');
-      if (c > 0) out += "  ";
+      const std::string text = cell(value, r, c);
+      const std::string padding(column_width[c] - shown_width(text), ' ');
+      if (c > 0) line += "  ";
       // Numbers line up on the right, text on the left; the last column gets no trailing blanks.
       if (value.is_strings()) {
-        out += cells[k];
-        if (c + 1 < cols) out += padding;
+        line += text;
+        if (c + 1 < cols) line += padding;
       } else {
-        out += padding;
-        out += cells[k];
+        line += padding;
+        line += text;
       }
     }
-    out += '\n';
+    line += '\n';
+    // Ctrl-C stops a long display between its lines; so does a failed write.
+    if (i % 64 == 63) stop_if_interrupted();
+    out << line;
+    if (out.fail()) return;
   }
-  return out;
+}
+
+std::string format_body(const Value &value) {
+  std::ostringstream out;
+  write_body(out, value, true);
+  return out.str();
+}
+
+void write_named(std::ostream &out, std::string_view name, const Value &value) {
+  out << name << "  =";
+  if (value.rows() > shown_rows_most) {
+    const std::string whole(name);
+    out << "  "
+        << format(_("(%s; disp(%s) shows every row)"), describe(value).c_str(), whole.c_str());
+  }
+  out << '\n';
+  write_body(out, value, false);
 }
 
 std::string format_named(std::string_view name, const Value &value) {
-  std::string out(name);
-  out += "  =\n";
-  out += format_body(value);
-  return out;
+  std::ostringstream out;
+  write_named(out, name, value);
+  return out.str();
 }
 
 }  // namespace vorel

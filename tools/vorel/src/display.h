@@ -3,6 +3,7 @@
 // How values are shown. Strings are byte strings whose encoding vorel does not know (a Latin
 // result next to UTF-8 input), so what cannot be shown as printable UTF-8 is shown as \xHH.
 
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -22,11 +23,17 @@ std::string quote_string(std::string_view text);
 // full): 3, 100000, 0.1, 1e+20, -Inf, NaN.
 std::string format_real(double value);
 
-// The rows of a matrix, each indented by two spaces, columns two spaces apart and aligned,
-// each line ending in LF. The empty matrix shows as [] ([] (string) for strings).
-std::string format_body(const Value &value);
+// The rows of a matrix, each indented by two spaces, columns two spaces apart and aligned by
+// the columns a terminal gives each character (two for a wide one), each line ending in LF.
+// The empty matrix shows as [] ([] (string) for strings). Unless whole, a matrix of many rows
+// is summarised: its first and last rows, and a line that counts those between. Throws Error
+// ("Interrupted.") when Ctrl-C comes while it is written.
+void write_body(std::ostream &out, const Value &value, bool whole);
+std::string format_body(const Value &value);  // whole
 
-// "name  =" on a line of its own, then the body.
+// "name  =" on a line of its own (with the size and how to see it all, when summarised), then
+// the body, summarised.
+void write_named(std::ostream &out, std::string_view name, const Value &value);
 std::string format_named(std::string_view name, const Value &value);
 
 }  // namespace vorel

@@ -1,5 +1,7 @@
 #include "interpreter.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "display.h"
@@ -21,6 +23,75 @@ std::vector<FunctionHelp> Interpreter::function_help() const {
   return all;
 }
 
+const FunctionHelp *Interpreter::function_help(std::string_view name) const {
+  const auto found = functions_.find(name);
+  return found == functions_.end() ? nullptr : &found->second.help;
+}
+
+std::vector<std::string> Interpreter::variable_names() const {
+  std::vector<std::string> names;
+  for (const auto &variable : variables_) names.push_back(variable.first);
+  return names;
+}
+
+std::vector<std::string> Interpreter::function_names() const {
+  std::vector<std::string> names;
+  for (const auto &function : functions_) names.push_back(function.first);
+  return names;
+}
+
+bool Interpreter::clear_variable(std::string_view name) {
+  const auto found = variables_.find(name);
+  if (found == variables_.end()) return false;
+  variables_.erase(found);
+  return true;
+}
+
+namespace {
+
+// Edits (a character put in, taken out, changed, or two side by side swapped) from a to b.
+std::size_t edits_between(std::string_view a, std::string_view b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      d[i][j] = std::min(
+          {d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+}  // namespace
+
+std::string Interpreter::nearest_name(std::string_view name) const {
+  // Near enough: a third of the name's length in edits, and at least one.
+  if (name.size() > 64) return "";
+  const std::size_t most = std::max<std::size_t>(1, name.size() / 3);
+  std::string best;
+  std::size_t best_edits = most + 1;
+  auto consider = [&](const std::string &known) {
+    const std::size_t edits = edits_between(name, known);
+    if (edits < best_edits) {
+      best = known;
+      best_edits = edits;
+    }
+  };
+  for (const auto &function : functions_) consider(function.first);
+  for (const auto &variable : variables_) consider(variable.first);
+  return best;
+}
+
+Error Interpreter::undefined(const char *format_text, const Expr &expr) const {
+  std::string message = format(format_text, expr.text.c_str());
+  const std::string nearest = nearest_name(expr.text);
+  if (!nearest.empty()) message += format(_(" Did you mean %s?"), nearest.c_str());
+  return Error(message, expr.where);
+}
+
 void Interpreter::set_variable(const std::string &name, Value value) {
   variables_[name] = std::move(value);
 }
@@ -31,7 +102,7 @@ const Value *Interpreter::variable(std::string_view name) const {
 }
 
 void Interpreter::show(std::string_view name, const Value &value) {
-  out_ << format_named(name, value);
+  write_named(out_, name, value);
 }
 
 namespace {
@@ -83,11 +154,9 @@ std::vector<Value> Interpreter::call(const Expr &expr, int outputs) {
   return at_position(expr.where, [&] {
     const auto function = functions_.find(expr.text);
     if (function == functions_.end()) {
-      if (variable(expr.text) != nullptr)
-        throw Error(format(_("%s is a variable, not a function (vorel has no indexing)."),
-                           expr.text.c_str()),
-                    expr.where);
-      throw Error(format(_("Undefined function: %s."), expr.text.c_str()), expr.where);
+      if (const Value *matrix = variable(expr.text); matrix != nullptr && !expr.arguments.empty())
+        return std::vector<Value>{index(expr, *matrix)};
+      throw undefined(_("Undefined function: %s."), expr);
     }
     std::vector<Value> arguments;
     arguments.reserve(expr.arguments.size());
@@ -106,6 +175,69 @@ std::vector<Value> Interpreter::call(const Expr &expr, int outputs) {
   });
 }
 
+namespace {
+
+// The whole numbers of an index argument, from 1 to bound, or an error naming the argument.
+std::vector<std::size_t> index_numbers(const Value &argument, std::size_t bound,
+                                       const std::string &name, std::size_t number) {
+  if (argument.is_strings())
+    throw Error(format(_("%s: Index #%zu must be real, not a %s."), name.c_str(), number,
+                       describe(argument).c_str()));
+  std::vector<std::size_t> numbers;
+  numbers.reserve(argument.count());
+  for (const double index : argument.real_elements()) {
+    if (!(index >= 1 && index == std::floor(index)))
+      throw Error(
+          format(_("%s: Index #%zu must hold whole numbers from 1 on."), name.c_str(), number));
+    if (index > static_cast<double>(bound))
+      throw Error(format(_("%s: Index #%zu is out of bounds: %s is past %zu."), name.c_str(),
+                         number, format_real(index).c_str(), bound));
+    numbers.push_back(static_cast<std::size_t>(index) - 1);
+  }
+  return numbers;
+}
+
+}  // namespace
+
+// x(i): the elements at the indices i counted down each column in turn, as a column when x is
+// one and a row otherwise; x(i, j): the rows i of the columns j.
+Value Interpreter::index(const Expr &expr, const Value &matrix) {
+  if (expr.arguments.size() > 2)
+    throw Error(format(_("%s: One or two indices expected."), expr.text.c_str()), expr.where);
+  std::vector<Value> arguments;
+  for (const ExprPtr &argument : expr.arguments) arguments.push_back(evaluate(*argument));
+  std::vector<std::size_t> picked;  // of the elements, in column order
+  int rows = 0, cols = 0;
+  if (arguments.size() == 1) {
+    picked = index_numbers(arguments[0], matrix.count(), expr.text, 1);
+    const int count = static_cast<int>(picked.size());
+    const bool column = matrix.cols() == 1 && matrix.rows() != 1;
+    rows = column ? count : (count == 0 ? 0 : 1);
+    cols = column ? 1 : count;
+  } else {
+    const auto r =
+        index_numbers(arguments[0], static_cast<std::size_t>(matrix.rows()), expr.text, 1);
+    const auto c =
+        index_numbers(arguments[1], static_cast<std::size_t>(matrix.cols()), expr.text, 2);
+    rows = static_cast<int>(r.size());
+    cols = static_cast<int>(c.size());
+    picked.reserve(r.size() * c.size());
+    for (const std::size_t column : c)
+      for (const std::size_t row : r) picked.push_back(column * matrix.rows() + row);
+  }
+  if (picked.empty()) rows = cols = 0;
+  if (matrix.is_strings()) {
+    std::vector<std::string> elements;
+    elements.reserve(picked.size());
+    for (const std::size_t k : picked) elements.push_back(matrix.string_elements()[k]);
+    return Value::strings(rows, cols, std::move(elements));
+  }
+  std::vector<double> elements;
+  elements.reserve(picked.size());
+  for (const std::size_t k : picked) elements.push_back(matrix.real_elements()[k]);
+  return Value::reals(rows, cols, std::move(elements));
+}
+
 Value Interpreter::evaluate(const Expr &expr) {
   return at_position(expr.where, [&] { return evaluate_here(expr); });
 }
@@ -118,8 +250,7 @@ Value Interpreter::evaluate_here(const Expr &expr) {
       return Value::string(expr.text);
     case Expr::Kind::Identifier:
       if (const Value *found = variable(expr.text)) return *found;
-      if (functions_.count(expr.text) == 0)
-        throw Error(format(_("Undefined variable: %s."), expr.text.c_str()), expr.where);
+      if (functions_.count(expr.text) == 0) throw undefined(_("Undefined variable: %s."), expr);
       return call(expr, 1).front();
     case Expr::Kind::Call:
       return call(expr, 1).front();
@@ -165,7 +296,7 @@ void Interpreter::execute(const Statement &statement) {
     Value result;
     if (expr.kind == Expr::Kind::Call || is_plain_name(expr)) {
       if (functions_.count(expr.text) == 0 && expr.kind == Expr::Kind::Identifier)
-        throw Error(format(_("Undefined variable: %s."), expr.text.c_str()), expr.where);
+        throw undefined(_("Undefined variable: %s."), expr);
       std::vector<Value> results = call(expr, 0);
       if (results.empty()) return;  // disp(x), writelines(...): nothing to show
       result = std::move(results.front());
@@ -185,7 +316,7 @@ void Interpreter::execute(const Statement &statement) {
     throw Error(variable(expr.text) != nullptr
                     ? format(_("Several outputs need a function call; %s is a variable."),
                              expr.text.c_str())
-                    : format(_("Undefined function: %s."), expr.text.c_str()),
+                    : undefined(_("Undefined function: %s."), expr).what(),
                 expr.where);
   }
   std::vector<Value> results = call(expr, static_cast<int>(statement.targets.size()));

@@ -36,6 +36,18 @@ class Interpreter {
   void define_function(const std::string &name, Function function, FunctionHelp help = {});
   // Every function, in the order of their names.
   std::vector<FunctionHelp> function_help() const;
+  // One function's, or null when there is none of that name.
+  const FunctionHelp *function_help(std::string_view name) const;
+  // The names of the variables, in order.
+  std::vector<std::string> variable_names() const;
+  // The names of the functions, in order.
+  std::vector<std::string> function_names() const;
+  // Removes a variable; false when there was none.
+  bool clear_variable(std::string_view name);
+  void clear_variables() { variables_.clear(); }
+  // The defined name (function or variable) nearest to an unknown one, for "did you mean";
+  // empty when none is near enough.
+  std::string nearest_name(std::string_view name) const;
   void set_variable(const std::string &name, Value value);
   // Null when there is no such variable.
   const Value *variable(std::string_view name) const;
@@ -49,6 +61,9 @@ class Interpreter {
   Value evaluate(const Expr &expr);
   Value evaluate_here(const Expr &expr);
   std::vector<Value> call(const Expr &expr, int outputs);
+  Value index(const Expr &expr, const Value &matrix);
+  // "Undefined function: x." and the like, with the nearest name when there is one.
+  Error undefined(const char *format_text, const Expr &expr) const;
   void show(std::string_view name, const Value &value);
 
   std::ostream &out_;

@@ -11,6 +11,7 @@
 #include <cwchar>
 #include <stdexcept>
 
+#include "completion.h"
 #include "error.h"
 #include "interrupt.h"
 
@@ -40,6 +41,10 @@ LineEditor::LineEditor() {
     el_set(editor_, EL_BIND, left, "ed-prev-word", nullptr);
   for (const char *right : {"\\e[1;5C", "\\e[1;3C", "\\e[5C", "\\e\\e[C"})
     el_set(editor_, EL_BIND, right, "em-next-word", nullptr);
+  // The wide form keeps our constant names; the narrow one copies them and never frees them.
+  el_wset(editor_, EL_ADDFN, L"vorel-complete", L"complete a name, or a file name in a string",
+          &LineEditor::complete_word);
+  el_set(editor_, EL_BIND, "^I", "vorel-complete", nullptr);
   el_source(editor_, nullptr);  // the user's ~/.editrc, if any, after ours
   if (const std::string path = history_file(); !path.empty()) {
     history_on_disk_.emplace(path, kept_lines);
@@ -109,6 +114,27 @@ int LineEditor::read_key(editline *editor, wchar_t *key) {
     }
     return 1;
   }
+}
+
+// Tab: what all the fits share goes in; when that is nothing, they are listed under the line.
+unsigned char LineEditor::complete_word(editline *editor, int) {
+  LineEditor *self = nullptr;
+  el_get(editor, EL_CLIENTDATA, &self);
+  const LineInfo *line = el_line(editor);
+  const std::string before(line->buffer, static_cast<std::size_t>(line->cursor - line->buffer));
+  const Completion completion =
+      complete(before, self->names_ ? self->names_() : std::vector<std::string>{});
+  if (!completion.insert.empty()) {
+    return el_insertstr(editor, completion.insert.c_str()) == 0 ? CC_REFRESH : CC_ERROR;
+  }
+  if (completion.candidates.empty()) return CC_ERROR;
+  std::FILE *shown_on = isatty(STDOUT_FILENO) ? stdout : stderr;
+  std::string listed = "\n";
+  for (const std::string &candidate : completion.candidates) listed += candidate + "  ";
+  listed.back() = '\n';
+  std::fputs(listed.c_str(), shown_on);
+  std::fflush(shown_on);
+  return CC_REDISPLAY;
 }
 
 bool LineEditor::read(std::string &line, const char *prompt) {

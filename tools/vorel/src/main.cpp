@@ -87,10 +87,17 @@ bool read_program(const vorel::Options &options, std::string &source) {
 // statement rather than the session.
 vorel::Outcome run_at_terminal(vorel::Interpreter &interpreter) {
   vorel::LineEditor editor;
+  editor.complete_names_from([&interpreter] {
+    std::vector<std::string> names = interpreter.function_names();
+    const std::vector<std::string> variables = interpreter.variable_names();
+    names.insert(names.end(), variables.begin(), variables.end());
+    return names;
+  });
   const vorel::InterruptHandler interrupts;
   const vorel::LineSource source = [&editor](std::string &line, const char *prompt) {
     return editor.read(line, prompt);
   };
+  std::cout << vorel::banner_text();
   return vorel::run_prompt(interpreter, source, std::cout, std::cerr, true);
 }
 

@@ -70,31 +70,41 @@ Options parse_options(const std::vector<std::string> &arguments) {
 }
 
 std::string usage_text() {
+  // Every line within 80 columns, in every language.
   return _(
       "Usage: vorel [OPTION]... [FILE]\n"
-      "Runs vorel statements from FILE, from -e CODE, or from standard input (with a prompt\n"
-      "when it is a terminal). Offers utf8tolatin and latintoutf8 through the plug-in.\n"
+      "Runs vorel statements from FILE, from -e CODE, or from standard input (with a\n"
+      "prompt when it is a terminal). Offers utf8tolatin and latintoutf8 through the\n"
+      "plug-in.\n"
       "\n"
       "  -e CODE          run CODE; given more than once, each runs in turn\n"
-      "  --codepage N     active ANSI code page: 874 or 1250 to 1258, or CPN, WINDOWS-N\n"
-      "                   (default 1252)\n"
-      "  --plugin PATH    load the plug-in from PATH (default: ../lib/libmarletbridge.so.1\n"
-      "                   beside the program)\n"
-      "  --leak-report    at exit, list the host blocks still allocated; status 1 if any\n"
+      "  --codepage N     active ANSI code page: 874 or 1250 to 1258, or CPN,\n"
+      "                   WINDOWS-N (default 1252)\n"
+      "  --plugin PATH    load the plug-in from PATH (default:\n"
+      "                   ../lib/libmarletbridge.so.1 beside the program)\n"
+      "  --leak-report    at exit, list the host blocks still allocated; status 1 if\n"
+      "                   any\n"
       "  -h, --help       show this help\n"
       "  --version        show the version\n"
       "\n"
       "FILE - reads the program from standard input, without a prompt. An error in a\n"
       "program starts with FILE:LINE:COLUMN:, where FILE is -e for -e CODE and - for\n"
-      "standard input.\n"
+      "standard input. At the prompt, \"help\" lists the functions and \"help NAME\"\n"
+      "tells of one.\n"
       "\n"
-      "Exit status: 0 when everything ran, 1 when a statement failed (except at the prompt),\n"
-      "output could not be written, the plug-in could not be loaded or blocks leaked, 2 for a\n"
-      "wrong command line.\n");
+      "Exit status: 0 when everything ran, 1 when a statement failed (except at the\n"
+      "prompt), output could not be written, the plug-in could not be loaded or blocks\n"
+      "leaked, 2 for a wrong command line.\n");
 }
 
 std::string version_text() {
   return format(_("vorel (marlet) %s\n"), MARLET_VERSION);
+}
+
+std::string banner_text() {
+  return format(_("vorel %s: \"help\" lists the functions, \"help NAME\" tells of one, \"quit\" "
+                  "ends.\n"),
+                MARLET_VERSION);
 }
 
 }  // namespace vorel

@@ -32,4 +32,7 @@ std::string usage_text();
 // The text that --version prints.
 std::string version_text();
 
+// The line shown when a session at a terminal starts.
+std::string banner_text();
+
 }  // namespace vorel

@@ -1,8 +1,11 @@
 #include "session.h"
 
+#include "command_form.h"
+
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 #include "interrupt.h"
@@ -115,7 +118,8 @@ Outcome run_script(Interpreter &interpreter, std::string_view source, std::ostre
                    std::ostream &err, std::string_view source_name) {
   Program program;
   try {
-    program = parse_program(source);
+    const std::optional<std::string> calls = command_forms_as_calls(source);
+    program = parse_program(calls ? std::string_view(*calls) : source);
   } catch (const Error &error) {  // a syntax error, or nesting too deep for the stack
     report(error, out, err, source_name);
     return Outcome::Failed;
@@ -153,6 +157,7 @@ Outcome run_prompt(Interpreter &interpreter, const LineSource &source, std::ostr
     Program program;
     try {
       if (!read_line(text, "vorel> ")) break;
+      text = command_form(text);
       // The lexer asks for the next line while a bracket is still open, so that the text
       // already read is never read again.
       TokenStream tokens(text, [&] { return read_line(text, "  ...> "); });
