@@ -27,15 +27,6 @@ bool lock(int fd) {
   return locked == 0;
 }
 
-// Whether fd is still the file at path: a trim by another session replaces it while we wait for
-// the lock.
-bool still_at(int fd, const std::string &path) {
-  struct stat open {
-  }, named{};
-  return fstat(fd, &open) == 0 && lstat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
-         open.st_ino == named.st_ino;
-}
-
 bool read_all(int fd, std::string &content) {
   if (lseek(fd, 0, SEEK_SET) != 0) return false;
   char buffer[65536];
@@ -86,34 +77,33 @@ int HistoryFile::open_for_loading() const {
 bool HistoryFile::append(const std::string &line) const {
   make_folders();
   const std::string entry = encoded(line) + "\n";
-  for (int attempt = 0; attempt < 16; ++attempt) {
+  // The folder is locked, not the file: a cut replaces the file, and the lock must outlive it.
+  const std::string folder = program_support::folder_of(path_);
+  const int folder_fd =
+      program_support::open_file(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder_fd < 0) return false;
+  bool written = false;
+  if (lock(folder_fd)) {
     const int fd = program_support::open_file(
         path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
     struct stat status {};
-    if (!lock(fd) || fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-      program_support::close_file(fd);
-      return false;
+    if (fd >= 0 && fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+      const std::string text = status.st_size == 0 ? cookie + entry : entry;
+      written = program_support::write_all(fd, text.data(), text.size());
+      if (!written) {
+        // Not half a line: what was there stays, and nothing after it.
+        int cut;
+        do {
+          cut = ftruncate(fd, status.st_size);
+        } while (cut != 0 && errno == EINTR);
+      } else {
+        trim(fd);
+      }
     }
-    if (!still_at(fd, path_)) {
-      program_support::close_file(fd);
-      continue;
-    }
-    const std::string text = status.st_size == 0 ? cookie + entry : entry;
-    bool written = program_support::write_all(fd, text.data(), text.size());
-    if (!written) {
-      // Not half a line: what was there stays, and nothing after it.
-      int cut;
-      do {
-        cut = ftruncate(fd, status.st_size);
-      } while (cut != 0 && errno == EINTR);
-    } else {
-      trim(fd);
-    }
-    program_support::close_file(fd);  // and the lock with it
-    return written;
+    if (fd >= 0) program_support::close_file(fd);
   }
-  return false;
+  program_support::close_file(folder_fd);  // and the lock with it
+  return written;
 }
 
 void HistoryFile::trim(int fd) const {

@@ -1,11 +1,11 @@
 #pragma once
 
 // The prompt's history on the disk, shared by every session of the user. Each line entered is
-// appended, under a lock, so that sessions keep each other's lines; once the file holds twice
-// the lines kept, it is cut to the newest of them by a new file renamed over it, under the same
-// lock. The file is opened once for each change, never through a link, and that open file is the
-// one checked, locked and written. A line that cannot be written whole (a full disk) is taken
-// back, so that the file never ends inside a line. The form is libedit's, so that its H_LOAD
+// appended, under a lock on its folder, so that sessions keep each other's lines; once the file
+// holds twice the lines kept, it is cut to the newest of them by a new file renamed over it,
+// under the same lock. The file is opened once for each change, never through a link, and that
+// open file is the one checked and written. A line that cannot be written whole (a full disk) is
+// taken back, so that the file never ends inside a line. The form is libedit's, so that its H_LOAD
 // reads it.
 
 #include <cstddef>
