@@ -32,4 +32,12 @@ done
 for name in marletbridge marletbridge_ vorel_utftolatin vorel_latintoutf; do
   check 3 "$name" MARLETBRIDGE
 done
+for name in vorel_api com_ intervorel_ checkrhs_ checklhs_ putlhsvar_ \
+    vorel_gateway_without_putlhsvar pvApiCtx getVarAddressFromPosition isStringType \
+    getMatrixOfString createMatrixOfString printError Vorelerror IsValidUTF8 vorel_stack_reset \
+    vorel_stack_set_strings vorel_stack_set_reals vorel_stack_kind vorel_stack_shape \
+    vorel_stack_string vorel_stack_real vorel_call_failed vorel_call_error_number \
+    vorel_outputs_published vorel_set_error_sink; do
+  check 3 "$name" VOREL_API
+done
 echo "every page opens, and each library page by each of its functions' names too"
