@@ -20,6 +20,7 @@
 #include <marlet/marlet.h>
 #include <one_fault_text.h>
 #include <vorel/heap.h>
+#include <widest_line.h>
 
 #include "french_locale.h"
 #include "temporary_folder.h"
@@ -450,20 +451,8 @@ TEST_F(Marletconv, IconvsHabitsWork) {
 
 // Every line of --help within 80 columns, here and in French.
 TEST_F(Marletconv, HelpFitsEightyColumnsInEveryLanguage) {
-  auto widest = [](const std::string &text) {
-    std::size_t most = 0, width = 0;
-    for (const char ch : text) {
-      if (ch == '\n') {
-        most = std::max(most, width);
-        width = 0;
-      } else if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80) {
-        ++width;  // the help holds no wide character
-      }
-    }
-    return most;
-  };
   Ran ran = run({"--help"});
-  EXPECT_LE(widest(ran.out), 80u) << ran.out;
+  EXPECT_LE(widest_line(ran.out), 80u) << ran.out;
   EXPECT_NE(ran.out.find("Exit status, the same in every mode"), std::string::npos);
   const marlet_test::FrenchLocale &french = marlet_test::french_locale();
   if (french.name.empty()) GTEST_SKIP() << "no French locale, and localedef cannot make one";
@@ -471,7 +460,7 @@ TEST_F(Marletconv, HelpFitsEightyColumnsInEveryLanguage) {
   ran = run({"--help"});
   EXPECT_NE(ran.out.find("Usage"), std::string::npos);
   EXPECT_EQ(ran.out.find("Converts each FILE"), std::string::npos) << "not translated";
-  EXPECT_LE(widest(ran.out), 80u) << ran.out;
+  EXPECT_LE(widest_line(ran.out), 80u) << ran.out;
 }
 
 TEST_F(Marletconv, CodePageChoosesHowLatinIsRead) {

@@ -22,6 +22,7 @@
 
 #include "french_locale.h"
 #include "temporary_folder.h"
+#include "widest_line.h"
 
 namespace {
 
@@ -540,28 +541,16 @@ TEST_F(VorelProgram, MessagesFollowTheLocaleAndNumbersDoNot) {
 
 // --help within 80 columns, here and in French; did you mean in French too.
 TEST_F(VorelProgram, HelpFitsEightyColumnsInEveryLanguage) {
-  auto widest = [](const std::string &text) {
-    std::size_t most = 0, width = 0;
-    for (const char ch : text) {
-      if (ch == '\n') {
-        most = std::max(most, width);
-        width = 0;
-      } else if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80) {
-        ++width;  // the help holds no wide character
-      }
-    }
-    return most;
-  };
   Ran ran = run_in({{"LC_ALL", "C"}}, {"--help"});
   EXPECT_EQ(ran.status, 0);
-  EXPECT_LE(widest(ran.out), 80u) << ran.out;
+  EXPECT_LE(widest_line(ran.out), 80u) << ran.out;
   const marlet_test::FrenchLocale &french = marlet_test::french_locale();
   if (french.name.empty()) GTEST_SKIP() << "no French locale, and localedef cannot make one";
   const Environment in_french = {
       {"LC_ALL", french.name}, {"LOCPATH", french.locpath}, {"LANGUAGE", ""}};
   ran = run_in(in_french, {"--help"});
   EXPECT_NE(ran.out.find("Utilisation"), std::string::npos) << ran.out;
-  EXPECT_LE(widest(ran.out), 80u) << ran.out;
+  EXPECT_LE(widest_line(ran.out), 80u) << ran.out;
   ran = run_in(in_french, {"-e", "utf8tolatn(\"a\")"});
   EXPECT_EQ(ran.err,
             "-e:1:1: Fonction non d\xC3\xA9"

@@ -1,7 +1,8 @@
 #pragma once
 
 // UTF-8's byte classes as Unicode defines well-formed UTF-8, once for every plain decoder of the
-// project: ASCII, continuation bytes, and what each lead byte asks of the bytes after it.
+// project: ASCII, continuation bytes, and what each lead byte asks of the bytes after it; and
+// the plain encoder of one code point.
 // (utftolatin's own rule, which also reads five- and six-byte forms in order to drop them, is
 // the library's.)
 
@@ -38,6 +39,26 @@ constexpr lead_rule rule_for(unsigned char lead) {
 // The bits of its code point that a lead byte with continuations continuation bytes holds.
 constexpr unsigned lead_bits(unsigned char lead, int continuations) {
   return lead & (0x3Fu >> continuations);
+}
+
+// Writes code point c (at most U+10FFFF) as UTF-8 at out, in one to four bytes; returns the end.
+inline char *put_utf8(char32_t c, char *out) {
+  if (c < 0x80) {
+    *out++ = static_cast<char>(c);
+  } else if (c < 0x800) {
+    *out++ = static_cast<char>(0xC0 | c >> 6);
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    *out++ = static_cast<char>(0xE0 | c >> 12);
+    *out++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    *out++ = static_cast<char>(0xF0 | c >> 18);
+    *out++ = static_cast<char>(0x80 | (c >> 12 & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
 }
 
 }  // namespace marlet_utf8

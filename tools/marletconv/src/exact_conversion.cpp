@@ -18,6 +18,8 @@ using program_support::Encoding;
 
 namespace {
 
+using marlet_utf8::put_utf8;
+
 using marlet_utf8::is_continuation;
 
 // Copies the ASCII from in[i] on to out, eight bytes at a time while they are all ASCII, and
@@ -30,25 +32,6 @@ inline void copy_ascii(const unsigned char *in, std::size_t n, std::size_t &i, c
     std::memcpy(out, &word, 8);
   }
   for (; i < n && in[i] < 0x80; ++i) *out++ = static_cast<char>(in[i]);
-}
-
-char *put_utf8(char32_t c, char *out) {
-  if (c < 0x80) {
-    *out++ = static_cast<char>(c);
-  } else if (c < 0x800) {
-    *out++ = static_cast<char>(0xC0 | c >> 6);
-    *out++ = static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    *out++ = static_cast<char>(0xE0 | c >> 12);
-    *out++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    *out++ = static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    *out++ = static_cast<char>(0xF0 | c >> 18);
-    *out++ = static_cast<char>(0x80 | (c >> 12 & 0x3F));
-    *out++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    *out++ = static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
 }
 
 // Where ISO-8859-15 differs from ISO-8859-1: its byte, and the character there.
