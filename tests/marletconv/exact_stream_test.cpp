@@ -15,8 +15,8 @@
 
 #include "buffered_output.h"
 #include "exact_conversion.h"
-#include "exact_stream.h"
 #include "loss_report.h"
+#include "streamed_conversion.h"
 
 namespace {
 
@@ -29,47 +29,12 @@ using program_support::Encoding;
 const Encoding utf8{Encoding::Kind::utf8, 0};
 const Encoding cp1252{Encoding::Kind::code_page, 1252};
 
-struct Result {
-  std::string out;
-  std::string reports;
-  bool ok = false;
-};
-
-std::string contents(int fd) {
-  std::string text;
-  char buffer[4096];
-  ssize_t got;
-  lseek(fd, 0, SEEK_SET);
-  while ((got = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, got);
-  return text;
-}
+using Result = StreamedConversion;
 
 // The stream read block_bytes at a time.
 Result streamed(ExactConverter &converter, const std::string &input, std::size_t block_bytes,
                 std::size_t output_bytes = 5) {
-  Result result;
-  const int in = memfd_create("in", 0), out = memfd_create("out", 0);
-  EXPECT_TRUE(in >= 0 && out >= 0);
-  EXPECT_EQ(write(in, input.data(), input.size()), static_cast<ssize_t>(input.size()));
-  lseek(in, 0, SEEK_SET);
-  char *reports = nullptr;
-  std::size_t reports_size = 0;
-  std::FILE *errors = open_memstream(&reports, &reports_size);
-  {
-    LossReport losses(errors, false, 1000);
-    marletconv::BufferedOutput bytes(out, output_bytes);
-    const std::string name = "out";
-    result.ok = marletconv::convert_stream_exactly(converter, in, "in", {bytes, name}, losses,
-                                                   errors, block_bytes) &&
-                bytes.flush();
-  }
-  std::fclose(errors);
-  result.reports.assign(reports, reports_size);
-  std::free(reports);
-  result.out = contents(out);
-  close(in);
-  close(out);
-  return result;
+  return streamed_conversion(converter, input, block_bytes, output_bytes);
 }
 
 // The same, each line converted whole and reported as marletconv reports it.

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <iconv.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,10 +17,8 @@
 #include <encoding_names.h>
 #include <hex_dump.h>
 
-#include "buffered_output.h"
 #include "exact_conversion.h"
-#include "exact_stream.h"
-#include "loss_report.h"
+#include "streamed_conversion.h"
 #include "utf16_text.h"
 
 namespace {
@@ -30,38 +27,12 @@ using marletconv::ExactConverter;
 using program_support::Encoding;
 using namespace std::string_literals;
 
-struct Result {
-  std::string out;
-  std::string reports;
-};
+using Result = StreamedConversion;
 
 // What the program does with one input: converted as a stream, block_bytes at a time.
 Result streamed(ExactConverter &converter, const std::string &input, std::size_t block_bytes) {
-  Result result;
-  const int in = memfd_create("in", 0), out = memfd_create("out", 0);
-  EXPECT_TRUE(in >= 0 && out >= 0);
-  EXPECT_EQ(write(in, input.data(), input.size()), static_cast<ssize_t>(input.size()));
-  lseek(in, 0, SEEK_SET);
-  char *reports = nullptr;
-  std::size_t reports_size = 0;
-  std::FILE *errors = open_memstream(&reports, &reports_size);
-  {
-    marletconv::LossReport losses(errors, false, 1000000);
-    marletconv::BufferedOutput bytes(out);
-    const std::string name = "out";
-    EXPECT_TRUE(marletconv::convert_stream_exactly(converter, in, "in", {bytes, name}, losses,
-                                                   errors, block_bytes) &&
-                bytes.flush());
-  }
-  std::fclose(errors);
-  result.reports.assign(reports, reports_size);
-  std::free(reports);
-  lseek(out, 0, SEEK_SET);
-  char buffer[65536];
-  ssize_t got;
-  while ((got = read(out, buffer, sizeof buffer)) > 0) result.out.append(buffer, got);
-  close(in);
-  close(out);
+  Result result = streamed_conversion(converter, input, block_bytes, 1 << 18, 1000000);
+  EXPECT_TRUE(result.ok);
   return result;
 }
 
