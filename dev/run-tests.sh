@@ -81,6 +81,7 @@ stage_done windows
 # The kernels and the library cross-built for arm64, at each of its targets and vector lengths
 # under qemu-aarch64.
 dev/run-arm64-tests.sh
+stage_done arm64
 
 dev/check-format.sh
 stage_done format
