@@ -42,6 +42,12 @@ const KnownOption *find_long(const std::vector<KnownOption> &known_options,
   return nullptr;
 }
 
+const KnownOption *find_short(const std::vector<KnownOption> &known_options, int name) {
+  for (const KnownOption &known : known_options)
+    if (known.short_name != 0 && known.short_name == name) return &known;
+  return nullptr;
+}
+
 // Words as getopt_long should see them: a beginning of a long name that only one option taking
 // a value fits, when a value follows it ("--to=LATIN1" beside --to-latin, which takes none), is
 // written out. Throws UsageError for a beginning that more than one option fits, naming them.
@@ -63,9 +69,7 @@ std::vector<std::string> resolved_words(const std::vector<std::string> &argument
     if (word[1] != '-') {
       // Short options: the first that takes a value takes the rest of the word or the next.
       for (std::size_t k = 1; k < word.size(); ++k) {
-        const KnownOption *known = nullptr;
-        for (const KnownOption &candidate : known_options)
-          if (candidate.short_name != 0 && candidate.short_name == word[k]) known = &candidate;
+        const KnownOption *known = find_short(known_options, word[k]);
         if (known != nullptr && known->takes_value) {
           value_next = k + 1 == word.size();
           break;
@@ -140,13 +144,8 @@ ParsedCommandLine parse_command_line(const std::vector<std::string> &arguments,
     const int got =
         getopt_long(count, argv.data(), short_options.c_str(), long_options.data(), nullptr);
     if (got == -1) break;
-    const KnownOption *known = nullptr;
-    if (got >= 256) {
-      known = &known_options[static_cast<std::size_t>(got - 256)];
-    } else {
-      for (const KnownOption &candidate : known_options)
-        if (candidate.short_name != 0 && candidate.short_name == got) known = &candidate;
-    }
+    const KnownOption *known = got >= 256 ? &known_options[static_cast<std::size_t>(got - 256)]
+                                          : find_short(known_options, got);
     if (got == ':') {
       const std::string given = optopt != 0 && optopt < 256
                                     ? std::string("-") + char(optopt)

@@ -24,6 +24,8 @@ constexpr NamedEncoding named_encodings[] = {
     {Encoding::Kind::utf16be, {"UTF-16BE", "UTF16BE"}},
 };
 
+}  // namespace
+
 bool same_name(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -31,8 +33,6 @@ bool same_name(std::string_view a, std::string_view b) {
   }
   return true;
 }
-
-}  // namespace
 
 std::optional<unsigned> find_code_page(std::string_view name) {
   for (const unsigned page : code_pages) {

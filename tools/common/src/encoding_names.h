@@ -28,6 +28,9 @@ struct Encoding {
 // "WINDOWS-N" or "N". Nothing for another name.
 std::optional<Encoding> find_encoding(std::string_view name);
 
+// Whether a, in any case, is b, which is written in capitals.
+bool same_name(std::string_view a, std::string_view b);
+
 // A single-byte Windows page by any of its names ("1252", "CP1252", "WINDOWS-1252"); nothing
 // for another name or encoding.
 std::optional<unsigned> find_code_page(std::string_view name);

@@ -50,8 +50,16 @@ bool close_file(int fd) noexcept {
   return close(fd) == 0 || errno == EINTR;
 }
 
+bool truncate_file(int fd, off_t size) noexcept {
+  int result;
+  do {
+    result = ftruncate(fd, size);
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
+}
+
 bool sync_folder(const char *folder) noexcept {
-  const int fd = open_file(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = open_file(folder[0] != '\0' ? folder : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   const bool synced = sync_file(fd) || errno == EINVAL;
   const int error_number = errno;

@@ -25,8 +25,11 @@ bool sync_file(int fd) noexcept;
 // never closed twice.
 bool close_file(int fd) noexcept;
 
-// Puts the folder's entries (a rename into it) on the disk. A file system that cannot sync a
-// folder (EINVAL) has nothing more to do. False with errno set.
+// ftruncate(2), retried on EINTR.
+bool truncate_file(int fd, off_t size) noexcept;
+
+// Puts the folder's entries (a rename into it) on the disk ("" is the current folder). A file
+// system that cannot sync a folder (EINVAL) has nothing more to do. False with errno set.
 bool sync_folder(const char *folder) noexcept;
 
 }  // namespace program_support

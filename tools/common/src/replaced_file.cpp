@@ -69,11 +69,7 @@ bool copy_content(int from, int to) {
     if (!write_all(to, buffer.get(), static_cast<std::size_t>(got))) return false;
     copied += got;
   }
-  int cut;
-  do {
-    cut = ftruncate(to, copied);
-  } while (cut != 0 && errno == EINTR);
-  return cut == 0 && sync_file(to);
+  return truncate_file(to, copied) && sync_file(to);
 }
 
 }  // namespace
@@ -141,10 +137,8 @@ bool ReplacedFile::open_existing(const struct stat &old) {
   target_fd_ = open_file(target_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (target_fd_ < 0) return false;
   TemporaryFile file;
-  if (!make_temporary_file(folder_of(target_), prefix_, 0600, file) &&
-      (!not_allowed(errno) || !make_temporary_file(temporary_folder(), prefix_, 0600, file)))
-    return false;
-  return write_to(file);
+  std::string where;
+  return make_temporary_file_near(folder_of(target_), prefix_, 0600, file, where) && write_to(file);
 }
 
 bool ReplacedFile::write_to(const TemporaryFile &file) {
@@ -182,12 +176,7 @@ ReplacedFile::Failure ReplacedFile::rename_over() {
   const std::string folder = folder_of(target_);
   if (temporary_.empty()) {
     TemporaryFile file{fd_, {}};
-    if (!name_temporary_file(folder, prefix_, file)) return Failure::replace;
-    temporary_ = file.name;
-    if (!remove_on_signal(temporary_.c_str())) {
-      errno = ENOMEM;
-      return Failure::replace;
-    }
+    if (!name_temporary_file(folder, prefix_, file) || !write_to(file)) return Failure::replace;
   }
   const int fd = fd_;
   fd_ = -1;
@@ -200,7 +189,7 @@ ReplacedFile::Failure ReplacedFile::rename_over() {
   temporary_.clear();
   forget_temporary();
   // So that a crash leaves the old file or the new one, never neither.
-  if (!sync_folder(folder.empty() ? "." : folder.c_str())) return Failure::write;
+  if (!sync_folder(folder.c_str())) return Failure::write;
   held_over_ = take_held_ending_signal();
   return Failure::none;
 }
@@ -209,15 +198,11 @@ ReplacedFile::Failure ReplacedFile::copy_over() {
   const SignalsHeld held;
   // The copy of the old content, named and on the disk before the old file is touched: should
   // the program be killed while it writes over the file, the copy is what the file held.
-  const std::string folder = folder_of(target_);
   const std::string copy_prefix = prefix_ + "old-";
   TemporaryFile copy;
-  std::string copy_folder = folder;
-  if (!make_temporary_file(copy_folder, copy_prefix, 0600, copy)) {
-    if (!not_allowed(errno)) return Failure::write;
-    copy_folder = temporary_folder();
-    if (!make_temporary_file(copy_folder, copy_prefix, 0600, copy)) return Failure::write;
-  }
+  std::string copy_folder;
+  if (!make_temporary_file_near(folder_of(target_), copy_prefix, 0600, copy, copy_folder))
+    return Failure::write;
   const auto drop_copy = [&copy] {
     const int error_number = errno;
     if (!copy.name.empty()) unlink(copy.name.c_str());
@@ -226,7 +211,7 @@ ReplacedFile::Failure ReplacedFile::copy_over() {
   };
   if (!copy_content(target_fd_, copy.fd) ||
       (copy.name.empty() && !name_temporary_file(copy_folder, copy_prefix, copy)) ||
-      !sync_folder(copy_folder.empty() ? "." : copy_folder.c_str())) {
+      !sync_folder(copy_folder.c_str())) {
     drop_copy();
     return Failure::write;
   }

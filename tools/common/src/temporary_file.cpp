@@ -51,6 +51,20 @@ bool make_temporary_file(const std::string &folder, const std::string &prefix, m
   return false;
 }
 
+bool make_temporary_file_near(const std::string &folder, const std::string &prefix, mode_t mode,
+                              TemporaryFile &file, std::string &where) noexcept {
+  try {
+    where = folder;
+    if (make_temporary_file(where, prefix, mode, file)) return true;
+    if (errno != EACCES && errno != EPERM) return false;
+    where = temporary_folder();
+    return make_temporary_file(where, prefix, mode, file);
+  } catch (const std::bad_alloc &) {
+    errno = ENOMEM;
+    return false;
+  }
+}
+
 bool name_temporary_file(const std::string &folder, const std::string &prefix,
                          TemporaryFile &file) noexcept {
   try {

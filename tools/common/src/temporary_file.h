@@ -19,6 +19,11 @@ struct TemporaryFile {
 bool make_temporary_file(const std::string &folder, const std::string &prefix, mode_t mode,
                          TemporaryFile &file) noexcept;
 
+// Makes file in folder as above or, when folder may not be written, in temporary_folder();
+// where names the folder used.
+bool make_temporary_file_near(const std::string &folder, const std::string &prefix, mode_t mode,
+                              TemporaryFile &file, std::string &where) noexcept;
+
 // Gives a file made without a name a hidden one in folder, beginning with prefix. False with
 // errno set.
 bool name_temporary_file(const std::string &folder, const std::string &prefix,

@@ -18,9 +18,8 @@ using program_support::Encoding;
 
 namespace {
 
-using marlet_utf8::put_utf8;
-
 using marlet_utf8::is_continuation;
+using marlet_utf8::put_utf8;
 
 // Copies the ASCII from in[i] on to out, eight bytes at a time while they are all ASCII, and
 // moves both on past it.
@@ -181,15 +180,18 @@ bool ExactConverter::put_decomposed(char32_t c, char *&out) const {
 void ExactConverter::lost(LossKind kind, std::size_t at, char32_t code_point, Loss &loss) const {
   if (loss.kind != LossKind::none) return;
   loss.kind = kind;
-  if (kind == LossKind::not_in_page && to_.kind == Encoding::Kind::latin1)
-    loss.kind = LossKind::beyond_latin1;
-  else if (kind == LossKind::not_in_page && to_.kind != Encoding::Kind::code_page)
-    loss.kind = LossKind::not_in_encoding;
-  if (kind == LossKind::not_in_page && code_point == no_character)
-    loss.kind = LossKind::no_character;
-  if (loss.kind == LossKind::not_in_encoding)
-    loss.encoding = output_.kind == Encoding::Kind::ascii ? "ASCII" : "ISO-8859-15";
-  if (loss.kind == LossKind::no_character) loss.encoding = "ASCII";
+  if (kind == LossKind::not_in_page) {
+    // Told apart by what lacks the character: ASCII's input, Latin-1, another encoding.
+    if (code_point == no_character) {
+      loss.kind = LossKind::no_character;
+      loss.encoding = "ASCII";
+    } else if (to_.kind == Encoding::Kind::latin1) {
+      loss.kind = LossKind::beyond_latin1;
+    } else if (to_.kind != Encoding::Kind::code_page) {
+      loss.kind = LossKind::not_in_encoding;
+      loss.encoding = output_.kind == Encoding::Kind::ascii ? "ASCII" : "ISO-8859-15";
+    }
+  }
   if (kind == LossKind::malformed && input_.is_utf16()) loss.encoding = "UTF-16";
   loss.byte = at + 1;
   loss.code_point = code_point;

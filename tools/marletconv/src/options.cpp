@@ -2,7 +2,6 @@
 
 #include <libintl.h>
 
-#include <cctype>
 #include <cstdio>
 
 namespace marletconv {
@@ -37,13 +36,6 @@ const std::vector<program_support::KnownOption> known_options = {
     {"version", 'V', false, version},
 };
 
-bool same_word(const std::string &a, const char *b) {
-  std::size_t i = 0;
-  for (; i < a.size() && b[i] != 0; ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != b[i]) return false;
-  return i == a.size() && b[i] == 0;
-}
-
 // An encoding's name, and iconv's suffixes after it: "//TRANSLIT", "//IGNORE", both, or both
 // in one ("//TRANSLIT,IGNORE"); transliterate is set for TRANSLIT.
 Encoding encoding_named(const program_support::ParsedOption &option, bool &transliterate) {
@@ -55,9 +47,9 @@ Encoding encoding_named(const program_support::ParsedOption &option, bool &trans
   for (std::size_t at = suffixes; known && at != std::string::npos && at < value.size();) {
     const std::size_t end = value.find_first_of(",/", at);
     const std::string word = value.substr(at, end == std::string::npos ? end : end - at);
-    if (same_word(word, "TRANSLIT"))
+    if (program_support::same_name(word, "TRANSLIT"))
       transliterate = true;
-    else if (!word.empty() && !same_word(word, "IGNORE"))
+    else if (!word.empty() && !program_support::same_name(word, "IGNORE"))
       known = false;
     at = end == std::string::npos ? end : end + 1;
   }

@@ -120,10 +120,8 @@ void show_help_of(const Interpreter &interpreter, const std::string &name, std::
     out << format(_("  %s is a variable: a %s\n"), name.c_str(), describe(*value).c_str());
     return;
   }
-  std::string message = format(_("help: No function or variable is called %s."), name.c_str());
-  const std::string nearest = interpreter.nearest_name(name);
-  if (!nearest.empty()) message += format(_(" Did you mean %s?"), nearest.c_str());
-  throw Error(message);
+  throw Error(format(_("help: No function or variable is called %s."), name.c_str()) +
+              interpreter.did_you_mean(name));
 }
 
 // The variables, their sizes and kinds, a line each.

@@ -3,18 +3,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "name_characters.h"
+
 namespace vorel {
 
 namespace {
 
 bool is_blank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-bool starts_name(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
-bool in_name(char c) {
-  return starts_name(c) || (c >= '0' && c <= '9');
 }
 
 }  // namespace
@@ -33,11 +29,11 @@ std::string command_form(const std::string &line) {
       ++i;
       continue;
     }
-    if (quiet || !starts_name(line[i])) return line;
+    if (quiet || !is_name_start(line[i])) return line;
     // Words are apart: "help(x)" and "help =" are left to the language.
     if (!words.empty() && !is_blank(line[i - 1])) return line;
     const std::size_t start = i;
-    while (i < line.size() && in_name(line[i])) ++i;
+    while (i < line.size() && is_name_char(line[i])) ++i;
     if (i < line.size() && !is_blank(line[i]) && line[i] != ';') return line;
     words.push_back(line.substr(start, i - start));
   }

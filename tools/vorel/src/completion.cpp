@@ -6,13 +6,11 @@
 #include <algorithm>
 #include <memory>
 
+#include "name_characters.h"
+
 namespace vorel {
 
 namespace {
-
-bool in_name(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-}
 
 // Where the string that before ends inside starts (after its quote), or npos when it ends
 // outside one. A quote doubled inside a string is one quote of its text.
@@ -76,7 +74,7 @@ Completion complete(std::string_view before, const std::vector<std::string> &nam
     return from_fits(std::move(fits), start.size(), "\"");
   }
   std::size_t start = before.size();
-  while (start > 0 && in_name(before[start - 1])) --start;
+  while (start > 0 && is_name_char(before[start - 1])) --start;
   const std::string_view typed = before.substr(start);
   if (typed.empty() || (typed[0] >= '0' && typed[0] <= '9')) return {};
   std::vector<std::string> fits;

@@ -90,15 +90,11 @@ bool HistoryFile::append(const std::string &line) const {
     if (fd >= 0 && fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
       const std::string text = status.st_size == 0 ? cookie + entry : entry;
       written = program_support::write_all(fd, text.data(), text.size());
-      if (!written) {
-        // Not half a line: what was there stays, and nothing after it.
-        int cut;
-        do {
-          cut = ftruncate(fd, status.st_size);
-        } while (cut != 0 && errno == EINTR);
-      } else {
+      // Not half a line: what was there stays, and nothing after it.
+      if (!written)
+        program_support::truncate_file(fd, status.st_size);
+      else
         trim(fd);
-      }
     }
     if (fd >= 0) program_support::close_file(fd);
   }
@@ -128,7 +124,7 @@ void HistoryFile::trim(int fd) const {
       std::rename(file.name.c_str(), path_.c_str()) == 0;
   if (!made && !file.name.empty()) unlink(file.name.c_str());
   program_support::close_file(file.fd);
-  if (made) program_support::sync_folder(folder.empty() ? "." : folder.c_str());
+  if (made) program_support::sync_folder(folder.c_str());
 }
 
 }  // namespace vorel

@@ -85,11 +85,13 @@ std::string Interpreter::nearest_name(std::string_view name) const {
   return best;
 }
 
+std::string Interpreter::did_you_mean(std::string_view name) const {
+  const std::string nearest = nearest_name(name);
+  return nearest.empty() ? std::string() : format(_(" Did you mean %s?"), nearest.c_str());
+}
+
 Error Interpreter::undefined(const char *format_text, const Expr &expr) const {
-  std::string message = format(format_text, expr.text.c_str());
-  const std::string nearest = nearest_name(expr.text);
-  if (!nearest.empty()) message += format(_(" Did you mean %s?"), nearest.c_str());
-  return Error(message, expr.where);
+  return Error(format(format_text, expr.text.c_str()) + did_you_mean(expr.text), expr.where);
 }
 
 void Interpreter::set_variable(const std::string &name, Value value) {

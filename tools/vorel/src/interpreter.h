@@ -48,6 +48,9 @@ class Interpreter {
   // The defined name (function or variable) nearest to an unknown one, for "did you mean";
   // empty when none is near enough.
   std::string nearest_name(std::string_view name) const;
+  // " Did you mean NAME?" with that name, to end a message about an unknown one; empty when
+  // none is near enough.
+  std::string did_you_mean(std::string_view name) const;
   void set_variable(const std::string &name, Value value);
   // Null when there is no such variable.
   const Value *variable(std::string_view name) const;

@@ -9,6 +9,7 @@
 
 #include "display.h"
 #include "messages.h"
+#include "name_characters.h"
 
 namespace vorel {
 
@@ -64,12 +65,6 @@ namespace {
 
 bool is_digit(char c) {
   return c >= '0' && c <= '9';
-}
-bool is_name_start(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
-bool is_name_char(char c) {
-  return is_name_start(c) || is_digit(c);
 }
 bool is_continuation(char c) {
   return marlet_utf8::is_continuation(static_cast<unsigned char>(c));
