@@ -42,7 +42,7 @@ for ((l = ${#lengths[@]} - 1; l >= 0; --l)); do
   IFS=, read -r -a each <<<"$targets"
   for target in "${each[@]}"; do
     for suite in kernel_tests wincompat_kernels_test; do
-      # The platform's kernel suite checks every vector target against the plain kernels.
+      # The single-byte and UTF-16 kernel suite checks every vector target against the plain ones.
       [[ $suite == wincompat_kernels_test && $target == plain ]] && continue
       runs+=("$suite, $target, $length|$cpu|$target|qemu-aarch64 $bin/$suite --gtest_brief=1")
     done

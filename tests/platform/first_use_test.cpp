@@ -12,7 +12,7 @@
 
 #include <wincompat/codepage.h>
 
-#include "codepage_test_support.h"
+#include <codepage_test_support.h>
 
 namespace {
 

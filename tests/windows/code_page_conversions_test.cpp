@@ -17,7 +17,7 @@
 #include <one_fault_text.h>
 #include <vorel/heap.h>
 
-#include "conversion_inputs.h"
+#include <conversion_inputs.h>
 #include "windows_pages.h"
 
 namespace {

@@ -22,8 +22,8 @@
 #include <vorel/heap.h>
 #include <widest_line.h>
 
+#include <temporary_folder.h>
 #include "french_locale.h"
-#include "temporary_folder.h"
 
 namespace {
 

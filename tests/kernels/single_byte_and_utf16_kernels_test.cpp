@@ -15,10 +15,10 @@
 #include <one_fault_text.h>
 #include <wincompat/codepage.h>
 
+#include <codepage_test_support.h>
 #include <kernel_targets.h>
 #include <marlet_kernels/kernels.h>
 #include "code_page_tables.h"
-#include "codepage_test_support.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include <temporary_folder.h>
 #include "french_locale.h"
-#include "temporary_folder.h"
 #include "widest_line.h"
 
 namespace {
