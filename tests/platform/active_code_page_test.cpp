@@ -8,7 +8,7 @@
 
 #include <wincompat/codepage.h>
 
-#include <codepage_test_support.h>
+#include "codepage_test_support.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <set>
 #include <vector>
 
+#include <guarded_buffer.h>
 #include <wincompat/codepage.h>
 
-#include <codepage_test_support.h>
+#include "codepage_test_support.h"
 
 namespace {
 
 using wincompat_test::all_bytes;
-using wincompat_test::guarded_buffer;
 using wincompat_test::iconv_unit;
 using wincompat_test::single_byte_pages;
 using wincompat_test::windows_units;
