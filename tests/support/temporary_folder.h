@@ -16,7 +16,7 @@
 class TemporaryFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = marlet_test::temporary_pattern("vorel-test-");
+    std::string pattern = marlet_test::temporary_pattern("marlet-test-");
     ASSERT_NE(mkdtemp(pattern.data()), nullptr) << pattern;
     dir_ = pattern;
   }

@@ -51,7 +51,7 @@ TEST_F(TemporaryFolderPlace, IsUnderTmpdirOrElseTmp) {
       setenv("TMPDIR", c.tmpdir, 1);
     Probe probe;
     probe.make();
-    EXPECT_EQ(probe.folder().rfind(c.under + "/vorel-test-", 0), 0u) << probe.folder();
+    EXPECT_EQ(probe.folder().rfind(c.under + "/marlet-test-", 0), 0u) << probe.folder();
     struct stat status {};
     EXPECT_EQ(stat(probe.folder().c_str(), &status), 0);
     EXPECT_TRUE(S_ISDIR(status.st_mode));

@@ -14,8 +14,17 @@ class InjectedIo : public ProgramFiles {
 
   void SetUp() override {
     ProgramFiles::SetUp();
+    put_inputs();
+  }
+  void put_inputs() const {
     put("in.txt", "caf\xc3\xa9\nna\xc3\xafve\n");
     put("out.txt", old_text);
+  }
+  // work/ emptied and the inputs put back, for the next run of a test that runs many.
+  void fresh_work() const {
+    std::filesystem::remove_all(work_);
+    ASSERT_EQ(mkdir(work_.c_str(), 0700), 0);
+    put_inputs();
   }
   static std::string new_text() { return "caf\xe9\nna\xefve\n"; }
 

@@ -15,18 +15,17 @@
 #include <vector>
 
 #include <program_run.h>
-#include "temporary_directory.h"
+#include <temporary_folder.h>
 
-class ProgramFiles : public ::testing::Test {
+class ProgramFiles : public TemporaryFolder {
  protected:
   void SetUp() override {
-    std::string pattern = marlet_test::temporary_pattern("marlet-files-");
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    base_ = pattern;
+    TemporaryFolder::SetUp();
+    if (HasFatalFailure()) return;
+    base_ = dir_;
     work_ = base_ + "/work";
     ASSERT_EQ(mkdir(work_.c_str(), 0700), 0);
   }
-  void TearDown() override { std::filesystem::remove_all(base_); }
 
   std::string work(const std::string &name) const { return work_ + "/" + name; }
   std::string put(const std::string &name, const std::string &content) const {

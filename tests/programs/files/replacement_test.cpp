@@ -200,9 +200,8 @@ TEST_F(ReplacingAFile, SigkillAtAnyWriteLeavesNoHalfFile) {
       for (int nth = 1;; ++nth) {
         SCOPED_TRACE(std::string(way_name(way)) + (twins ? ", hard-linked" : "") + ", write " +
                      std::to_string(nth));
-        std::filesystem::remove_all(work_);
-        ASSERT_EQ(mkdir(work_.c_str(), 0700), 0);
-        InjectedIo::SetUp();
+        fresh_work();
+        if (HasFatalFailure()) return;
         if (twins) hard_link_out();
         bool fired = false;
         const ProgramEnd end =
@@ -239,9 +238,8 @@ TEST_F(ReplacingAFile, ASignalWhileTheFileTakesItsPlaceWaitsForIt) {
       if (twins == (std::string(at) == "rename:1")) continue;
       for (int way = 0; way < 3; ++way) {
         SCOPED_TRACE(std::string(way_name(way)) + (twins ? ", hard-linked, " : ", ") + at);
-        std::filesystem::remove_all(work_);
-        ASSERT_EQ(mkdir(work_.c_str(), 0700), 0);
-        InjectedIo::SetUp();
+        fresh_work();
+        if (HasFatalFailure()) return;
         if (twins) hard_link_out();
         bool fired = false;
         const ProgramEnd end = run_with_fault(writer(way), std::string(at) + ":SIGHUP", fired);

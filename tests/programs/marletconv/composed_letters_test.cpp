@@ -11,6 +11,7 @@
 #include <string>
 
 #include <hex_dump.h>
+#include <latin_reference.h>
 
 #include "exact_conversion.h"
 
@@ -22,21 +23,6 @@ using marletconv::LossKind;
 using program_support::Encoding;
 
 const Encoding utf8{Encoding::Kind::utf8, 0};
-
-std::string utf8_of(char32_t c) {
-  std::string text;
-  if (c < 0x80) {
-    text += static_cast<char>(c);
-  } else if (c < 0x800) {
-    text += static_cast<char>(0xC0 | c >> 6);
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    text += static_cast<char>(0xE0 | c >> 12);
-    text += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return text;
-}
 
 // Canonically the same text, by ICU's decomposition of both.
 bool canonically_equal(const std::string &a, const std::string &b) {
@@ -77,7 +63,7 @@ TEST(ComposedLetters, EveryBmpCharacterIsWrittenAsIconvWritesIt) {
     ASSERT_NE(theirs, reinterpret_cast<iconv_t>(-1));
     for (char32_t c = 1; c < 0x10000; ++c) {
       if (c >= 0xD800 && c <= 0xDFFF) continue;
-      const std::string character = utf8_of(c);
+      const std::string character = reference::encode_utf8(c);
       Loss loss;
       to_page.convert(character.data(), character.size(), loss);
       const std::string ours(to_page.data(), to_page.size());

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include <read_file.h>
-#include <temporary_directory.h>
+#include <temporary_folder.h>
 
 #include "history_file.h"
 
@@ -45,15 +45,13 @@ std::vector<std::string> entries(const std::string &path) {
   return lines;
 }
 
-class HistoryOnDisk : public ::testing::Test {
+class HistoryOnDisk : public TemporaryFolder {
  protected:
   void SetUp() override {
-    std::string pattern = marlet_test::temporary_pattern("marlet-history-");
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
+    TemporaryFolder::SetUp();
+    folder_ = dir_;
     path_ = folder_ + "/state/vorel/history";
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
 
   // Runs append in count child processes at once; child i appends lines of its own.
   void in_children(int count, void (*append)(const std::string &, int)) const {

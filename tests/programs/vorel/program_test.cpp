@@ -15,11 +15,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <latin_reference.h>
 #include <program_run.h>
 #include <read_file.h>
 #include <temporary_folder.h>
@@ -102,19 +104,11 @@ class VorelProgram : public TemporaryFolder {
   }
 };
 
-// The Latin form of UTF-8 text that holds only characters up to U+00FF.
+// The Latin form of UTF-8 text, by the tests' model of utftolatin.
 std::string latin_of(const std::string &utf8) {
-  std::string latin;
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    if (lead < 0x80) {
-      latin += utf8[i];
-    } else {
-      EXPECT_TRUE(lead == 0xC2 || lead == 0xC3) << "not Latin-1 text at byte " << i;
-      latin += static_cast<char>(((lead & 0x1F) << 6) | (utf8[++i] & 0x3F));
-    }
-  }
-  return latin;
+  const std::optional<std::string> latin = reference::utf8_to_latin(utf8);
+  EXPECT_TRUE(latin.has_value()) << "text that utftolatin hands back unconverted";
+  return latin.value_or(utf8);
 }
 
 TEST_F(VorelProgram, Utf8FileToLatinAndBackThroughFiles) {
