@@ -6,7 +6,7 @@ The data file is the one record of how Windows decodes those bytes; the library 
 units as constants so that nothing is built at run time. Run it again after changing the file,
 then build and run wincompat_test, which checks the library against the file byte by byte.
 
-Usage: code_page_tables.py [DATA_FILE [HEADER]]
+Usage: write-windows-high-bytes.py [DATA_FILE [HEADER]]
 """
 
 import os
@@ -49,7 +49,7 @@ def header_text(tables):
         "#pragma once",
         "",
         "// Units of bytes 0x80 to 0xFF of each single-byte Windows code page, as Windows decodes",
-        "// them. Written by scripts/code_page_tables.py from tests/data/windows_mbtable.txt; edit",
+        "// them. Written by dev/write-windows-high-bytes.py from tests/data/windows_mbtable.txt; edit",
         "// that file and run the script rather than changing this one.",
         "",
         "#include <wincompat/win_types.h>",
