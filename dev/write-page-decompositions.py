@@ -5,7 +5,7 @@ as one of its own characters followed by its marks, canonically the same text.
 
 Windows' encoder leaves such a letter out; iconv writes it that way, and so does marletconv -t.
 The characters come from Python's Unicode database (unicodedata), the pages from
-tests/data/windows_mbtable.txt, the record of how Windows decodes their bytes. A character whose
+platform/data/windows_mbtable.txt, the record of how Windows decodes their bytes. A character whose
 one-level decomposition is a single plain character (the Kelvin sign, the Greek question mark)
 is another symbol, not a composed letter, and is left out, as iconv leaves it.
 
@@ -96,7 +96,7 @@ def header_text(tables):
         "",
         "// Precomposed characters that a code page lacks but writes as one of its characters and",
         "// its combining marks, canonically the same text. Written by",
-        "// dev/write-page-decompositions.py from Unicode's data and tests/data/windows_mbtable.txt;",
+        "// dev/write-page-decompositions.py from Unicode's data and platform/data/windows_mbtable.txt;",
         "// run the script rather than changing this file.",
         "",
         "#include <cstddef>",
@@ -142,7 +142,7 @@ def header_text(tables):
 
 
 def main():
-    data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "tests/data/windows_mbtable.txt")
+    data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "platform/data/windows_mbtable.txt")
     header = sys.argv[2] if len(sys.argv) > 2 else os.path.join(
         ROOT, "tools/marletconv/src/page_decompositions.h")
     text = header_text(read_tables(data))

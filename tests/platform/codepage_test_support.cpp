@@ -39,7 +39,7 @@ namespace {
 // Each page's rows of the data file, read once.
 std::map<UINT, std::vector<WCHAR>> read_windows_tables() {
   std::map<UINT, std::vector<WCHAR>> tables;
-  std::ifstream data(std::string(MARLET_TESTDATA) + "/windows_mbtable.txt");
+  std::ifstream data(std::string(MARLET_PAGE_DATA) + "/windows_mbtable.txt");
   std::vector<WCHAR> *table = nullptr;
   std::string line;
   while (std::getline(data, line)) {
@@ -66,7 +66,8 @@ std::vector<WCHAR> windows_units(UINT code_page) {
   static const std::map<UINT, std::vector<WCHAR>> tables = read_windows_tables();
   const auto found = tables.find(code_page);
   if (found == tables.end() || found->second.size() != 256) {
-    ADD_FAILURE() << "tests/data/windows_mbtable.txt has no full table of code page " << code_page;
+    ADD_FAILURE() << "platform/data/windows_mbtable.txt has no full table of code page "
+                  << code_page;
     return {};
   }
   return found->second;

@@ -24,7 +24,7 @@ extern const std::vector<single_byte_page> single_byte_pages;
 std::optional<WCHAR> iconv_unit(const char *iconv_name, unsigned char byte);
 
 // The 256 units that Windows decodes the bytes of code_page to, from the tables in
-// tests/data/windows_mbtable.txt (ASCII below 0x80); empty, with a test failure, when the file
+// platform/data/windows_mbtable.txt (ASCII below 0x80); empty, with a test failure, when the file
 // does not hold the page.
 std::vector<WCHAR> windows_units(UINT code_page);
 

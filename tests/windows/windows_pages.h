@@ -2,7 +2,7 @@
 
 // The ten single-byte pages that can be a Windows system's active ANSI code page, and Windows'
 // decoding of their high bytes as
-// tests/data/windows_mbtable.txt records it, read here on their own so that the tests share
+// platform/data/windows_mbtable.txt records it, read here on their own so that the tests share
 // nothing with what they check.
 
 #include <cstdio>
@@ -24,7 +24,7 @@ struct high_bytes {
 
 // Every page of the file, by number.
 inline std::map<unsigned, high_bytes> read_table() {
-  std::ifstream file(MARLET_TESTDATA "/windows_mbtable.txt");
+  std::ifstream file(MARLET_PAGE_DATA "/windows_mbtable.txt");
   std::map<unsigned, high_bytes> pages;
   high_bytes *current = nullptr;
   std::string line;
