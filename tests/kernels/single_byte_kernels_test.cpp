@@ -1,5 +1,5 @@
 // The single-byte decoding kernel, plain and at every target this processor runs, against the
-// tests' model: each byte's unit as tests/data/windows_mbtable.txt gives Windows' pages (or as a
+// tests' model: each byte's unit as platform/data/windows_mbtable.txt gives Windows' pages (or as a
 // test's own table says). Random and crafted inputs at every alignment and across every block
 // boundary, into exact-size buffers with canaries after them.
 
@@ -34,7 +34,7 @@ constexpr size_t alignments = 32;
 single_byte_table table_of(unsigned code_page) {
   single_byte_table table{};
   const reference::page_high_bytes *page = reference::windows_high_bytes(code_page);
-  EXPECT_NE(page, nullptr) << "tests/data/windows_mbtable.txt lacks code page " << code_page;
+  EXPECT_NE(page, nullptr) << "platform/data/windows_mbtable.txt lacks code page " << code_page;
   for (int byte = 0; byte < 256; ++byte) {
     const char32_t unit = byte < 0x80 || page == nullptr ? byte : page->units[byte - 0x80];
     table.units[byte] = static_cast<uint16_t>(unit);

@@ -38,7 +38,8 @@ std::optional<WCHAR> iconv_unit(const std::string &iconv_name, unsigned char byt
 std::vector<WCHAR> windows_units(UINT code_page) {
   const reference::page_high_bytes *page = reference::windows_high_bytes(code_page);
   if (page == nullptr) {
-    ADD_FAILURE() << "tests/data/windows_mbtable.txt has no full table of code page " << code_page;
+    ADD_FAILURE() << "platform/data/windows_mbtable.txt has no full table of code page "
+                  << code_page;
     return {};
   }
   std::vector<WCHAR> units;

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the code-page tests hold the platform layer to beside the tests' model: glibc iconv's
-// decoding, and the pages' tables as the model reads them from tests/data/windows_mbtable.txt.
+// decoding, and the pages' tables as the model reads them from platform/data/windows_mbtable.txt.
 
 #include <optional>
 #include <string>

@@ -1,5 +1,5 @@
 // The byte-to-UTF-16 tables of every single-byte page: against Windows' tables in
-// tests/data/windows_mbtable.txt, iconv where it defines a byte, and a few values by hand.
+// platform/data/windows_mbtable.txt, iconv where it defines a byte, and a few values by hand.
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@ namespace {
 // Every whole page of the file. Its lines: "CODEPAGE n", "MBTABLE 128", then a row a byte,
 // "0x80 0x20AC", from 0x80 to 0xFF; ';' begins a comment.
 std::map<unsigned, page_high_bytes> read_pages() {
-  std::ifstream file(MARLET_TESTDATA "/windows_mbtable.txt");
+  std::ifstream file(MARLET_PAGE_DATA "/windows_mbtable.txt");
   std::map<unsigned, page_high_bytes> pages;
   std::map<unsigned, int> rows;  // of each page, or -1 once a row was missing or out of order
   unsigned page = 0;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The single-byte pages that can be a Windows system's active ANSI code page, and Windows'
-// decoding of their bytes as tests/data/windows_mbtable.txt records it, read here on their own.
+// decoding of their bytes as platform/data/windows_mbtable.txt records it, read here on their own.
 
 #include <cstdint>
 

@@ -5,13 +5,14 @@ as one of its own characters followed by its marks, canonically the same text.
 
 Windows' encoder leaves such a letter out; iconv writes it that way, and so does marletconv -t.
 The characters come from Python's Unicode database (unicodedata), the pages from
-tests/data/windows_mbtable.txt, the record of how Windows decodes their bytes. A character whose
+platform/data/windows_mbtable.txt, the record of how Windows decodes their bytes. A character whose
 one-level decomposition is a single plain character (the Kelvin sign, the Greek question mark)
 is another symbol, not a composed letter, and is left out, as iconv leaves it.
 
-Usage: page_decompositions.py [DATA_FILE [HEADER]]
+Usage: write-page-decompositions.py [DATA_FILE [HEADER]]
 """
 
+import importlib.util
 import itertools
 import os
 import shutil
@@ -19,8 +20,19 @@ import subprocess
 import sys
 import unicodedata
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from code_page_tables import PAGES, ROOT, read_tables  # noqa: E402
+
+def load_page_tables():
+    # The pages and their reader are the platform tables' writer's; its name has a hyphen, as
+    # every script here does, so it is loaded by its path rather than imported by name.
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "write-windows-high-bytes.py")
+    spec = importlib.util.spec_from_file_location("write_windows_high_bytes", path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+_page_tables = load_page_tables()
+PAGES, ROOT, read_tables = _page_tables.PAGES, _page_tables.ROOT, _page_tables.read_tables
 
 
 def nfd(text):
@@ -84,7 +96,7 @@ def header_text(tables):
         "",
         "// Precomposed characters that a code page lacks but writes as one of its characters and",
         "// its combining marks, canonically the same text. Written by",
-        "// scripts/page_decompositions.py from Unicode's data and tests/data/windows_mbtable.txt;",
+        "// dev/write-page-decompositions.py from Unicode's data and platform/data/windows_mbtable.txt;",
         "// run the script rather than changing this file.",
         "",
         "#include <cstddef>",
@@ -130,7 +142,7 @@ def header_text(tables):
 
 
 def main():
-    data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "tests/data/windows_mbtable.txt")
+    data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "platform/data/windows_mbtable.txt")
     header = sys.argv[2] if len(sys.argv) > 2 else os.path.join(
         ROOT, "tools/marletconv/src/page_decompositions.h")
     text = header_text(read_tables(data))

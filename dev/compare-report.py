@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Medians of two benchmarks' rows, run in turn (scripts/compare_revisions.sh), and their ratio.
+"""Medians of two benchmarks' rows, run in turn (dev/compare-revisions.sh), and their ratio.
 
-   compare_report.py [--old-name NAME] [--limit 1.05] OLD.json... -- NEW.json...
+   compare-report.py [--old-name NAME] [--limit 1.05] OLD.json... -- NEW.json...
 
 Prints a Markdown table of every row that both sides have: the median time per iteration of
 each and new / old. A row whose ratio exceeds the limit is marked, and the status is then 1.
@@ -30,7 +30,7 @@ def times(paths):
 def main():
     args = sys.argv[1:]
     if "--" not in args:
-        sys.exit("usage: compare_report.py [--old-name NAME] [--limit R] OLD.json... -- NEW.json...")
+        sys.exit("usage: compare-report.py [--old-name NAME] [--limit R] OLD.json... -- NEW.json...")
     split = args.index("--")
     parser = argparse.ArgumentParser()
     parser.add_argument("--old-name", default="old")

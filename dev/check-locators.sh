@@ -2,7 +2,7 @@
 # Fails when a translation in PO changes a message's locator: the FILE:LINE: or
 # FILE:LINE:COLUMN: that begins it (after a program's name) must stay exactly as it is, so that
 # editors and tools still find the place it names whatever the language.
-#   check_locators.sh MSGCAT PO
+#   check-locators.sh MSGCAT PO
 set -euo pipefail
 msgcat=$1
 po=$2

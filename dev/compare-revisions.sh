@@ -5,8 +5,8 @@
 # time of each and their ratio; a row more than 5 % slower here is marked and makes the status
 # 1.
 #
-#   scripts/compare_revisions.sh REV [benchmark arguments...]
-#   ROUNDS=5 scripts/compare_revisions.sh v1.0.0 --benchmark_filter=/1MiB
+#   dev/compare-revisions.sh REV [benchmark arguments...]
+#   ROUNDS=5 dev/compare-revisions.sh v1.0.0 --benchmark_filter=/1MiB
 #
 # REV's sources are exported with git archive into build/compare/, and built there.
 set -euo pipefail
@@ -47,5 +47,5 @@ for ((round = 1; round <= rounds; ++round)); do
     --benchmark_out_format=json "$@" >/dev/null
 done
 
-python3 "$root/scripts/compare_report.py" --old-name "$commit" "$runs"/old-*.json -- \
+python3 "$root/dev/compare-report.py" --old-name "$commit" "$runs"/old-*.json -- \
   "$runs"/new-*.json

@@ -2,8 +2,8 @@
 # Builds the benchmark with the "bench" preset, runs it, and writes bench/RESULTS.md and
 # bench/results.png from its JSON output.
 #
-#   scripts/run_benchmarks.sh            full run: every size, 5 repetitions, medians reported
-#   scripts/run_benchmarks.sh --short    one brief pass over the 4 KiB benchmarks and the small
+#   dev/run-benchmarks.sh            full run: every size, 5 repetitions, medians reported
+#   dev/run-benchmarks.sh --short    one brief pass over the 4 KiB benchmarks and the small
 #                                        matrices (what CI runs); report left in the build folder
 #
 # Any further arguments go to the benchmark program, e.g. --benchmark_filter=utftolatin.
@@ -55,6 +55,6 @@ for candidate in python3 /usr/bin/python3; do
     break
   fi
 done
-"$python" "$root/scripts/bench_report.py" "$json" --markdown "$markdown" --png "$png" \
+"$python" "$root/dev/bench-report.py" "$json" --markdown "$markdown" --png "$png" \
   ${report_args[@]+"${report_args[@]}"}
 echo "report: $markdown, chart: $png"

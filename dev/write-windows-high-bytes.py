@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 """Writes platform/src/windows_high_bytes.h, the high halves of the single-byte code pages'
-tables, from tests/data/windows_mbtable.txt.
+tables, from platform/data/windows_mbtable.txt.
 
 The data file is the one record of how Windows decodes those bytes; the library holds the same
 units as constants so that nothing is built at run time. Run it again after changing the file,
 then build and run wincompat_test, which checks the library against the file byte by byte.
 
-Usage: code_page_tables.py [DATA_FILE [HEADER]]
+Usage: write-windows-high-bytes.py [DATA_FILE [HEADER]]
 """
 
 import os
@@ -49,7 +49,7 @@ def header_text(tables):
         "#pragma once",
         "",
         "// Units of bytes 0x80 to 0xFF of each single-byte Windows code page, as Windows decodes",
-        "// them. Written by scripts/code_page_tables.py from tests/data/windows_mbtable.txt; edit",
+        "// them. Written by dev/write-windows-high-bytes.py from platform/data/windows_mbtable.txt; edit",
         "// that file and run the script rather than changing this one.",
         "",
         "#include <wincompat/win_types.h>",
@@ -76,7 +76,7 @@ def header_text(tables):
 
 
 def main():
-    data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "tests/data/windows_mbtable.txt")
+    data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "platform/data/windows_mbtable.txt")
     header = sys.argv[2] if len(sys.argv) > 2 else os.path.join(ROOT, "platform/src/windows_high_bytes.h")
     with open(header, "w", encoding="ascii") as out:
         out.write(header_text(read_tables(data)))

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Writes the benchmark report and its chart from a run's JSON, with the first Python that has
 # matplotlib, and checks that both came out. Exits 77 (skipped) where no Python has matplotlib.
-#   check_bench_report.sh RESULTS.json OUT_DIR
+#   check-bench-report.sh RESULTS.json OUT_DIR
 set -euo pipefail
 json=$1
 out=$2
@@ -16,7 +16,7 @@ done
 [ -n "$python" ] || { echo "no Python with matplotlib"; exit 77; }
 rm -rf "$out"
 mkdir -p "$out"
-"$python" "$root/scripts/bench_report.py" "$json" --size 4KiB --markdown "$out/RESULTS.md" \
+"$python" "$root/dev/bench-report.py" "$json" --size 4KiB --markdown "$out/RESULTS.md" \
   --png "$out/results.png"
 grep -q "^# " "$out/RESULTS.md" || { echo "$out/RESULTS.md: no report"; exit 1; }
 # A PNG file starts with its signature.
