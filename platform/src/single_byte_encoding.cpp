@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include <marlet_common/utf16_surrogates.h>
+
 #include "windows_high_bytes.h"
 
 namespace wincompat {
@@ -59,14 +61,6 @@ int byte_on(const reverse_page &page, WCHAR unit) {
   return found != page.units.end() && found->first == unit ? found->second : -1;
 }
 
-bool is_high_surrogate(WCHAR unit) {
-  return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-bool is_low_surrogate(WCHAR unit) {
-  return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
 }  // namespace
 
 bool is_single_byte_page(UINT code_page) {
@@ -86,7 +80,9 @@ std::size_t encode_single_byte(UINT code_page, const WCHAR *wide, std::size_t co
       byte = static_cast<unsigned char>(default_byte);
       used_default = true;
       // A surrogate pair is one character, which the page lacks.
-      if (is_high_surrogate(unit) && i + 1 < count && is_low_surrogate(wide[i + 1])) ++i;
+      if (marlet_utf16::is_high_surrogate(unit) && i + 1 < count &&
+          marlet_utf16::is_low_surrogate(wide[i + 1]))
+        ++i;
     }
     if (text != nullptr) text[bytes] = static_cast<char>(byte);
     ++bytes;
