@@ -20,7 +20,7 @@ constexpr bool tables_follow_the_list() {
   }
   return true;
 }
-static_assert(tables_follow_the_list(), "run scripts/code_page_tables.py");
+static_assert(tables_follow_the_list(), "run dev/write-windows-high-bytes.py");
 
 // ASCII below 0x80 on every page, the page's own units above; and the way back, sorted.
 constexpr code_page_tables make_tables(const windows_high_bytes &page) {
