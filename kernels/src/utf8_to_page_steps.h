@@ -1,0 +1,54 @@
+#pragma once
+
+// One character of UTF-8 to a single-byte page, the plain kernel's step and every vector
+// kernel's way past what its vectors do not take.
+
+#include <cstddef>
+#include <cstdint>
+
+#include <marlet_common/utf8_bytes.h>
+#include <marlet_kernels/kernels.h>
+
+namespace marlet_kernels {
+
+// Writes the page's byte for the character at in[i] to out[w] and moves both on; false, with
+// neither moved, when the character is malformed or the page lacks it.
+inline bool utf8_to_page_step(const uint8_t *in, size_t length, const utf8_to_page_table &table,
+                              uint8_t *out, size_t &i, size_t &w) {
+  const uint8_t lead = in[i];
+  if (marlet_utf8::is_ascii(lead)) {
+    out[w++] = lead;
+    ++i;
+    return true;
+  }
+  const marlet_utf8::lead_rule rule = marlet_utf8::rule_for(lead);
+  // Four bytes are past the Basic Multilingual Plane, which holds every page's characters.
+  if (rule.continuations < 1 || rule.continuations > 2) return false;
+  const size_t count = static_cast<size_t>(rule.continuations);
+  if (length - i <= count) return false;
+  const uint8_t first = in[i + 1];
+  if (first < rule.first_low || first > rule.first_high) return false;
+  unsigned value = marlet_utf8::lead_bits(lead, rule.continuations) << 6 | (first & 0x3Fu);
+  if (count == 2) {
+    if (!marlet_utf8::is_continuation(in[i + 2])) return false;
+    value = value << 6 | (in[i + 2] & 0x3Fu);
+  }
+  const uint8_t byte = table.byte_of[value];
+  if (byte == 0) return false;
+  out[w++] = byte;
+  i += count + 1;
+  return true;
+}
+
+// Converts characters from in[i] on until i reaches stop (a character that begins before stop
+// is taken whole) or one cannot be converted; false in that case.
+inline bool utf8_to_page_steps(const uint8_t *in, size_t length, size_t stop,
+                               const utf8_to_page_table &table, uint8_t *out, size_t &i,
+                               size_t &w) {
+  while (i < stop) {
+    if (!utf8_to_page_step(in, length, table, out, i, w)) return false;
+  }
+  return true;
+}
+
+}  // namespace marlet_kernels
