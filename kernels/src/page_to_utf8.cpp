@@ -45,16 +45,13 @@ HWY_INLINE size_t pack_piece(piece_tag d, piece bytes, piece keep, uint8_t *out)
   return written;
 }
 
-// The page's bitmap of the bytes 80 to FF that are their own character, and the bit of a byte
-// within its entry: two byte lookups tell which bytes need the table.
-struct kept_bytes_lookup {
-  piece entries, bits;
-};
-
 // Writes the UTF-8 of the sixteen bytes at in to out[w] and on; false at a byte that is no
-// character, with w at what the bytes before it wrote and *stopped at its place.
+// character, with w at what the bytes before it wrote and *stopped at its place. kept_entries is
+// the page's bitmap of the bytes 80 to FF that are their own character and kept_bits the bit of
+// a byte within its entry: two byte lookups tell which bytes need the table (vectors passed
+// apart, which no struct may hold on SVE).
 HWY_INLINE bool encode_piece(piece_tag d, const uint8_t *in, const page_to_utf8_table &table,
-                             const kept_bytes_lookup &kept, uint8_t *out, size_t &w,
+                             piece kept_entries, piece kept_bits, uint8_t *out, size_t &w,
                              size_t *stopped) {
   const hn::RebindToSigned<piece_tag> di;
   const piece c = hn::LoadU(d, in);
@@ -65,8 +62,8 @@ HWY_INLINE bool encode_piece(piece_tag d, const uint8_t *in, const page_to_utf8_
     return true;
   }
   const piece entry =
-      hn::TableLookupBytes(kept.entries, hn::ShiftRight<3>(hn::And(c, hn::Set(d, 0x7F))));
-  const piece bit = hn::TableLookupBytes(kept.bits, hn::And(c, hn::Set(d, 7)));
+      hn::TableLookupBytes(kept_entries, hn::ShiftRight<3>(hn::And(c, hn::Set(d, 0x7F))));
+  const piece bit = hn::TableLookupBytes(kept_bits, hn::And(c, hn::Set(d, 7)));
   if (!hn::AllFalse(d, hn::AndNot(hn::Eq(hn::And(entry, bit), bit), high))) {
     // Some byte's character is another: every byte of the piece from the table.
     for (size_t k = 0; k < 16; ++k) {
@@ -101,7 +98,8 @@ page_run page_to_utf8_target(const uint8_t *in, size_t length, const page_to_utf
   const size_t n = hn::Lanes(d);
   alignas(16) static constexpr uint8_t bit_values[16] = {1, 2, 4, 8, 16, 32, 64, 128,
                                                          1, 2, 4, 8, 16, 32, 64, 128};
-  const kept_bytes_lookup kept{hn::LoadU(d16, table.keeps_value + 16), hn::Load(d16, bit_values)};
+  const piece kept_entries = hn::LoadU(d16, table.keeps_value + 16);
+  const piece kept_bits = hn::Load(d16, bit_values);
   size_t i = 0, w = 0;
   for (; length - i >= n; i += n) {
     const auto v = hn::LoadU(d, in + i);
@@ -112,7 +110,7 @@ page_run page_to_utf8_target(const uint8_t *in, size_t length, const page_to_utf
     }
     for (size_t k = 0; k < n; k += 16) {
       size_t stopped = 0;
-      if (!encode_piece(d16, in + i + k, table, kept, out, w, &stopped)) {
+      if (!encode_piece(d16, in + i + k, table, kept_entries, kept_bits, out, w, &stopped)) {
         return {i + k + stopped, w};
       }
     }

@@ -31,19 +31,16 @@ struct page_position {
   uint64_t after_lead;
 };
 
-// The page's bitmap of the bytes 80 to FF that are their own character, and the bit of a byte
-// within its entry, for two byte lookups per vector (the entry from bits 3 to 6, the bit from
-// bits 0 to 2).
-struct kept_value_lookup {
-  V entries, bits;
-};
-
+// kept_entries holds the page's bitmap of the characters 80 to FF that are their own byte and
+// kept_bits the bit of a byte within its entry, for two byte lookups per vector (the entry from
+// bits 3 to 6, the bit from bits 0 to 2); passed as vectors, which no struct may hold on SVE.
+//
 // Takes the vector v at in + at.i: ASCII, and two-byte characters whose lead is C2 or C3 (up to
 // U+00FF) and, when some such character is not its own byte in the page (look_up), whose value
 // is. Moves on by the whole vector when it is all such, even past a lead in its last byte;
 // otherwise to the end of the run, and returns false.
 template <bool look_up>
-HWY_INLINE bool take_page_vector(D d, const uint8_t *in, V v, const kept_value_lookup &kept,
+HWY_INLINE bool take_page_vector(D d, const uint8_t *in, V v, V kept_entries, V kept_bits,
                                  uint8_t *out, page_position &at) {
   const hn::RebindToSigned<D> di;
   const size_t n = hn::Lanes(d);
@@ -73,8 +70,8 @@ HWY_INLINE bool take_page_vector(D d, const uint8_t *in, V v, const kept_value_l
     // A second byte whose character is not its own byte ends the run before its lead, as a
     // misplaced one would.
     const V entry =
-        hn::TableLookupBytes(kept.entries, hn::And(hn::ShiftRight<3>(decoded), hn::Set(d, 15)));
-    const V bit = hn::TableLookupBytes(kept.bits, hn::And(decoded, hn::Set(d, 7)));
+        hn::TableLookupBytes(kept_entries, hn::And(hn::ShiftRight<3>(decoded), hn::Set(d, 15)));
+    const V bit = hn::TableLookupBytes(kept_bits, hn::And(decoded, hn::Set(d, 7)));
     block.other |= mask_bits(d, hn::AndNot(hn::Eq(hn::And(entry, bit), bit), cont_mask));
   }
   const uint64_t faults = block.faults();
@@ -103,7 +100,7 @@ HWY_INLINE bool all_ascii(V v) {
 // Takes vectors from in[i] on while they are runs, and stops at a character boundary: the start
 // of a character the vectors do not take, or the last vector's lead when it ends on one.
 template <bool look_up>
-HWY_INLINE void take_page_runs(const uint8_t *in, size_t length, const kept_value_lookup &kept,
+HWY_INLINE void take_page_runs(const uint8_t *in, size_t length, V kept_entries, V kept_bits,
                                uint8_t *out, size_t &i, size_t &w) {
   const D d;
   const size_t n = hn::Lanes(d);
@@ -119,11 +116,11 @@ HWY_INLINE void take_page_runs(const uint8_t *in, size_t length, const kept_valu
       at.w += 2 * n;
       continue;
     }
-    run = take_page_vector<look_up>(d, in, a, kept, out, at) &&
-          take_page_vector<look_up>(d, in, b, kept, out, at);
+    run = take_page_vector<look_up>(d, in, a, kept_entries, kept_bits, out, at) &&
+          take_page_vector<look_up>(d, in, b, kept_entries, kept_bits, out, at);
   }
   if (run && length - at.i >= n)
-    take_page_vector<look_up>(d, in, hn::LoadU(d, in + at.i), kept, out, at);
+    take_page_vector<look_up>(d, in, hn::LoadU(d, in + at.i), kept_entries, kept_bits, out, at);
   i = at.i - at.after_lead;
   w = at.w;
 }
@@ -135,8 +132,8 @@ HWY_INLINE page_run utf8_to_page_in_runs(const uint8_t *in, size_t length,
   const size_t n = hn::Lanes(d);
   alignas(16) static constexpr uint8_t bit_values[16] = {1, 2, 4, 8, 16, 32, 64, 128,
                                                          1, 2, 4, 8, 16, 32, 64, 128};
-  const kept_value_lookup kept{hn::LoadDup128(d, table.keeps_value + 16),
-                               hn::LoadDup128(d, bit_values)};
+  const V kept_entries = hn::LoadDup128(d, table.keeps_value + 16);
+  const V kept_bits = hn::LoadDup128(d, bit_values);
   size_t i = 0, w = 0;
   // How far past a character the vectors stopped at the plain steps go on before the vectors
   // are tried again: 0 while the vectors get somewhere, so that a rare character from the table
@@ -148,7 +145,7 @@ HWY_INLINE page_run utf8_to_page_in_runs(const uint8_t *in, size_t length,
   for (;;) {
     if (length - i >= n) {
       const size_t start = i;
-      take_page_runs<look_up>(in, length, kept, out, i, w);
+      take_page_runs<look_up>(in, length, kept_entries, kept_bits, out, i, w);
       stretch = i - start >= little_headway ? 0 : std::min(longest_stretch, 2 * stretch + n);
     }
     // Near the end the plain steps finish the text.
