@@ -43,9 +43,11 @@ page page_for(unsigned choice) {
   p.model.index();
   p.to_page = std::make_unique<kernels::utf8_to_page_table>();
   p.to_utf8 = std::make_unique<kernels::page_to_utf8_table>();
-  for (const auto &[c, b] : p.model.byte_of) {
-    if (c >= 0x80) p.to_page->byte_of[c] = b;
-    if (c >= 0x80 && c < 0x100 && c == b) p.to_page->keeps_value[c / 8] |= 1u << (c % 8);
+  for (unsigned c = 0x80; c < 0x10000; ++c) {
+    const short b = p.model.byte_of[c];
+    if (b < 0) continue;
+    p.to_page->byte_of[c] = static_cast<uint8_t>(b);
+    if (c < 0x100 && c == static_cast<unsigned>(b)) p.to_page->keeps_value[c / 8] |= 1u << (c % 8);
   }
   for (unsigned b = 0; b < 256; ++b) {
     if (!p.model.character[b]) continue;

@@ -220,6 +220,10 @@ TEST_P(PageKernels, Utf8ToEachPageWithOneFaultAtEveryPlaceAndAlignment) {
   const std::vector<one_fault::fault> faults = page_faults();
   const size_t block = one_fault_block();
   for (const named_page &page : pages()) {
+    // The vectors take two ways: ISO-8859-1's, with no lookup, and the lookups of any other page,
+    // which the mixed page takes with every kind of byte. ASCII's page would leave nothing but
+    // ASCII around the fault. The other tests take every page.
+    if (std::string(page.name) != "latin1" && std::string(page.name) != "mixed") continue;
     const auto table = to_page_table(page.model);
     std::mt19937 rng(2024);
     one_fault::for_each_placement(

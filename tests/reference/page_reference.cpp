@@ -6,47 +6,59 @@ namespace reference {
 
 namespace {
 
-// The bytes that a character's lead announces, by its top bits alone; 0 when none.
-size_t announced_length(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if ((lead & 0xE0) == 0xC0) return 2;
-  if ((lead & 0xF0) == 0xE0) return 3;
-  if ((lead & 0xF8) == 0xF0) return 4;
-  return 0;
+// The well-formed character at in[at]: its length, with its code point in c; 0 when malformed.
+// Read by Unicode's table of well-formed sequences: the length that the lead's top bits
+// announce, continuation bytes after it, the shortest form, no surrogate, nothing past U+10FFFF.
+size_t character_at(const std::string &in, size_t at, char32_t &c) {
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(in[at + k]); };
+  const unsigned char lead = byte(0);
+  size_t length;
+  if (lead < 0x80) {
+    length = 1, c = lead;
+  } else if ((lead & 0xE0) == 0xC0) {
+    length = 2, c = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3, c = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4, c = lead & 0x07;
+  } else {
+    return 0;
+  }
+  if (at + length > in.size()) return 0;
+  for (size_t k = 1; k < length; ++k) {
+    if ((byte(k) & 0xC0) != 0x80) return 0;
+    c = c << 6 | (byte(k) & 0x3F);
+  }
+  static constexpr char32_t shortest[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (c < shortest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+  return length;
 }
 
 }  // namespace
 
 void page_model::index() {
-  byte_of.clear();
+  byte_of.assign(0x10000, -1);
   for (int b = 255; b >= 0; --b) {
-    if (character[b]) byte_of[*character[b]] = static_cast<unsigned char>(b);
+    if (character[b] && *character[b] < 0x10000) byte_of[*character[b]] = static_cast<short>(b);
   }
 }
 
 page_stretch utf8_to_page(const std::string &in, size_t from, const page_model &page) {
   page_stretch result{0, ""};
   for (size_t at = from; at < in.size(); at = from + result.read) {
-    const size_t length = announced_length(static_cast<unsigned char>(in[at]));
-    if (length == 0 || at + length > in.size()) break;
-    const std::string character = in.substr(at, length);
-    // Well-formed as one character: its bytes decode to a character that encodes to them.
-    if (!valid_utf8(character)) break;
-    char32_t c = static_cast<unsigned char>(character[0]) & (0xFF >> (length + (length > 1)));
-    for (size_t k = 1; k < length; ++k)
-      c = c << 6 | (static_cast<unsigned char>(character[k]) & 0x3F);
-    const auto found = page.byte_of.find(c);
-    if (found == page.byte_of.end()) break;
-    result.output += static_cast<char>(found->second);
+    char32_t c = 0;
+    const size_t length = character_at(in, at, c);
+    if (length == 0 || c >= 0x10000 || page.byte_of[c] < 0) break;
+    result.output += static_cast<char>(page.byte_of[c]);
     result.read += length;
   }
   return result;
 }
 
 size_t utf8_skipped_at(const std::string &in, size_t at) {
-  const size_t length = announced_length(static_cast<unsigned char>(in[at]));
-  if (length == 0 || at + length > in.size()) return 1;
-  return valid_utf8(in.substr(at, length)) ? length : 1;
+  char32_t c = 0;
+  const size_t length = character_at(in, at, c);
+  return length != 0 ? length : 1;
 }
 
 page_stretch page_to_utf8(const std::string &in, size_t from, const page_model &page) {

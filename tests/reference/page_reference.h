@@ -4,9 +4,9 @@
 // longest stretch from the start that converts, and what it converts to.
 
 #include <cstddef>
-#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace reference {
 
@@ -20,8 +20,9 @@ struct page_stretch {
 // A page as what each of its bytes is, ASCII itself; no character for a byte that has none.
 struct page_model {
   std::optional<char32_t> character[256];
-  // The byte of each character (the lower where two bytes are the same one), made by index().
-  std::map<char32_t, unsigned char> byte_of;
+  // The byte of each character of the Basic Multilingual Plane, -1 for none (the lower where two
+  // bytes are the same one), made by index().
+  std::vector<short> byte_of;
   void index();
 };
 
