@@ -232,6 +232,12 @@ void ExactConverter::from_utf8(const unsigned char *in, std::size_t n, Loss &los
   char *const start = reserve(transliterator_ != nullptr ? longest_transliteration * n + 8 : n + 8);
   char *out = start;
   const bool to_utf8 = to_.kind == Encoding::Kind::utf8;
+  if (to_utf8 && marlet_kernels::utf8_valid(in, n)) {
+    // Well-formed UTF-8 (to UTF-8 or UTF-16) is itself: one vector pass tells.
+    std::memcpy(out, in, n);
+    size_ = n;
+    return;
+  }
   for (std::size_t i = 0; i < n;) {
     if (!to_utf8) {
       // What the page writes as one byte goes through the kernel, up to a character it cannot
