@@ -112,7 +112,11 @@ void run_from_cp1252(benchmark::State &state, const corpus &c, int64_t target) {
   hwy::SetSupportedTargetsForTest(0);
 }
 
-constexpr corpus_kind cp1252_corpora[] = {corpus_kind::french_cp1252};
+// The dense-accent text beside the others: what marletconv's exact route is made for.
+constexpr corpus_kind utf8_page_corpora[] = {corpus_kind::ascii, corpus_kind::french,
+                                             corpus_kind::latin_2byte, corpus_kind::dense_french};
+constexpr corpus_kind cp1252_corpora[] = {corpus_kind::french_cp1252,
+                                          corpus_kind::dense_french_cp1252};
 
 }  // namespace
 
@@ -123,7 +127,7 @@ void register_page_kernel_benchmarks() {
     for (bool cp1252 : {false, true}) {
       const std::string converter =
           std::string(cp1252 ? "to_cp1252" : "to_latin1") + "_kernel_" + name;
-      register_on_corpora(converter.c_str(), utf8_corpora,
+      register_on_corpora(converter.c_str(), utf8_page_corpora,
                           [target, cp1252](benchmark::State &state, const corpus &c) {
                             run_to_page(state, c, target, cp1252);
                           });
