@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include <marlet_common/utf8_bytes.h>
+#include <marlet_common/utf8_character.h>
 #include <marlet_kernels/kernels.h>
 
 namespace marlet_kernels {
@@ -21,22 +22,13 @@ inline bool utf8_to_page_step(const uint8_t *in, size_t length, const utf8_to_pa
     ++i;
     return true;
   }
-  const marlet_utf8::lead_rule rule = marlet_utf8::rule_for(lead);
-  // Four bytes are past the Basic Multilingual Plane, which holds every page's characters.
-  if (rule.continuations < 1 || rule.continuations > 2) return false;
-  const size_t count = static_cast<size_t>(rule.continuations);
-  if (length - i <= count) return false;
-  const uint8_t first = in[i + 1];
-  if (first < rule.first_low || first > rule.first_high) return false;
-  unsigned value = marlet_utf8::lead_bits(lead, rule.continuations) << 6 | (first & 0x3Fu);
-  if (count == 2) {
-    if (!marlet_utf8::is_continuation(in[i + 2])) return false;
-    value = value << 6 | (in[i + 2] & 0x3Fu);
-  }
-  const uint8_t byte = table.byte_of[value];
+  const marlet_utf8::character c = marlet_utf8::read_character(in + i, length - i);
+  // Every page's characters lie in the Basic Multilingual Plane.
+  if (!c.well_formed || c.code_point >= 0x10000) return false;
+  const uint8_t byte = table.byte_of[c.code_point];
   if (byte == 0) return false;
   out[w++] = byte;
-  i += count + 1;
+  i += c.length;
   return true;
 }
 

@@ -7,10 +7,10 @@
 #include <iconv.h>
 
 #include <marlet_common/utf8_bytes.h>
+#include <marlet_common/utf8_character.h>
 #include <wincompat/codepage.h>
 
 #include "utf16_text.h"
-#include "utf8_character.h"
 
 namespace marletconv {
 
@@ -264,7 +264,7 @@ void ExactConverter::from_utf8(const unsigned char *in, std::size_t n, Loss &los
         i += 2;
         continue;
       }
-      const Character c = utf8_character(in, i, n);
+      const marlet_utf8::character c = marlet_utf8::read_character(in + i, n - i);
       if (!c.well_formed) {
         lost(LossKind::malformed, i, 0, loss);
       } else if (to_utf8) {
