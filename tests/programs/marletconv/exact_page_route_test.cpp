@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <unordered_map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <hex_dump.h>
