@@ -219,34 +219,42 @@ std::vector<one_fault::fault> page_faults() {
 TEST_P(PageKernels, Utf8ToEachPageWithOneFaultAtEveryPlaceAndAlignment) {
   const std::vector<one_fault::fault> faults = page_faults();
   const size_t block = one_fault_block();
+  // The vectors take two ways: ISO-8859-1's, with no lookup, and the lookups of any other page,
+  // which the mixed page takes with every kind of byte. ASCII's page would leave nothing but
+  // ASCII around the fault. The other tests take every page.
+  std::vector<const named_page *> swept;
+  std::vector<std::unique_ptr<marlet_kernels::utf8_to_page_table>> tables;
   for (const named_page &page : pages()) {
-    // The vectors take two ways: ISO-8859-1's, with no lookup, and the lookups of any other page,
-    // which the mixed page takes with every kind of byte. ASCII's page would leave nothing but
-    // ASCII around the fault. The other tests take every page.
     if (std::string(page.name) != "latin1" && std::string(page.name) != "mixed") continue;
-    const auto table = to_page_table(page.model);
-    std::mt19937 rng(2024);
-    one_fault::for_each_placement(
-        faults.size(),
-        [&](size_t offset, size_t position, size_t fi, one_fault::block_kind here,
-            one_fault::block_kind next) {
-          std::array<one_fault::block_kind, 4> kinds = {
-              one_fault::block_kind::any, one_fault::block_kind::any, one_fault::block_kind::any,
-              one_fault::block_kind::two_byte};
-          kinds[1 + position / block] = here;
-          kinds[2 + position / block] = next;
-          const one_fault::fault &fault = faults[fi];
-          std::string text = one_fault::text_with_fault(offset, position, fault, kinds,
-                                                        3 * block - position + 7, rng, block);
-          const size_t at = block + position - offset;
-          keep_to_page(text, 0, at, page.model);
-          keep_to_page(text, at + fault.bytes.size(), text.size(), page.model);
-          return agrees_to_page(page, *table, text, offset) &&
-                 agrees_to_page(page, *table, text.substr(0, at + fault.bytes.size()), offset);
-        },
-        1, block, one_fault::sweep_from_environment());
-    if (HasFailure()) return;
+    swept.push_back(&page);
+    tables.push_back(to_page_table(page.model));
   }
+  std::mt19937 rng(2024);
+  one_fault::for_each_placement(
+      faults.size(),
+      [&](size_t offset, size_t position, size_t fi, one_fault::block_kind here,
+          one_fault::block_kind next) {
+        std::array<one_fault::block_kind, 4> kinds = {
+            one_fault::block_kind::any, one_fault::block_kind::any, one_fault::block_kind::any,
+            one_fault::block_kind::two_byte};
+        kinds[1 + position / block] = here;
+        kinds[2 + position / block] = next;
+        const one_fault::fault &fault = faults[fi];
+        const std::string made = one_fault::text_with_fault(offset, position, fault, kinds,
+                                                            3 * block - position + 7, rng, block);
+        const size_t at = block + position - offset;
+        for (size_t k = 0; k < swept.size(); ++k) {
+          std::string text = made;
+          keep_to_page(text, 0, at, swept[k]->model);
+          keep_to_page(text, at + fault.bytes.size(), text.size(), swept[k]->model);
+          if (!agrees_to_page(*swept[k], *tables[k], text, offset) ||
+              !agrees_to_page(*swept[k], *tables[k], text.substr(0, at + fault.bytes.size()),
+                              offset))
+            return false;
+        }
+        return true;
+      },
+      1, block, one_fault::sweep_from_environment());
 }
 
 // Text that each page writes whole for a long way (its own characters, from every kind of byte),

@@ -45,6 +45,7 @@ void page_model::index() {
 
 page_stretch utf8_to_page(const std::string &in, size_t from, const page_model &page) {
   page_stretch result{0, ""};
+  result.output.reserve(in.size() - from);
   for (size_t at = from; at < in.size(); at = from + result.read) {
     char32_t c = 0;
     const size_t length = character_at(in, at, c);
