@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include <guarded_buffer.h>
 #include <wincompat/codepage.h>
 
 #include "codepage_test_support.h"
@@ -13,7 +14,6 @@
 namespace {
 
 using wincompat_test::all_bytes;
-using wincompat_test::guarded_buffer;
 using wincompat_test::iconv_unit;
 using wincompat_test::single_byte_pages;
 using wincompat_test::windows_units;

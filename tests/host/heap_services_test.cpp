@@ -12,7 +12,7 @@
 #include <vorel/strdup_windows.h>
 #include <vorel/string_array.h>
 
-#include "tracked_heap.h"
+#include <tracked_heap.h>
 
 namespace {
 

@@ -3,11 +3,11 @@
 // Inputs that the reference comparisons run through: exhaustive short strings, the lines of the
 // stress-test file, and seeded random strings weighted towards the bytes that matter.
 
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "read_file.h"
 
 // Every string of one byte, every string of two bytes, and every lead byte against every next
 // byte with a character after them. No zero bytes: the strings are C strings.
@@ -25,8 +25,7 @@ inline std::vector<std::string> exhaustive_short_inputs() {
 
 // The stress-test file's lines (split on LF, bytes kept as they are); empty when it is missing.
 inline std::vector<std::string> stress_test_lines() {
-  std::ifstream file(MARLET_TESTDATA "/UTF-8-test.txt", std::ios::binary);
-  const std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::string all = read_file(MARLET_TESTDATA "/UTF-8-test.txt");
   std::vector<std::string> lines;
   size_t start = 0;
   while (start < all.size()) {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include <temporary_folder.h>
 #include "error.h"
 #include "lines_io.h"
 #include "run_language.h"
-#include "temporary_folder.h"
 
 namespace {
 

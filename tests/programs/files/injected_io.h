@@ -48,7 +48,7 @@ class InjectedIo : public ProgramFiles {
                                                    ":verify_asan_link_order=0:detect_leaks=0"});
 #endif
     const ProgramEnd end = run_program(run);
-    fired = !file_content(log).empty();
+    fired = !read_file(log).empty();
     return end;
   }
 };

@@ -1,7 +1,7 @@
 #pragma once
 
-// Runs one of the built programs as a child with its standard descriptors chosen one by one
-// (a file, or closed), in a folder of the test's, and says how it ended.
+// Runs a program as a child with its standard descriptors chosen one by one (a file, or closed),
+// in a folder of the test's, and says how it ended: the one way the tests start a program.
 
 #include <fcntl.h>
 #include <grp.h>
@@ -9,11 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <read_file.h>
 
 struct ProgramRun {
   std::vector<std::string> command;  // the program's path first
@@ -22,7 +22,11 @@ struct ProgramRun {
   std::string input = "/dev/null";
   std::string output;
   std::string errors;
+  // Whether the output file is read back into ProgramEnd::out (not when it is a device, say).
+  bool read_output = true;
+  // Set in its environment, and taken out of it.
   std::vector<std::pair<std::string, std::string>> environment;
+  std::vector<std::string> unset;
   // Signals the program starts with ignored, as under nohup.
   std::vector<int> ignored;
   // Another user to run as (a test run as root): user and group ids, and the groups it is in.
@@ -38,11 +42,6 @@ struct ProgramEnd {
   std::string out;  // what it wrote to its output and error files
   std::string err;
 };
-
-inline std::string file_content(const std::string &path) {
-  std::ifstream input(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
-}
 
 inline ProgramEnd run_program(ProgramRun run) {
   std::vector<char *> argv;
@@ -77,6 +76,7 @@ inline ProgramEnd run_program(ProgramRun run) {
       _exit(126);
     if (chdir(run.folder.c_str()) != 0) _exit(126);
     for (const auto &[name, value] : run.environment) setenv(name.c_str(), value.c_str(), 1);
+    for (const std::string &name : run.unset) unsetenv(name.c_str());
     execv(argv[0], argv.data());
     _exit(127);
   }
@@ -85,7 +85,7 @@ inline ProgramEnd run_program(ProgramRun run) {
   if (child < 0 || waitpid(child, &wait_status, 0) != child) return end;
   if (WIFEXITED(wait_status)) end.status = WEXITSTATUS(wait_status);
   if (WIFSIGNALED(wait_status)) end.signal = WTERMSIG(wait_status);
-  if (!run.output.empty()) end.out = file_content(run.output);
-  if (!run.errors.empty()) end.err = file_content(run.errors);
+  if (!run.output.empty() && run.read_output) end.out = read_file(run.output);
+  if (!run.errors.empty()) end.err = read_file(run.errors);
   return end;
 }

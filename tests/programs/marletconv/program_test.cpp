@@ -19,26 +19,19 @@
 #include <latin_reference.h>
 #include <marlet/marlet.h>
 #include <one_fault_text.h>
+#include <program_run.h>
+#include <read_file.h>
 #include <vorel/heap.h>
 #include <widest_line.h>
 
+#include <temporary_folder.h>
 #include "french_locale.h"
-#include "temporary_folder.h"
 
 namespace {
 
 const std::string program = std::string(MARLET_BIN_DIR) + "/marletconv";
 
-struct Ran {
-  int status = -1;  // -1 when a signal ended it
-  std::string out;
-  std::string err;
-};
-
-std::string read_file(const std::string &path) {
-  std::ifstream input(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
-}
+using Ran = ProgramEnd;
 
 class Marletconv : public TemporaryFolder {
  protected:
@@ -74,32 +67,16 @@ class Marletconv : public TemporaryFolder {
 
   Ran spawn(const std::vector<std::string> &arguments, const std::string &in_path,
             const std::string &out_path) const {
-    const std::string out = out_path.empty() ? path("stdout.txt") : out_path;
-    const std::string err = path("stderr.txt");
-    std::vector<std::string> command = {program};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    std::vector<char *> argv;
-    for (std::string &argument : command) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-      const int in_fd = open(in_path.c_str(), O_RDONLY);
-      const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (in_fd < 0 || out_fd < 0 || err_fd < 0 || dup2(in_fd, 0) < 0 || dup2(out_fd, 1) < 0 ||
-          dup2(err_fd, 2) < 0 || chdir(dir_.c_str()) != 0)
-        _exit(127);
-      for (const auto &[name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    Ran ran;
-    int wait_status = 0;
-    if (child < 0 || waitpid(child, &wait_status, 0) != child) return ran;
-    ran.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-    if (out_path.empty()) ran.out = read_file(out);
-    ran.err = read_file(err);
-    return ran;
+    ProgramRun run;
+    run.command = {program};
+    run.command.insert(run.command.end(), arguments.begin(), arguments.end());
+    run.folder = dir_;
+    run.input = in_path;
+    run.output = out_path.empty() ? path("stdout.txt") : out_path;
+    run.read_output = out_path.empty();
+    run.errors = path("stderr.txt");
+    run.environment = environment;
+    return run_program(run);
   }
 
   // Set in the program's environment.

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
+#include <temporary_folder.h>
 #include "error.h"
 #include "interrupt.h"
 #include "lines_io.h"
-#include "temporary_folder.h"
 
 namespace {
 

@@ -20,8 +20,11 @@
 #include <utility>
 #include <vector>
 
+#include <program_run.h>
+#include <read_file.h>
+#include <temporary_folder.h>
+
 #include "french_locale.h"
-#include "temporary_folder.h"
 #include "widest_line.h"
 
 namespace {
@@ -29,11 +32,8 @@ namespace {
 const std::string vorel_binary = std::string(MARLET_BIN_DIR) + "/vorel";
 const std::string project_dir = std::string(MARLET_TESTDATA) + "/../..";
 
-struct Ran {
+struct Ran : ProgramEnd {
   bool exited = false;  // false when a signal ended it
-  int status = -1;
-  std::string out;
-  std::string err;
 };
 
 bool write_all(int fd, const std::string &text) {
@@ -45,11 +45,6 @@ bool write_all(int fd, const std::string &text) {
     done += static_cast<std::size_t>(wrote);
   }
   return true;
-}
-
-std::string read_file(const std::string &path) {
-  std::ifstream input(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
 }
 
 class VorelProgram : public TemporaryFolder {
@@ -78,36 +73,23 @@ class VorelProgram : public TemporaryFolder {
   Ran spawn(const std::vector<std::string> &command, const std::string &in,
             const std::string &folder, const Environment &environment = {},
             const std::string &out_path = "") const {
-    const std::string out = out_path.empty() ? path("stdout.txt") : out_path;
-    const std::string err = path("stderr.txt");
-    std::vector<char *> argv;
-    for (const std::string &argument : command)
-      argv.push_back(const_cast<char *>(argument.c_str()));
-    argv.push_back(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-      for (const auto &[name, value] : environment) {
-        if (value.empty())
-          unsetenv(name.c_str());
-        else
-          setenv(name.c_str(), value.c_str(), 1);
+    ProgramRun run;
+    run.command = command;
+    run.folder = folder;
+    run.input = in;
+    run.output = out_path.empty() ? path("stdout.txt") : out_path;
+    run.read_output = out_path.empty();
+    run.errors = path("stderr.txt");
+    for (const auto &[name, value] : environment) {
+      if (value.empty()) {
+        run.unset.push_back(name);
+      } else {
+        run.environment.emplace_back(name, value);
       }
-      const int in_fd = open(in.c_str(), O_RDONLY);
-      const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (in_fd < 0 || out_fd < 0 || err_fd < 0 || dup2(in_fd, 0) < 0 || dup2(out_fd, 1) < 0 ||
-          dup2(err_fd, 2) < 0 || chdir(folder.c_str()) != 0)
-        _exit(127);
-      execv(argv[0], argv.data());
-      _exit(127);
     }
     Ran ran;
-    int wait_status = 0;
-    if (child < 0 || waitpid(child, &wait_status, 0) != child) return ran;
-    ran.exited = WIFEXITED(wait_status);
-    ran.status = ran.exited ? WEXITSTATUS(wait_status) : -1;
-    ran.out = out_path.empty() ? read_file(out) : "";
-    ran.err = read_file(err);
+    static_cast<ProgramEnd &>(ran) = run_program(run);
+    ran.exited = ran.signal == 0 && ran.status >= 0;
     return ran;
   }
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "temporary_folder.h"
+#include <temporary_folder.h>
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "program_run.h"
+#include <program_run.h>
 #include "temporary_directory.h"
 
 class ProgramFiles : public ::testing::Test {
@@ -33,7 +33,7 @@ class ProgramFiles : public ::testing::Test {
     std::ofstream(work(name), std::ios::binary) << content;
     return work(name);
   }
-  std::string content(const std::string &name) const { return file_content(work(name)); }
+  std::string content(const std::string &name) const { return read_file(work(name)); }
 
   // The names in work/, sorted: a temporary file left behind shows here.
   std::vector<std::string> names() const {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <temporary_folder.h>
 #include "completion.h"
-#include "temporary_folder.h"
 
 namespace {
 

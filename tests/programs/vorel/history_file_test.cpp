@@ -18,15 +18,12 @@
 #include <string>
 #include <vector>
 
+#include <read_file.h>
+#include <temporary_directory.h>
+
 #include "history_file.h"
-#include "temporary_directory.h"
 
 namespace {
-
-std::string read_file(const std::string &path) {
-  std::ifstream input(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
-}
 
 // The file's lines after libedit's first one, as they stand in it.
 std::vector<std::string> entries(const std::string &path) {

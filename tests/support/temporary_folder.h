@@ -8,9 +8,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
+#include "read_file.h"
 #include "temporary_directory.h"
 
 class TemporaryFolder : public ::testing::Test {
@@ -27,10 +27,7 @@ class TemporaryFolder : public ::testing::Test {
     std::ofstream(path(name), std::ios::binary) << content;
     return path(name);
   }
-  std::string read(const std::string &name) const {
-    std::ifstream input(path(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
-  }
+  std::string read(const std::string &name) const { return read_file(path(name)); }
 
   std::string dir_;
 };
