@@ -25,8 +25,8 @@ std::vector<char32_t> cp1252_characters() {
   return std::vector<char32_t>(units, units + 256);
 }
 
-std::unique_ptr<marlet_kernels::utf8_to_page_table> to_page_table(bool cp1252) {
-  auto table = std::make_unique<marlet_kernels::utf8_to_page_table>();
+std::unique_ptr<marlet_kernels::Utf8ToPageTable> to_page_table(bool cp1252) {
+  auto table = std::make_unique<marlet_kernels::Utf8ToPageTable>();
   std::vector<char32_t> characters(256);
   for (int b = 0; b < 256; ++b) characters[b] = static_cast<char32_t>(b);
   if (cp1252) characters = cp1252_characters();
@@ -38,8 +38,8 @@ std::unique_ptr<marlet_kernels::utf8_to_page_table> to_page_table(bool cp1252) {
   return table;
 }
 
-std::unique_ptr<marlet_kernels::page_to_utf8_table> cp1252_to_utf8_table() {
-  auto table = std::make_unique<marlet_kernels::page_to_utf8_table>();
+std::unique_ptr<marlet_kernels::PageToUtf8Table> cp1252_to_utf8_table() {
+  auto table = std::make_unique<marlet_kernels::PageToUtf8Table>();
   const std::vector<char32_t> characters = cp1252_characters();
   for (int b = 0; b < 256; ++b) {
     auto &form = table->utf8[b];
@@ -51,17 +51,17 @@ std::unique_ptr<marlet_kernels::page_to_utf8_table> cp1252_to_utf8_table() {
   return table;
 }
 
-using to_page_kernel = marlet_kernels::page_run (*)(const uint8_t *, size_t,
-                                                    const marlet_kernels::utf8_to_page_table &,
-                                                    uint8_t *);
+using to_page_kernel = marlet_kernels::PageRun (*)(const uint8_t *, size_t,
+                                                   const marlet_kernels::Utf8ToPageTable &,
+                                                   uint8_t *);
 
 // The whole text, the kernel called again past each character it stops at; returns the bytes
 // written.
-size_t to_page(to_page_kernel kernel, const marlet_kernels::utf8_to_page_table &table,
+size_t to_page(to_page_kernel kernel, const marlet_kernels::Utf8ToPageTable &table,
                const uint8_t *in, size_t length, uint8_t *out) {
   size_t i = 0, w = 0;
   for (;;) {
-    const marlet_kernels::page_run run = kernel(in + i, length - i, table, out + w);
+    const marlet_kernels::PageRun run = kernel(in + i, length - i, table, out + w);
     i += run.read;
     w += run.written;
     if (i == length) return w;
@@ -100,11 +100,11 @@ void run_from_cp1252(benchmark::State &state, const corpus &c, int64_t target) {
   const auto table = cp1252_to_utf8_table();
   const auto *in = reinterpret_cast<const uint8_t *>(c.text.data());
   std::vector<uint8_t> out(3 * c.text.size() + 1, 1);
-  const marlet_kernels::page_run first = kernel(in, c.text.size(), *table, out.data());
+  const marlet_kernels::PageRun first = kernel(in, c.text.size(), *table, out.data());
   if (!output_matches(state, {reinterpret_cast<const char *>(out.data()), first.written}, c.utf8))
     return;
   for (auto _ : state) {
-    marlet_kernels::page_run run = kernel(in, c.text.size(), *table, out.data());
+    marlet_kernels::PageRun run = kernel(in, c.text.size(), *table, out.data());
     benchmark::DoNotOptimize(run);
     benchmark::ClobberMemory();
   }

@@ -23,14 +23,14 @@ namespace {
 
 namespace kernels = marlet_kernels;
 
-struct page {
-  reference::page_model model;
-  std::unique_ptr<kernels::utf8_to_page_table> to_page;
-  std::unique_ptr<kernels::page_to_utf8_table> to_utf8;
+struct Page {
+  reference::PageModel model;
+  std::unique_ptr<kernels::Utf8ToPageTable> to_page;
+  std::unique_ptr<kernels::PageToUtf8Table> to_utf8;
 };
 
-page page_for(unsigned choice) {
-  page p;
+Page page_for(unsigned choice) {
+  Page p;
   for (unsigned b = 0; b < 256; ++b) {
     const unsigned kind = b < 0x80 ? 0 : ((b * 0x9Du) ^ choice) % 5;
     if (kind == 4) continue;  // no character
@@ -41,8 +41,8 @@ page page_for(unsigned choice) {
     p.model.character[b] = c;
   }
   p.model.index();
-  p.to_page = std::make_unique<kernels::utf8_to_page_table>();
-  p.to_utf8 = std::make_unique<kernels::page_to_utf8_table>();
+  p.to_page = std::make_unique<kernels::Utf8ToPageTable>();
+  p.to_utf8 = std::make_unique<kernels::PageToUtf8Table>();
   for (unsigned c = 0x80; c < 0x10000; ++c) {
     const short b = p.model.byte_of[c];
     if (b < 0) continue;
@@ -69,7 +69,7 @@ std::string kernel_stretches(Kernel kernel, const Table &table, const std::strin
   for (size_t at = 0;;) {
     const size_t rest = text.size() - at;
     std::unique_ptr<uint8_t[]> out(new uint8_t[room * rest + 1]);
-    const kernels::page_run run = kernel(in.data() + at, rest, table, out.get());
+    const kernels::PageRun run = kernel(in.data() + at, rest, table, out.get());
     if (run.read > rest || run.written > room * rest) return "overrun";
     all += std::to_string(run.read) + ":";
     all.append(reinterpret_cast<const char *>(out.get()), run.written);
@@ -83,7 +83,7 @@ template <typename Model, typename Skipped>
 std::string model_stretches(const std::string &text, Model model, Skipped skipped) {
   std::string all;
   for (size_t at = 0;;) {
-    const reference::page_stretch one = model(text, at);
+    const reference::PageStretch one = model(text, at);
     all += std::to_string(one.read) + ":" + one.output;
     at += one.read;
     if (at == text.size()) return all;
@@ -99,7 +99,7 @@ size_t skipped_byte(const std::string &, size_t) {
   return 1;
 }
 
-void check_to_page(const page &p, const std::string &text, unsigned offset, const char *target) {
+void check_to_page(const Page &p, const std::string &text, unsigned offset, const char *target) {
   const std::string want = model_stretches(
       text,
       [&](const std::string &t, size_t at) { return reference::utf8_to_page(t, at, p.model); },
@@ -111,7 +111,7 @@ void check_to_page(const page &p, const std::string &text, unsigned offset, cons
     fuzz_support::disagreement("plain", text);
 }
 
-void check_to_utf8(const page &p, const std::string &text, unsigned offset, const char *target) {
+void check_to_utf8(const Page &p, const std::string &text, unsigned offset, const char *target) {
   const std::string want = model_stretches(
       text,
       [&](const std::string &t, size_t at) { return reference::page_to_utf8(t, at, p.model); },
@@ -127,7 +127,7 @@ void check_to_utf8(const page &p, const std::string &text, unsigned offset, cons
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const fuzz_support::fuzz_input input = fuzz_support::split(data, size);
-  const page p = page_for(input.choice);
+  const Page p = page_for(input.choice);
   const std::string texts[] = {input.text, fuzz_support::one_fault_text(input.text),
                                fuzz_support::placed_fault_text(input.text, input.offset)};
   for (int64_t target : fuzz_support::runnable_targets()) {

@@ -50,7 +50,7 @@ HWY_INLINE size_t pack_piece(piece_tag d, piece bytes, piece keep, uint8_t *out)
 // the page's bitmap of the bytes 80 to FF that are their own character and kept_bits the bit of
 // a byte within its entry: two byte lookups tell which bytes need the table (vectors passed
 // apart, which no struct may hold on SVE).
-HWY_INLINE bool encode_piece(piece_tag d, const uint8_t *in, const page_to_utf8_table &table,
+HWY_INLINE bool encode_piece(piece_tag d, const uint8_t *in, const PageToUtf8Table &table,
                              piece kept_entries, piece kept_bits, uint8_t *out, size_t &w,
                              size_t *stopped) {
   const hn::RebindToSigned<piece_tag> di;
@@ -67,7 +67,7 @@ HWY_INLINE bool encode_piece(piece_tag d, const uint8_t *in, const page_to_utf8_
   if (!hn::AllFalse(d, hn::AndNot(hn::Eq(hn::And(entry, bit), bit), high))) {
     // Some byte's character is another: every byte of the piece from the table.
     for (size_t k = 0; k < 16; ++k) {
-      const page_to_utf8_table::form &form = table.utf8[in[k]];
+      const PageToUtf8Table::Form &form = table.utf8[in[k]];
       if (form.length == 0) {
         *stopped = k;
         return false;
@@ -90,8 +90,8 @@ HWY_INLINE bool encode_piece(piece_tag d, const uint8_t *in, const page_to_utf8_
   return true;
 }
 
-page_run page_to_utf8_target(const uint8_t *in, size_t length, const page_to_utf8_table &table,
-                             uint8_t *out) {
+PageRun page_to_utf8_target(const uint8_t *in, size_t length, const PageToUtf8Table &table,
+                            uint8_t *out) {
   const byte_tag d;
   const piece_tag d16;
   const hn::RebindToSigned<byte_tag> di;
@@ -115,15 +115,15 @@ page_run page_to_utf8_target(const uint8_t *in, size_t length, const page_to_utf
       }
     }
   }
-  const page_run rest = page_to_utf8_plain(in + i, length - i, table, out + w);
+  const PageRun rest = page_to_utf8_plain(in + i, length - i, table, out + w);
   return {i + rest.read, w + rest.written};
 }
 
 #else
 
 // One lane a vector gains nothing over the plain loop.
-page_run page_to_utf8_target(const uint8_t *in, size_t length, const page_to_utf8_table &table,
-                             uint8_t *out) {
+PageRun page_to_utf8_target(const uint8_t *in, size_t length, const PageToUtf8Table &table,
+                            uint8_t *out) {
   return page_to_utf8_plain(in, length, table, out);
 }
 
@@ -137,8 +137,7 @@ namespace marlet_kernels {
 
 HWY_EXPORT(page_to_utf8_target);
 
-page_run page_to_utf8(const uint8_t *in, size_t length, const page_to_utf8_table &table,
-                      uint8_t *out) {
+PageRun page_to_utf8(const uint8_t *in, size_t length, const PageToUtf8Table &table, uint8_t *out) {
   if (length < short_text_bytes) return page_to_utf8_plain(in, length, table, out);
   return HWY_DYNAMIC_DISPATCH(page_to_utf8_target)(in, length, table, out);
 }

@@ -26,7 +26,7 @@ namespace hn = hwy::HWY_NAMESPACE;
 
 // Where the vector decoder stands: the next input and output positions, and whether the byte
 // before in + i is a lead whose second byte is in[i].
-struct page_position {
+struct PagePosition {
   size_t i, w;
   uint64_t after_lead;
 };
@@ -41,7 +41,7 @@ struct page_position {
 // otherwise to the end of the run, and returns false.
 template <bool look_up>
 HWY_INLINE bool take_page_vector(D d, const uint8_t *in, V v, V kept_entries, V kept_bits,
-                                 uint8_t *out, page_position &at) {
+                                 uint8_t *out, PagePosition &at) {
   const hn::RebindToSigned<D> di;
   const size_t n = hn::Lanes(d);
   const auto vi = hn::BitCast(di, v);
@@ -104,7 +104,7 @@ HWY_INLINE void take_page_runs(const uint8_t *in, size_t length, V kept_entries,
                                uint8_t *out, size_t &i, size_t &w) {
   const D d;
   const size_t n = hn::Lanes(d);
-  page_position at{i, w, 0};
+  PagePosition at{i, w, 0};
   bool run = true;
   while (run && length - at.i >= 2 * n) {
     const V a = hn::LoadU(d, in + at.i);
@@ -126,8 +126,8 @@ HWY_INLINE void take_page_runs(const uint8_t *in, size_t length, V kept_entries,
 }
 
 template <bool look_up>
-HWY_INLINE page_run utf8_to_page_in_runs(const uint8_t *in, size_t length,
-                                         const utf8_to_page_table &table, uint8_t *out) {
+HWY_INLINE PageRun utf8_to_page_in_runs(const uint8_t *in, size_t length,
+                                        const Utf8ToPageTable &table, uint8_t *out) {
   const D d;
   const size_t n = hn::Lanes(d);
   alignas(16) static constexpr uint8_t bit_values[16] = {1, 2, 4, 8, 16, 32, 64, 128,
@@ -154,8 +154,8 @@ HWY_INLINE page_run utf8_to_page_in_runs(const uint8_t *in, size_t length,
   }
 }
 
-page_run utf8_to_page_target(const uint8_t *in, size_t length, const utf8_to_page_table &table,
-                             uint8_t *out) {
+PageRun utf8_to_page_target(const uint8_t *in, size_t length, const Utf8ToPageTable &table,
+                            uint8_t *out) {
   // ISO-8859-1 writes every character up to U+00FF as its own byte: no lookup at all.
   bool all_kept = true;
   for (int k = 16; k < 32; ++k) all_kept = all_kept && table.keeps_value[k] == 0xFF;
@@ -166,8 +166,8 @@ page_run utf8_to_page_target(const uint8_t *in, size_t length, const utf8_to_pag
 #else
 
 // One lane a vector gains nothing over the plain steps.
-page_run utf8_to_page_target(const uint8_t *in, size_t length, const utf8_to_page_table &table,
-                             uint8_t *out) {
+PageRun utf8_to_page_target(const uint8_t *in, size_t length, const Utf8ToPageTable &table,
+                            uint8_t *out) {
   return utf8_to_page_plain(in, length, table, out);
 }
 
@@ -181,8 +181,7 @@ namespace marlet_kernels {
 
 HWY_EXPORT(utf8_to_page_target);
 
-page_run utf8_to_page(const uint8_t *in, size_t length, const utf8_to_page_table &table,
-                      uint8_t *out) {
+PageRun utf8_to_page(const uint8_t *in, size_t length, const Utf8ToPageTable &table, uint8_t *out) {
   if (length < short_text_bytes) return utf8_to_page_plain(in, length, table, out);
   return HWY_DYNAMIC_DISPATCH(utf8_to_page_target)(in, length, table, out);
 }

@@ -4,8 +4,8 @@
 
 namespace marlet_kernels {
 
-page_run utf8_to_page_plain(const uint8_t *in, size_t length, const utf8_to_page_table &table,
-                            uint8_t *out) {
+PageRun utf8_to_page_plain(const uint8_t *in, size_t length, const Utf8ToPageTable &table,
+                           uint8_t *out) {
   size_t i = 0, w = 0;
   utf8_to_page_steps(in, length, length, table, out, i, w);
   return {i, w};

@@ -14,7 +14,7 @@ namespace marlet_kernels {
 
 // Writes the page's byte for the character at in[i] to out[w] and moves both on; false, with
 // neither moved, when the character is malformed or the page lacks it.
-inline bool utf8_to_page_step(const uint8_t *in, size_t length, const utf8_to_page_table &table,
+inline bool utf8_to_page_step(const uint8_t *in, size_t length, const Utf8ToPageTable &table,
                               uint8_t *out, size_t &i, size_t &w) {
   const uint8_t lead = in[i];
   if (marlet_utf8::is_ascii(lead)) {
@@ -35,8 +35,7 @@ inline bool utf8_to_page_step(const uint8_t *in, size_t length, const utf8_to_pa
 // Converts characters from in[i] on until i reaches stop (a character that begins before stop
 // is taken whole) or one cannot be converted; false in that case.
 inline bool utf8_to_page_steps(const uint8_t *in, size_t length, size_t stop,
-                               const utf8_to_page_table &table, uint8_t *out, size_t &i,
-                               size_t &w) {
+                               const Utf8ToPageTable &table, uint8_t *out, size_t &i, size_t &w) {
   while (i < stop) {
     if (!utf8_to_page_step(in, length, table, out, i, w)) return false;
   }

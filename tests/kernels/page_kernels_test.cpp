@@ -24,23 +24,23 @@
 namespace {
 
 using kernel_inputs::hex;
-using marlet_kernels::page_run;
-using reference::page_model;
-using reference::page_stretch;
+using marlet_kernels::PageRun;
+using reference::PageModel;
+using reference::PageStretch;
 
 constexpr uint8_t canary = 0xA5;
 constexpr size_t canary_bytes = 64;
 
-struct named_page {
+struct NamedPage {
   const char *name;
-  page_model model;
+  PageModel model;
 };
 
 // The pages the kernels meet: every kind of byte a table can hold.
-const std::vector<named_page> &pages() {
-  static const std::vector<named_page> list = [] {
-    std::vector<named_page> all;
-    page_model latin1, cp1252, ascii, mixed;
+const std::vector<NamedPage> &pages() {
+  static const std::vector<NamedPage> list = [] {
+    std::vector<NamedPage> all;
+    PageModel latin1, cp1252, ascii, mixed;
     for (int b = 0; b < 256; ++b) {
       latin1.character[b] = static_cast<char32_t>(b);
       cp1252.character[b] = reference::cp1252_to_unicode(static_cast<unsigned char>(b));
@@ -55,7 +55,7 @@ const std::vector<named_page> &pages() {
     mixed.character[0xE5].reset();
     mixed.character[0xFD].reset();
     mixed.character[0xF5] = 0xC9;  // É, whose own byte is a Cyrillic letter here
-    for (page_model *page : {&latin1, &cp1252, &ascii, &mixed}) page->index();
+    for (PageModel *page : {&latin1, &cp1252, &ascii, &mixed}) page->index();
     all.push_back({"latin1", latin1});
     all.push_back({"cp1252", cp1252});
     all.push_back({"ascii", ascii});
@@ -66,8 +66,8 @@ const std::vector<named_page> &pages() {
 }
 
 // The kernels' tables of a page, as the converter builds them.
-std::unique_ptr<marlet_kernels::utf8_to_page_table> to_page_table(const page_model &page) {
-  auto table = std::make_unique<marlet_kernels::utf8_to_page_table>();
+std::unique_ptr<marlet_kernels::Utf8ToPageTable> to_page_table(const PageModel &page) {
+  auto table = std::make_unique<marlet_kernels::Utf8ToPageTable>();
   for (int b = 255; b >= 0x80; --b) {
     if (!page.character[b] || *page.character[b] >= 0x10000) continue;
     const char32_t c = *page.character[b];
@@ -80,8 +80,8 @@ std::unique_ptr<marlet_kernels::utf8_to_page_table> to_page_table(const page_mod
   return table;
 }
 
-std::unique_ptr<marlet_kernels::page_to_utf8_table> from_page_table(const page_model &page) {
-  auto table = std::make_unique<marlet_kernels::page_to_utf8_table>();
+std::unique_ptr<marlet_kernels::PageToUtf8Table> from_page_table(const PageModel &page) {
+  auto table = std::make_unique<marlet_kernels::PageToUtf8Table>();
   for (int b = 0; b < 256; ++b) {
     if (!page.character[b]) continue;
     const std::string utf8 = reference::encode_utf8(*page.character[b]);
@@ -98,16 +98,16 @@ std::unique_ptr<marlet_kernels::page_to_utf8_table> from_page_table(const page_m
 // alignment. Each call's output block has room for room times the rest's length, with canaries
 // after it that must stay.
 template <typename Kernel, typename Table, typename Skipped>
-std::vector<page_stretch> kernel_stretches(Kernel kernel, const Table &table,
-                                           const std::string &text, size_t offset, size_t room,
-                                           Skipped skipped) {
+std::vector<PageStretch> kernel_stretches(Kernel kernel, const Table &table,
+                                          const std::string &text, size_t offset, size_t room,
+                                          Skipped skipped) {
   const kernel_inputs::placed_input in(text, offset);
   std::vector<uint8_t> out(room * text.size() + canary_bytes);
-  std::vector<page_stretch> all;
+  std::vector<PageStretch> all;
   for (size_t at = 0;;) {
     const size_t rest = text.size() - at;
     std::fill(out.begin() + static_cast<ptrdiff_t>(room * rest), out.end(), canary);
-    const page_run run = kernel(in.data() + at, rest, table, out.data());
+    const PageRun run = kernel(in.data() + at, rest, table, out.data());
     for (size_t i = room * rest; i < out.size(); ++i) {
       if (out[i] != canary) {
         ADD_FAILURE() << "wrote past the output's end, at " << i - room * rest << " for "
@@ -130,8 +130,8 @@ std::vector<page_stretch> kernel_stretches(Kernel kernel, const Table &table,
 
 // The same from the model.
 template <typename Model, typename Skipped>
-std::vector<page_stretch> model_stretches(const std::string &text, Model model, Skipped skipped) {
-  std::vector<page_stretch> all;
+std::vector<PageStretch> model_stretches(const std::string &text, Model model, Skipped skipped) {
+  std::vector<PageStretch> all;
   for (size_t at = 0;;) {
     all.push_back(model(text, at));
     at += all.back().read;
@@ -140,9 +140,9 @@ std::vector<page_stretch> model_stretches(const std::string &text, Model model, 
   }
 }
 
-std::string show(const std::vector<page_stretch> &all) {
+std::string show(const std::vector<PageStretch> &all) {
   std::string s;
-  for (const page_stretch &one : all) s += std::to_string(one.read) + ":" + hex(one.output) + " ";
+  for (const PageStretch &one : all) s += std::to_string(one.read) + ":" + hex(one.output) + " ";
   return s;
 }
 
@@ -157,7 +157,7 @@ size_t skipped_byte(const std::string &, size_t) {
 class PageKernels : public kernel_targets::target_test {
  protected:
   // UTF-8 to the page, against the model; false at the first disagreement.
-  bool agrees_to_page(const named_page &page, const marlet_kernels::utf8_to_page_table &table,
+  bool agrees_to_page(const NamedPage &page, const marlet_kernels::Utf8ToPageTable &table,
                       const std::string &text, size_t offset) {
     const auto kernel = pick(marlet_kernels::utf8_to_page_plain, marlet_kernels::utf8_to_page);
     const auto want = model_stretches(
@@ -171,7 +171,7 @@ class PageKernels : public kernel_targets::target_test {
     return false;
   }
 
-  bool agrees_to_utf8(const named_page &page, const marlet_kernels::page_to_utf8_table &table,
+  bool agrees_to_utf8(const NamedPage &page, const marlet_kernels::PageToUtf8Table &table,
                       const std::string &text, size_t offset) {
     const auto kernel = pick(marlet_kernels::page_to_utf8_plain, marlet_kernels::page_to_utf8);
     const auto want = model_stretches(
@@ -188,7 +188,7 @@ class PageKernels : public kernel_targets::target_test {
 
 // The valid characters of text in [from, to) that the page lacks, each made into as many ASCII
 // letters as it has bytes: the text keeps its blocks, and the one fault is the first stop.
-void keep_to_page(std::string &text, size_t from, size_t to, const page_model &page) {
+void keep_to_page(std::string &text, size_t from, size_t to, const PageModel &page) {
   for (size_t at = from; at < to;) {
     const size_t length = reference::utf8_skipped_at(text, at);
     if (reference::utf8_to_page(text.substr(at, length), 0, page).read == 0)
@@ -222,9 +222,9 @@ TEST_P(PageKernels, Utf8ToEachPageWithOneFaultAtEveryPlaceAndAlignment) {
   // The vectors take two ways: ISO-8859-1's, with no lookup, and the lookups of any other page,
   // which the mixed page takes with every kind of byte. ASCII's page would leave nothing but
   // ASCII around the fault. The other tests take every page.
-  std::vector<const named_page *> swept;
-  std::vector<std::unique_ptr<marlet_kernels::utf8_to_page_table>> tables;
-  for (const named_page &page : pages()) {
+  std::vector<const NamedPage *> swept;
+  std::vector<std::unique_ptr<marlet_kernels::Utf8ToPageTable>> tables;
+  for (const NamedPage &page : pages()) {
     if (std::string(page.name) != "latin1" && std::string(page.name) != "mixed") continue;
     swept.push_back(&page);
     tables.push_back(to_page_table(page.model));
@@ -261,7 +261,7 @@ TEST_P(PageKernels, Utf8ToEachPageWithOneFaultAtEveryPlaceAndAlignment) {
 // then one character it lacks or one malformed byte, at every distance from a vector boundary.
 TEST_P(PageKernels, Utf8ToEachPageLongRunsEndedByOneFault) {
   std::mt19937 rng(5);
-  for (const named_page &page : pages()) {
+  for (const NamedPage &page : pages()) {
     const auto table = to_page_table(page.model);
     std::vector<std::string> high;  // the page's characters from its high bytes
     for (int b = 0x80; b < 256; ++b) {
@@ -291,7 +291,7 @@ TEST_P(PageKernels, Utf8ToEachPageLongRunsEndedByOneFault) {
 
 TEST_P(PageKernels, Utf8ToEachPageOnRandomTextAndRawBytes) {
   std::mt19937 rng(2024);
-  for (const named_page &page : pages()) {
+  for (const NamedPage &page : pages()) {
     const auto table = to_page_table(page.model);
     for (int k = 0; k < 300; ++k) {
       std::string raw(rng() % 400, '\0');
@@ -309,7 +309,7 @@ TEST_P(PageKernels, EachPageToUtf8WithOneGapAtEveryPlaceAndAlignment) {
   std::mt19937 rng(11);
   const size_t block = one_fault_block();
   const bool sample = one_fault::sweep_from_environment() == one_fault::sweep::sample;
-  for (const named_page &page : pages()) {
+  for (const NamedPage &page : pages()) {
     const auto table = from_page_table(page.model);
     std::vector<unsigned char> high, gaps;  // high bytes that are characters, bytes that are not
     for (int b = 0x80; b < 256; ++b)
@@ -339,7 +339,7 @@ TEST_P(PageKernels, EachPageToUtf8WithOneGapAtEveryPlaceAndAlignment) {
 
 TEST_P(PageKernels, EachPageToUtf8OnRawBytesOfEveryLength) {
   std::mt19937 rng(3);
-  for (const named_page &page : pages()) {
+  for (const NamedPage &page : pages()) {
     const auto table = from_page_table(page.model);
     for (size_t length = 0; length < 700; length += 1 + length / 16) {
       std::string raw(length, '\0');

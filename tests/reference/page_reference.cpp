@@ -36,15 +36,15 @@ size_t character_at(const std::string &in, size_t at, char32_t &c) {
 
 }  // namespace
 
-void page_model::index() {
+void PageModel::index() {
   byte_of.assign(0x10000, -1);
   for (int b = 255; b >= 0; --b) {
     if (character[b] && *character[b] < 0x10000) byte_of[*character[b]] = static_cast<short>(b);
   }
 }
 
-page_stretch utf8_to_page(const std::string &in, size_t from, const page_model &page) {
-  page_stretch result{0, ""};
+PageStretch utf8_to_page(const std::string &in, size_t from, const PageModel &page) {
+  PageStretch result{0, ""};
   result.output.reserve(in.size() - from);
   for (size_t at = from; at < in.size(); at = from + result.read) {
     char32_t c = 0;
@@ -62,8 +62,8 @@ size_t utf8_skipped_at(const std::string &in, size_t at) {
   return length != 0 ? length : 1;
 }
 
-page_stretch page_to_utf8(const std::string &in, size_t from, const page_model &page) {
-  page_stretch result{0, ""};
+PageStretch page_to_utf8(const std::string &in, size_t from, const PageModel &page) {
+  PageStretch result{0, ""};
   for (; from + result.read < in.size(); ++result.read) {
     const auto &c = page.character[static_cast<unsigned char>(in[from + result.read])];
     if (!c) break;

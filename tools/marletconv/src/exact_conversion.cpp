@@ -67,7 +67,7 @@ ExactConverter::ExactConverter(Encoding from, Encoding to, bool transliterate)
       MultiByteToWideChar(from_.code_page, 0, bytes, 256, units, 256);
     if (from_.kind == Encoding::Kind::latin9)
       for (const auto &change : latin9_changes) units[change.byte] = change.unit;
-    from_page_ = std::make_unique<marlet_kernels::page_to_utf8_table>();
+    from_page_ = std::make_unique<marlet_kernels::PageToUtf8Table>();
     for (int b = 0; b < 256; ++b) {
       auto &form = from_page_->utf8[b];
       form = {};
@@ -118,7 +118,7 @@ ExactConverter::ExactConverter(Encoding from, Encoding to, bool transliterate)
   if (!byte_of_.empty()) {
     // The kernel's table holds what the converter writes as one byte; everything else (a
     // letter and its marks, a transliteration, a loss) stops it, for put_single_byte to decide.
-    to_page_ = std::make_unique<marlet_kernels::utf8_to_page_table>();
+    to_page_ = std::make_unique<marlet_kernels::Utf8ToPageTable>();
     for (std::size_t c = 0x80; c < 0x10000; ++c) {
       const std::int16_t byte = byte_of_[c];
       to_page_->byte_of[c] = byte > 0 ? static_cast<std::uint8_t>(byte) : 0;
@@ -215,7 +215,7 @@ void ExactConverter::from_single_byte_to_utf8(const unsigned char *in, std::size
   auto *const start = reinterpret_cast<unsigned char *>(reserve(3 * n + 8));
   unsigned char *out = start;
   for (std::size_t i = 0;;) {
-    const marlet_kernels::page_run run =
+    const marlet_kernels::PageRun run =
         marlet_kernels::page_to_utf8(in + i, n - i, *from_page_, out);
     i += run.read;
     out += run.written;
@@ -242,7 +242,7 @@ void ExactConverter::from_utf8(const unsigned char *in, std::size_t n, Loss &los
     if (!to_utf8) {
       // What the page writes as one byte goes through the kernel, up to a character it cannot
       // write: that one is decided below.
-      const marlet_kernels::page_run run = marlet_kernels::utf8_to_page(
+      const marlet_kernels::PageRun run = marlet_kernels::utf8_to_page(
           in + i, n - i, *to_page_, reinterpret_cast<unsigned char *>(out));
       i += run.read;
       out += run.written;

@@ -81,8 +81,8 @@ class ExactConverter {
   static constexpr std::int16_t decomposed = -2;
   const PageDecompositions *decompositions_ = nullptr;  // the output page's, if it has any
   // The kernels' tables: a single-byte input's characters as UTF-8, the output page's bytes.
-  std::unique_ptr<marlet_kernels::page_to_utf8_table> from_page_;
-  std::unique_ptr<marlet_kernels::utf8_to_page_table> to_page_;
+  std::unique_ptr<marlet_kernels::PageToUtf8Table> from_page_;
+  std::unique_ptr<marlet_kernels::Utf8ToPageTable> to_page_;
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;
   std::size_t size_ = 0;
