@@ -68,4 +68,34 @@ LineReader::Status LineReader::next(Line &line) {
   }
 }
 
+LineReader::Status LineReader::next_block(Line &block) {
+  for (;;) {
+    char *from = buffer_.get() + start_;
+    const std::size_t available = end_ - start_;
+    // The last LF of what is read ends the block; only bytes past scanned_ can hold one.
+    const void *lf = available > scanned_
+                         ? memrchr(from + scanned_, '\n', available - scanned_)
+                         : nullptr;
+    if (lf != nullptr) {
+      block.text = from;
+      block.length = static_cast<std::size_t>(static_cast<const char *>(lf) - from) + 1;
+      block.has_newline = true;
+      start_ += block.length;
+      scanned_ = 0;
+      return Status::line;
+    }
+    scanned_ = available;
+    if (at_end_) {
+      if (available == 0) return Status::end;
+      block.text = from;
+      block.length = available;
+      block.has_newline = false;
+      start_ = end_;
+      scanned_ = 0;
+      return Status::line;
+    }
+    if (!fill()) return Status::error;
+  }
+}
+
 }  // namespace marletconv

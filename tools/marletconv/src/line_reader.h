@@ -27,6 +27,12 @@ class LineReader {
   // std::bad_alloc when a line does not fit in memory.
   Status next(Line &line);
 
+  // The next lines, as many whole ones as the buffer holds (at least one), in one block: text
+  // holds them with the LF of each, except that of a last line that the input ends without LF
+  // (has_newline false). Valid until the next call; text[length] may be written. Returns as
+  // next does.
+  Status next_block(Line &block);
+
  private:
   // Reads more after what is kept; false with errno set on a read error.
   bool fill();
