@@ -6,6 +6,8 @@
 
 #include <wincompat/codepage.h>
 
+#include "utf8_character.h"
+
 namespace marletconv {
 
 namespace {
@@ -18,8 +20,18 @@ constexpr std::size_t page_chunk = 4096;
 // (at most three bytes for each, see utf8_form_limit.h): longer ones take latintoutf itself.
 constexpr std::size_t surely_short_enough = (INT_MAX - 1) / 3;
 
+// Counted in byte lanes, 255 bytes at most before they are added up, which compiles to vector
+// code; std::count widens each compare to a whole word.
 std::size_t newlines(const char *from, const char *to) {
-  return static_cast<std::size_t>(std::count(from, to, '\n'));
+  std::size_t count = 0;
+  while (from < to) {
+    const std::size_t take = std::min<std::size_t>(static_cast<std::size_t>(to - from), 255);
+    unsigned char here = 0;
+    for (std::size_t i = 0; i < take; ++i) here += from[i] == '\n';
+    count += here;
+    from += take;
+  }
+  return count;
 }
 
 }  // namespace
@@ -115,60 +127,92 @@ LineBlocks::Outcome LineBlocks::convert_alone(char *line, std::size_t length, bo
   return Outcome::done;
 }
 
+// Where the line that holds text[at] starts and ends (its LF, or length), in the block of
+// length bytes whose text from 'from' on starts a line.
+struct LineAround {
+  std::size_t start, end;
+};
+
+LineAround line_around(const char *text, std::size_t from, std::size_t at, std::size_t length) {
+  const void *lf_before = memrchr(text + from, '\n', at - from);
+  const void *lf_after = std::memchr(text + at, '\n', length - at);
+  return {lf_before != nullptr
+              ? static_cast<std::size_t>(static_cast<const char *>(lf_before) - text) + 1
+              : from,
+          lf_after != nullptr ? static_cast<std::size_t>(static_cast<const char *>(lf_after) - text)
+                              : length};
+}
+
+bool is_ascii(const char *text, std::size_t length) {
+  unsigned char all = 0;  // no early exit, so that it compiles to vector code
+  for (std::size_t i = 0; i < length; ++i) all |= static_cast<unsigned char>(text[i]);
+  return all < 0x80;
+}
+
 LineBlocks::Outcome LineBlocks::convert(const Line &block, const std::string &input,
                                         unsigned long long &number, BufferedOutput &out,
                                         LossReport &losses) {
   char *const text = block.text;
   const std::size_t length = block.length;
   const auto *bytes = reinterpret_cast<const uint8_t *>(text);
+  const bool to_latin = direction_ == Direction::to_latin;
   // Lines are counted only as far as a line needs its number, and once more at the end.
   std::size_t counted = 0;
   unsigned long long lines = number;
-  std::size_t at = 0;
-  while (at < length) {
+  // Text from 'waiting' to 'at' is to be decoded from the code page (--to-utf8): lines that are
+  // not UTF-8, and ASCII between them, gathered into one call of the kernels.
+  std::size_t at = 0, waiting = 0;
+  const auto decode_waiting = [&](std::size_t to) {
+    const bool ok = write_decoded(text + waiting, to - waiting, out);
+    waiting = to;
+    return ok;
+  };
+  for (;;) {
     const std::size_t stop = at + marlet_kernels::utf8_latin1_span(bytes + at, length - at);
-    // Every line before the one that holds stop, and that one too if the block ends first, is
-    // text that both rules give unchanged (for --to-utf8: valid UTF-8) or decode to Latin-1.
-    if (stop == length) {
-      if (!(direction_ == Direction::to_latin ? write_latin(text + at, length - at, out)
-                                              : write_copy(text + at, length - at, out)))
+    // Every line before the one that holds stop (each of them if the block ends first) is
+    // text that both rules convert without the rule's decisions: utftolatin decodes it to
+    // Latin-1, latintoutf copies it as UTF-8.
+    const LineAround line = stop < length ? line_around(text, at, stop, length)
+                                          : LineAround{length, length};
+    if (to_latin) {
+      if (!write_latin(text + at, line.start - at, out)) return Outcome::cannot_write;
+    } else if (!is_ascii(text + at, line.start - at)) {
+      // Not ASCII: copied, not decoded, which it would be among the waiting lines.
+      if (!decode_waiting(at) || !write_copy(text + at, line.start - at, out))
         return Outcome::cannot_write;
-      break;
+      waiting = line.start;
     }
-    const void *lf_before = memrchr(text + at, '\n', stop - at);
-    const std::size_t start =
-        lf_before != nullptr ? static_cast<std::size_t>(static_cast<const char *>(lf_before) - text) + 1
-                             : at;
-    const void *lf_after = std::memchr(text + stop, '\n', length - stop);
-    const std::size_t end =
-        lf_after != nullptr ? static_cast<std::size_t>(static_cast<const char *>(lf_after) - text)
-                            : length;
-    const bool has_newline = end < length;
-    if (start > at && !(direction_ == Direction::to_latin ? write_latin(text + at, start - at, out)
-                                                          : write_copy(text + at, start - at, out)))
-      return Outcome::cannot_write;
-    lines += newlines(text + counted, text + start);
-    counted = start;
-    number = lines + 1;
-    Outcome outcome = Outcome::done;
-    char *line = text + start;
-    const std::size_t line_length = end - start;
-    // Whether latintoutf copies the line or decodes it, the kernels tell: valid UTF-8 or not, as
-    // long as no zero byte cuts it and it is far from too long to convert.
+    if (stop == length) break;
+    const bool has_newline = line.end < length;
+    const std::size_t next = has_newline ? line.end + 1 : length;
+    char *start = text + line.start;
+    const std::size_t line_length = line.end - line.start;
     const auto *rest = bytes + stop;
-    const std::size_t rest_length = end - stop;
-    if (direction_ == Direction::to_utf8 && page_read_ && line_length <= surely_short_enough &&
+    const std::size_t rest_length = line.end - stop;
+    // Whether latintoutf copies the line or decodes it, the kernels tell, as long as no zero
+    // byte cuts it and it is far from too long to convert.
+    if (!to_latin && page_read_ && line_length <= surely_short_enough &&
         std::memchr(rest, 0, rest_length) == nullptr) {
-      const bool copied = marlet_kernels::utf8_valid(rest, rest_length);
-      if (!(copied ? write_copy(line, line_length, out) : write_decoded(line, line_length, out)) ||
-          (has_newline && !out.put('\n')))
-        outcome = Outcome::cannot_write;
-    } else {
-      outcome = convert_alone(line, line_length, has_newline, input, number, out, losses);
+      // Text in the page is nearly always told by the first character that the span stopped at.
+      if (!utf8_character(rest, 0, rest_length).well_formed ||
+          !marlet_kernels::utf8_valid(rest, rest_length)) {
+        at = next;  // it waits to be decoded
+        continue;
+      }
+      if (!decode_waiting(line.start) || !write_copy(start, next - line.start, out))
+        return Outcome::cannot_write;
+      at = waiting = next;
+      continue;
     }
+    if (!to_latin && !decode_waiting(line.start)) return Outcome::cannot_write;
+    lines += newlines(text + counted, start);
+    counted = line.start;
+    number = lines + 1;
+    const Outcome outcome = convert_alone(start, line_length, has_newline, input, number, out, losses);
     if (outcome != Outcome::done) return outcome;
-    at = end + 1;
+    at = waiting = next;
   }
+  if (!to_latin && !decode_waiting(length)) return Outcome::cannot_write;
   number = lines + newlines(text + counted, text + length) + (block.has_newline ? 0 : 1);
   return Outcome::done;
 }
