@@ -17,12 +17,11 @@
 
 #include <kernel_targets.h>
 #include <marlet_kernels/kernels.h>
-#include "code_page_tables.h"
 #include "codepage_test_support.h"
 
 namespace {
 
-using wincompat::single_byte_table;
+using marlet_kernels::single_byte_table;
 using wincompat_test::all_bytes;
 using wincompat_test::guarded_buffer;
 using wincompat_test::single_byte_pages;
@@ -127,7 +126,7 @@ single_byte_table page_table(UINT code_page) {
   const std::string every_byte = all_bytes();
   single_byte_table table{};
   EXPECT_EQ(MultiByteToWideChar(code_page, 0, every_byte.data(), 256, table.units, 256), 256);
-  wincompat::describe_units(table);
+  marlet_kernels::describe_units(table);
   return table;
 }
 
@@ -237,7 +236,7 @@ TEST(SingleByteTables, DescriptionMarksAsciiIdentityAndEachByteThatKeepsItsValue
   for (int byte = 0; byte < 256; ++byte) table.units[byte] = static_cast<WCHAR>(byte);
   table.units[0x80] = 0x20AC;
   table.units[0xFF] = 0x0178;
-  wincompat::describe_units(table);
+  marlet_kernels::describe_units(table);
   EXPECT_TRUE(table.ascii_is_identity);
   for (int byte = 0; byte < 256; ++byte) {
     const bool kept = (table.keeps_value[byte / 8] >> byte % 8 & 1) != 0;
@@ -247,7 +246,7 @@ TEST(SingleByteTables, DescriptionMarksAsciiIdentityAndEachByteThatKeepsItsValue
     single_byte_table changed{};
     std::copy(std::begin(table.units), std::end(table.units), changed.units);
     changed.units[byte] = 0x00A5;
-    wincompat::describe_units(changed);
+    marlet_kernels::describe_units(changed);
     EXPECT_FALSE(changed.ascii_is_identity) << byte;
   }
 }
@@ -262,7 +261,7 @@ TEST_F(ConversionKernels, DecodeAgreesWhereSomeHighBytesKeepTheirValue) {
       const bool kept = byte < 0x80 || random() % 2 == 0;
       table.units[byte] = static_cast<WCHAR>(kept ? byte : 0x100 + random() % 0xFF00);
     }
-    wincompat::describe_units(table);
+    marlet_kernels::describe_units(table);
     for (size_t length = 0; length <= span; ++length) {
       const bytes in = random_bytes(random, length, 60);
       const units expected = decode(plain(), in, 0, 0, table);
