@@ -4,9 +4,9 @@
 #include <climits>
 #include <cstring>
 
+#include <marlet_common/utf8_character.h>
 #include <wincompat/codepage.h>
 
-#include "utf8_character.h"
 
 namespace marletconv {
 
@@ -143,6 +143,13 @@ LineAround line_around(const char *text, std::size_t from, std::size_t at, std::
                               : length};
 }
 
+// The offset of the first zero byte of text[from, length), or length.
+std::size_t first_zero(const char *text, std::size_t from, std::size_t length) {
+  const void *found = std::memchr(text + from, 0, length - from);
+  return found != nullptr ? static_cast<std::size_t>(static_cast<const char *>(found) - text)
+                          : length;
+}
+
 bool is_ascii(const char *text, std::size_t length) {
   unsigned char all = 0;  // no early exit, so that it compiles to vector code
   for (std::size_t i = 0; i < length; ++i) all |= static_cast<unsigned char>(text[i]);
@@ -162,6 +169,9 @@ LineBlocks::Outcome LineBlocks::convert(const Line &block, const std::string &in
   // Text from 'waiting' to 'at' is to be decoded from the code page (--to-utf8): lines that are
   // not UTF-8, and ASCII between them, gathered into one call of the kernels.
   std::size_t at = 0, waiting = 0;
+  // The first zero byte at or after the line being converted, looked for again only once a line
+  // has passed it: once in a block that holds none (--to-utf8).
+  std::size_t zero = to_latin ? length : first_zero(text, 0, length);
   const auto decode_waiting = [&](std::size_t to) {
     const bool ok = write_decoded(text + waiting, to - waiting, out);
     waiting = to;
@@ -191,10 +201,11 @@ LineBlocks::Outcome LineBlocks::convert(const Line &block, const std::string &in
     const std::size_t rest_length = line.end - stop;
     // Whether latintoutf copies the line or decodes it, the kernels tell, as long as no zero
     // byte cuts it and it is far from too long to convert.
+    if (!to_latin && zero < line.start) zero = first_zero(text, line.start, length);
     if (!to_latin && page_read_ && line_length <= surely_short_enough &&
-        std::memchr(rest, 0, rest_length) == nullptr) {
+        zero >= line.end) {
       // Text in the page is nearly always told by the first character that the span stopped at.
-      if (!utf8_character(rest, 0, rest_length).well_formed ||
+      if (!marlet_utf8::read_character(rest, rest_length).well_formed ||
           !marlet_kernels::utf8_valid(rest, rest_length)) {
         at = next;  // it waits to be decoded
         continue;

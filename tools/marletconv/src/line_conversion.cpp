@@ -3,12 +3,11 @@
 #include <cstring>
 
 #include <marlet/marlet.h>
-#include <marlet_common/utf8_bytes.h>
+#include <marlet_common/utf8_character.h>
 #include <marlet_kernels/kernels.h>
 #include <vorel/heap.h>
 #include <vorel/localization.h>
 
-#include "utf8_character.h"
 #include "utf8_form_limit.h"
 
 namespace marletconv {
@@ -19,7 +18,7 @@ namespace {
 // one byte, else 0.
 char32_t well_formed_multibyte(const unsigned char *text, std::size_t i, std::size_t n) {
   if (marlet_utf8::is_ascii(text[i])) return 0;
-  const Character c = utf8_character(text, i, n);
+  const marlet_utf8::character c = marlet_utf8::read_character(text + i, n - i);
   return c.well_formed ? c.code_point : 0;
 }
 
