@@ -3,19 +3,24 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <new>
 
 namespace marletconv {
 
 LineReader::LineReader(int fd, std::size_t initial_size)
-    : fd_(fd),
-      buffer_(new char[initial_size < 2 ? 2 : initial_size]),
-      size_(initial_size < 2 ? 2 : initial_size) {}
+    : fd_(fd), size_(initial_size < 2 ? 2 : initial_size) {
+  buffer_.reset(static_cast<char *>(std::malloc(size_)));
+  if (buffer_ == nullptr) throw std::bad_alloc();
+}
 
 void LineReader::grow() {
-  std::unique_ptr<char[]> larger(new char[size_ * 2]);
-  std::memcpy(larger.get(), buffer_.get(), end_);
-  buffer_ = std::move(larger);
+  if (size_ > SIZE_MAX / 2) throw std::bad_alloc();
+  char *larger = static_cast<char *>(std::realloc(buffer_.get(), size_ * 2));
+  if (larger == nullptr) throw std::bad_alloc();
+  static_cast<void>(buffer_.release());
+  buffer_.reset(larger);
   size_ *= 2;
 }
 
