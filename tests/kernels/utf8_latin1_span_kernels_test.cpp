@@ -63,12 +63,12 @@ TEST_P(Latin1SpanKernel, Cases) {
       {"abc", 3},
       {"caf\xC3\xA9", 5},
       {"\xC2\x80\xC3\xBF", 4},
-      {"ab\xC3", 2},            // a lead cut short stays out
-      {"ab\xC3\n", 2},          // and one whose second byte is an LF
-      {"a\xC4\x80", 1},         // U+0100: beyond Latin-1
-      {"a\xC1\xBF", 1},         // overlong
-      {"a\xA9", 1},             // a continuation byte alone
-      {"\xC3\xA9\xA9", 2},      // one too many
+      {"ab\xC3", 2},        // a lead cut short stays out
+      {"ab\xC3\n", 2},      // and one whose second byte is an LF
+      {"a\xC4\x80", 1},     // U+0100: beyond Latin-1
+      {"a\xC1\xBF", 1},     // overlong
+      {"a\xA9", 1},         // a continuation byte alone
+      {"\xC3\xA9\xA9", 2},  // one too many
       {"\xE2\x82\xAC", 0},
       {std::string("ab\0c", 4), 2},
       {"\xC3\xC3\xA9", 0},
@@ -136,15 +136,14 @@ TEST(Utf8ToLatinCopyCause, AgreesWithTheModel) {
     ADD_FAILURE() << hex(text) << " gave " << got << ", expected " << want;
     return false;
   };
-  for (const char *text : {"", "abc", "x\xA9y", "\xC3\x41\xA9", "\xC3\xA9\xA9", "\xC3\xC3\xA9",
-                           "\xE2\x82\xAC\xAC", "\xF8\x88\x80\x80\x80\x80", "ok\xFE", "\xFF",
-                           "\xC3\xFE", "\xFC\x41", "\xFE\x41"}) {
+  for (const char *text :
+       {"", "abc", "x\xA9y", "\xC3\x41\xA9", "\xC3\xA9\xA9", "\xC3\xC3\xA9", "\xE2\x82\xAC\xAC",
+        "\xF8\x88\x80\x80\x80\x80", "ok\xFE", "\xFF", "\xC3\xFE", "\xFC\x41", "\xFE\x41"}) {
     EXPECT_TRUE(agrees(text));
   }
   one_fault::for_each_one_fault_text(
-      one_fault::utf8_faults(), [&](const std::string &text, size_t, const auto &) {
-        return agrees(text);
-      }, 3);
+      one_fault::utf8_faults(),
+      [&](const std::string &text, size_t, const auto &) { return agrees(text); }, 3);
 }
 
 }  // namespace

@@ -22,13 +22,14 @@ using marletconv::Direction;
 bool same_both_ways(Direction direction, const std::string &input, std::size_t block_bytes,
                     std::size_t output_bytes = 1 << 18) {
   const line_by_line::Run want = line_by_line::each_line_alone(direction, input);
-  const line_by_line::Run got = line_by_line::in_blocks(direction, input, block_bytes, output_bytes);
+  const line_by_line::Run got =
+      line_by_line::in_blocks(direction, input, block_bytes, output_bytes);
   if (got.ok == want.ok && got.out == want.out && got.reports == want.reports) return true;
   ADD_FAILURE() << (direction == Direction::to_latin ? "--to-latin" : "--to-utf8") << " on "
-                << hex(input) << " in blocks of " << block_bytes << ", output of "
-                << output_bytes << ":\n  gave " << hex(got.out) << (got.ok ? "" : " (failed)")
-                << "\n  " << got.reports << "\n  want " << hex(want.out)
-                << (want.ok ? "" : " (failed)") << "\n  " << want.reports;
+                << hex(input) << " in blocks of " << block_bytes << ", output of " << output_bytes
+                << ":\n  gave " << hex(got.out) << (got.ok ? "" : " (failed)") << "\n  "
+                << got.reports << "\n  want " << hex(want.out) << (want.ok ? "" : " (failed)")
+                << "\n  " << want.reports;
   return false;
 }
 
@@ -160,7 +161,8 @@ TEST_F(LineBlocks, UnderEachCodePage) {
     input += std::string(1, static_cast<char>(b)) + " x" + static_cast<char>(b) + "\n";
   }
   for (const std::string &line : edge_lines()) input += line + "\n";
-  for (const unsigned page : {874u, 1250u, 1251u, 1252u, 1253u, 1254u, 1255u, 1256u, 1257u, 1258u}) {
+  for (const unsigned page :
+       {874u, 1250u, 1251u, 1252u, 1253u, 1254u, 1255u, 1256u, 1257u, 1258u}) {
     ASSERT_NE(wincompat_set_active_code_page(page), 0) << page;
     for (const std::size_t block : {std::size_t{5}, std::size_t{1} << 18}) {
       EXPECT_TRUE(same_both_ways(Direction::to_utf8, input, block)) << "CP" << page;

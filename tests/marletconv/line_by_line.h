@@ -78,8 +78,8 @@ inline Run in_blocks(marletconv::Direction direction, const std::string &input,
     marletconv::BufferedOutput bytes(out, output_bytes);
     marletconv::LineConversion conversion{direction, {}, {}, false, {}};
     const std::string name = "out";
-    run.ok = marletconv::convert_input(conversion, in, "in", {bytes, name}, losses,
-                                       reports.file(), block_bytes) &&
+    run.ok = marletconv::convert_input(conversion, in, "in", {bytes, name}, losses, reports.file(),
+                                       block_bytes) &&
              bytes.flush();
   }
   run.reports = reports.finish();

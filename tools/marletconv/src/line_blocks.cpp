@@ -7,7 +7,6 @@
 #include <marlet_common/utf8_character.h>
 #include <wincompat/codepage.h>
 
-
 namespace marletconv {
 
 namespace {
@@ -182,8 +181,8 @@ LineBlocks::Outcome LineBlocks::convert(const Line &block, const std::string &in
     // Every line before the one that holds stop (each of them if the block ends first) is
     // text that both rules convert without the rule's decisions: utftolatin decodes it to
     // Latin-1, latintoutf copies it as UTF-8.
-    const LineAround line = stop < length ? line_around(text, at, stop, length)
-                                          : LineAround{length, length};
+    const LineAround line =
+        stop < length ? line_around(text, at, stop, length) : LineAround{length, length};
     if (to_latin) {
       if (!write_latin(text + at, line.start - at, out)) return Outcome::cannot_write;
     } else if (!is_ascii(text + at, line.start - at)) {
@@ -202,8 +201,7 @@ LineBlocks::Outcome LineBlocks::convert(const Line &block, const std::string &in
     // Whether latintoutf copies the line or decodes it, the kernels tell, as long as no zero
     // byte cuts it and it is far from too long to convert.
     if (!to_latin && zero < line.start) zero = first_zero(text, line.start, length);
-    if (!to_latin && page_read_ && line_length <= surely_short_enough &&
-        zero >= line.end) {
+    if (!to_latin && page_read_ && line_length <= surely_short_enough && zero >= line.end) {
       // Text in the page is nearly always told by the first character that the span stopped at.
       if (!marlet_utf8::read_character(rest, rest_length).well_formed ||
           !marlet_kernels::utf8_valid(rest, rest_length)) {
@@ -219,7 +217,8 @@ LineBlocks::Outcome LineBlocks::convert(const Line &block, const std::string &in
     lines += newlines(text + counted, start);
     counted = line.start;
     number = lines + 1;
-    const Outcome outcome = convert_alone(start, line_length, has_newline, input, number, out, losses);
+    const Outcome outcome =
+        convert_alone(start, line_length, has_newline, input, number, out, losses);
     if (outcome != Outcome::done) return outcome;
     at = waiting = next;
   }

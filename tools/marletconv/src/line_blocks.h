@@ -42,9 +42,8 @@ class LineBlocks {
   bool write_decoded(const char *text, std::size_t length, BufferedOutput &out);
 
   // One line (its content, without LF) through the library's call, its LF after it.
-  Outcome convert_alone(char *line, std::size_t length, bool has_newline,
-                        const std::string &input, unsigned long long number, BufferedOutput &out,
-                        LossReport &losses);
+  Outcome convert_alone(char *line, std::size_t length, bool has_newline, const std::string &input,
+                        unsigned long long number, BufferedOutput &out, LossReport &losses);
 
   Direction direction_;
   marlet_kernels::single_byte_table page_{};

@@ -78,9 +78,8 @@ LineReader::Status LineReader::next_block(Line &block) {
     char *from = buffer_.get() + start_;
     const std::size_t available = end_ - start_;
     // The last LF of what is read ends the block; only bytes past scanned_ can hold one.
-    const void *lf = available > scanned_
-                         ? memrchr(from + scanned_, '\n', available - scanned_)
-                         : nullptr;
+    const void *lf =
+        available > scanned_ ? memrchr(from + scanned_, '\n', available - scanned_) : nullptr;
     if (lf != nullptr) {
       block.text = from;
       block.length = static_cast<std::size_t>(static_cast<const char *>(lf) - from) + 1;
