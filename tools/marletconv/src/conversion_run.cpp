@@ -49,15 +49,15 @@ bool convert_input(LineConversion &conversion, int fd, const std::string &input,
       switch (blocks.convert(block, input, number, output.bytes, losses)) {
         case LineBlocks::Outcome::done:
           break;
-        case LineBlocks::Outcome::out_of_memory:
-          std::fprintf(errors, gettext("marletconv: %s:%llu: out of memory\n"), input.c_str(),
-                       number);
-          return false;
         case LineBlocks::Outcome::too_long:
           std::fprintf(errors,
                        gettext("marletconv: %s:%llu: line too long: its UTF-8 form would pass "
                                "2 GiB, the largest string the conversion handles\n"),
                        input.c_str(), number);
+          return false;
+        case LineBlocks::Outcome::out_of_memory:
+          std::fprintf(errors, gettext("marletconv: %s:%llu: out of memory\n"), input.c_str(),
+                       number);
           return false;
         case LineBlocks::Outcome::cannot_write:
           report_cannot_write(errors, output.name);
