@@ -45,14 +45,9 @@ LineBlocks::LineBlocks(Direction direction) : direction_(direction) {
   // A page whose bytes are not one unit each is left to latintoutf, line by line.
   if (MultiByteToWideChar(CP_ACP, 0, bytes, count, units, count) != count) return;
   page_.units[0] = 0;
-  bool ascii_identity = true;
-  for (int b = 0; b < marlet_kernels::single_byte_table_size; ++b) {
-    const uint16_t unit = b == 0 ? 0 : static_cast<uint16_t>(units[b - 1]);
-    page_.units[b] = unit;
-    if (unit == b) page_.keeps_value[b / 8] |= static_cast<unsigned char>(1u << (b % 8));
-    if (b < 0x80 && unit != b) ascii_identity = false;
-  }
-  page_.ascii_is_identity = ascii_identity;
+  for (int b = 1; b < marlet_kernels::single_byte_table_size; ++b)
+    page_.units[b] = static_cast<uint16_t>(units[b - 1]);
+  marlet_kernels::describe_units(page_);
   page_read_ = true;
 }
 
