@@ -137,9 +137,9 @@ LineAround line_around(const char *text, std::size_t from, std::size_t at, std::
                               : length};
 }
 
-// The offset of the first zero byte of text[from, length), or length.
-std::size_t first_zero(const char *text, std::size_t from, std::size_t length) {
-  const void *found = std::memchr(text + from, 0, length - from);
+// The offset of the first byte c of text[from, length), or length.
+std::size_t first_of(const char *text, char c, std::size_t from, std::size_t length) {
+  const void *found = std::memchr(text + from, c, length - from);
   return found != nullptr ? static_cast<std::size_t>(static_cast<const char *>(found) - text)
                           : length;
 }
@@ -165,13 +165,29 @@ LineBlocks::Outcome LineBlocks::convert(const Line &block, const std::string &in
   std::size_t at = 0, waiting = 0;
   // The first zero byte at or after the line being converted, looked for again only once a line
   // has passed it: once in a block that holds none (--to-utf8).
-  std::size_t zero = to_latin ? length : first_zero(text, 0, length);
+  std::size_t zero = to_latin ? length : first_of(text, 0, 0, length);
   const auto decode_waiting = [&](std::size_t to) {
     const bool ok = write_decoded(text + waiting, to - waiting, out);
     waiting = to;
     return ok;
   };
+  bool after_page_text = false;  // the line before was decoded from the code page
   for (;;) {
+    // After a line of text in the page, the next one is most likely in the page too: if its
+    // first byte from 80 up begins no character, it is, and waits to be decoded, told without
+    // a kernel's set-up. Any other line takes the kernels.
+    if (after_page_text && at < length) {
+      const std::size_t end = first_of(text, '\n', at, length);
+      std::size_t i = at;
+      while (i < end && bytes[i] < 0x80) ++i;
+      // No zero byte up to the line's end: the one known lies past it.
+      if (i < end && zero >= end && !marlet_utf8::read_character(bytes + i, end - i).well_formed) {
+        at = end < length ? end + 1 : length;
+        continue;
+      }
+    }
+    after_page_text = false;
+    if (at == length) break;
     const std::size_t stop = at + marlet_kernels::utf8_latin1_span(bytes + at, length - at);
     // Every line before the one that holds stop (each of them if the block ends first) is
     // text that both rules convert without the rule's decisions: utftolatin decodes it to
@@ -195,12 +211,13 @@ LineBlocks::Outcome LineBlocks::convert(const Line &block, const std::string &in
     const std::size_t rest_length = line.end - stop;
     // Whether latintoutf copies the line or decodes it, the kernels tell, as long as no zero
     // byte cuts it and it is far from too long to convert.
-    if (!to_latin && zero < line.start) zero = first_zero(text, line.start, length);
+    if (!to_latin && zero < line.start) zero = first_of(text, 0, line.start, length);
     if (!to_latin && page_read_ && line_length <= surely_short_enough && zero >= line.end) {
       // Text in the page is nearly always told by the first character that the span stopped at.
       if (!marlet_utf8::read_character(rest, rest_length).well_formed ||
           !marlet_kernels::utf8_valid(rest, rest_length)) {
         at = next;  // it waits to be decoded
+        after_page_text = true;
         continue;
       }
       if (!decode_waiting(line.start) || !write_copy(start, next - line.start, out))
