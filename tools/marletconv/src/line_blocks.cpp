@@ -180,8 +180,9 @@ LineBlocks::Outcome LineBlocks::convert(const Line &block, const std::string &in
       const std::size_t end = first_of(text, '\n', at, length);
       std::size_t i = at;
       while (i < end && bytes[i] < 0x80) ++i;
-      // No zero byte up to the line's end: the one known lies past it.
-      if (i < end && zero >= end && !marlet_utf8::read_character(bytes + i, end - i).well_formed) {
+      // No zero byte up to the line's end (the one known lies past it), and far from too long.
+      if (i < end && zero >= end && end - at <= surely_short_enough &&
+          !marlet_utf8::read_character(bytes + i, end - i).well_formed) {
         at = end < length ? end + 1 : length;
         continue;
       }
