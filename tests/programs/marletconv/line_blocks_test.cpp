@@ -131,27 +131,34 @@ TEST_F(LineBlocks, LinesLongerThanTheBlocks) {
   }
 }
 
-// Each fault alone in valid text at every place of two 64-byte blocks and every seventh
-// alignment, the text cut into lines at a stride that the sweep moves past every place of the
-// fault, read in blocks that end at every place of the text.
-TEST_F(LineBlocks, OneFaultTextsInLinesAndBlocks) {
-  for (const Direction direction : {Direction::to_latin, Direction::to_utf8}) {
-    std::size_t n = 0;
-    one_fault::for_each_one_fault_text(
-        one_fault::utf8_faults(),
-        [&](const std::string &text, std::size_t offset, const one_fault::fault &) {
-          ++n;
-          // The whole text as one line, then cut at every (17 + offset)th byte, which puts an LF
-          // inside characters too.
-          std::string lines;
-          const std::size_t stride = 17 + offset;
-          for (std::size_t i = 0; i < text.size(); i += stride)
-            lines += text.substr(i, stride) + "\n";
-          const std::string input = text + "\n" + lines + text;
-          return same_both_ways(direction, input, 24 + n % 113);
-        },
-        direction == Direction::to_latin ? 7 : 13);
-  }
+// Each fault alone in valid text at every place of two 64-byte blocks and at every seventh
+// alignment (thirteenth for --to-utf8), the text cut into lines at a stride that the sweep moves
+// past every place of the fault, read in blocks that end at every place of the text.
+void one_fault_texts_in_lines_and_blocks(Direction direction) {
+  std::size_t n = 0;
+  one_fault::for_each_one_fault_text(
+      one_fault::utf8_faults(),
+      [&](const std::string &text, std::size_t offset, const one_fault::fault &) {
+        ++n;
+        // The whole text as one line, then cut at every (17 + offset)th byte, which puts an LF
+        // inside characters too.
+        std::string lines;
+        const std::size_t stride = 17 + offset;
+        for (std::size_t i = 0; i < text.size(); i += stride)
+          lines += text.substr(i, stride) + "\n";
+        const std::string input = text + "\n" + lines + text;
+        // Output buffers both above and below what the kernels write into directly.
+        return same_both_ways(direction, input, 24 + n % 113, n % 2 ? 1 << 14 : 300 + n % 4000);
+      },
+      direction == Direction::to_latin ? 7 : 13);
+}
+
+TEST_F(LineBlocks, ToLatinOneFaultTextsInLinesAndBlocks) {
+  one_fault_texts_in_lines_and_blocks(Direction::to_latin);
+}
+
+TEST_F(LineBlocks, ToUtf8OneFaultTextsInLinesAndBlocks) {
+  one_fault_texts_in_lines_and_blocks(Direction::to_utf8);
 }
 
 TEST_F(LineBlocks, UnderEachCodePage) {

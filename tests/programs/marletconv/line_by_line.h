@@ -65,13 +65,16 @@ inline std::string read_all(int fd) {
 inline Run in_blocks(marletconv::Direction direction, const std::string &input,
                      std::size_t block_bytes, std::size_t output_bytes = 1 << 18) {
   Run run;
-  const int in = memfd_create("in", MFD_CLOEXEC), out = memfd_create("out", MFD_CLOEXEC);
-  if (in < 0 || out < 0 ||
-      write(in, input.data(), input.size()) != static_cast<ssize_t>(input.size())) {
+  // One pair of files for every run of the process, emptied each time: making them is what
+  // a short input would cost most.
+  static const int in = memfd_create("in", MFD_CLOEXEC), out = memfd_create("out", MFD_CLOEXEC);
+  if (in < 0 || out < 0 || ftruncate(in, 0) != 0 || ftruncate(out, 0) != 0 ||
+      pwrite(in, input.data(), input.size(), 0) != static_cast<ssize_t>(input.size())) {
     run.reports = "cannot make the files";
     return run;
   }
   lseek(in, 0, SEEK_SET);
+  lseek(out, 0, SEEK_SET);
   Reports reports;
   {
     marletconv::LossReport losses(reports.file());
@@ -84,8 +87,6 @@ inline Run in_blocks(marletconv::Direction direction, const std::string &input,
   }
   run.reports = reports.finish();
   run.out = read_all(out);
-  close(in);
-  close(out);
   return run;
 }
 
