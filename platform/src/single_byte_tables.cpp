@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <array>
 
+#include <marlet_common/code_pages.h>
+
 #include "code_page_tables.h"
 #include "windows_high_bytes.h"
 
@@ -8,6 +10,17 @@ namespace wincompat {
 namespace {
 
 constexpr int page_count = sizeof windows_pages / sizeof windows_pages[0];
+
+// The tables are written from the project's list of pages: one that is out of date fails here.
+constexpr bool tables_follow_the_list() {
+  if (page_count != static_cast<int>(marlet_common::single_byte_code_pages.size())) return false;
+  for (int index = 0; index < page_count; ++index) {
+    if (windows_pages[index].code_page != marlet_common::single_byte_code_pages[index])
+      return false;
+  }
+  return true;
+}
+static_assert(tables_follow_the_list(), "run dev/write-windows-high-bytes.py");
 
 // ASCII below 0x80 on every page, the page's own units above; and the way back, sorted.
 constexpr code_page_tables make_tables(const windows_high_bytes &page) {

@@ -15,8 +15,8 @@ namespace program_support {
 unsigned code_page_option(const std::string &value) {
   const std::optional<unsigned> page = find_code_page(value);
   if (!page)
-    throw UsageError(
-        format(gettext("unknown code page \"%s\" (known: 874, 1250 to 1258)"), value.c_str()));
+    throw UsageError(format(gettext("unknown code page \"%s\" (known: %s)"), value.c_str(),
+                            known_code_pages().c_str()));
   return *page;
 }
 

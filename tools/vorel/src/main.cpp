@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include <encoding_names.h>
 #include <environment_language.h>
 #include <exit_status.h>
 #include <file_io.h>
@@ -165,8 +166,8 @@ int main(int argc, char **argv) {
   signal(SIGXFSZ, SIG_IGN);
   if (options.leak_report) vorel_heap_set_tracking(1);
   if (!wincompat_set_active_code_page(options.code_page)) {
-    std::cerr << vorel::format(_("vorel: unknown code page %u (known: 874, 1250 to 1258)\n"),
-                               options.code_page);
+    std::cerr << vorel::format(_("vorel: unknown code page %u (known: %s)\n"), options.code_page,
+                               program_support::known_code_pages().c_str());
     return status_usage;
   }
 
