@@ -43,8 +43,11 @@ Conversion convert_line(Direction direction, char *text, std::size_t length, Con
     if (result.text_ == nullptr) return Conversion::out_of_memory;
     // The kernels that utftolatin runs tell what it did: where it gave up and copied the line,
     // or else where the line first left the text that it converts without loss.
-    const std::size_t copied_at = marlet_kernels::utf8_to_latin_copy_cause(input, n);
+    // Text that it converts without loss holds no byte that makes it copy, and ends where a
+    // sequence does: the search for one starts past it.
     const std::size_t lossless = marlet_kernels::utf8_latin1_span(input, n);
+    const std::size_t copied_at =
+        lossless + marlet_kernels::utf8_to_latin_copy_cause(input + lossless, n - lossless);
     if (copied_at < n) {
       loss.kind = LossKind::unconverted;
       loss.byte = copied_at + 1;
