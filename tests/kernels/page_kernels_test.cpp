@@ -234,11 +234,8 @@ TEST_P(PageKernels, Utf8ToEachPageWithOneFaultAtEveryPlaceAndAlignment) {
       faults.size(),
       [&](size_t offset, size_t position, size_t fi, one_fault::block_kind here,
           one_fault::block_kind next) {
-        std::array<one_fault::block_kind, 4> kinds = {
-            one_fault::block_kind::any, one_fault::block_kind::any, one_fault::block_kind::any,
-            one_fault::block_kind::two_byte};
-        kinds[1 + position / block] = here;
-        kinds[2 + position / block] = next;
+        const std::array<one_fault::block_kind, 4> kinds =
+            one_fault::kinds_around(position, block, here, next);
         const one_fault::fault &fault = faults[fi];
         const std::string made = one_fault::text_with_fault(offset, position, fault, kinds,
                                                             3 * block - position + 7, rng, block);

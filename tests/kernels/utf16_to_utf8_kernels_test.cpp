@@ -344,12 +344,8 @@ TEST_P(Utf16ToUtf8Kernel, OneFaultTextAtEveryPlaceAndAlignment) {
       faults.size(),
       [&](size_t offset, size_t position, size_t fi, one_fault::block_kind here,
           one_fault::block_kind next) {
-        std::array<one_fault::block_kind, 4> kinds = {
-            one_fault::block_kind::any, one_fault::block_kind::any, one_fault::block_kind::any,
-            one_fault::block_kind::two_byte};
-        const size_t block = 1 + position / block_units;
-        kinds[block] = here;
-        kinds[block + 1] = next;
+        const std::array<one_fault::block_kind, 4> kinds =
+            one_fault::kinds_around(position, block_units, here, next);
         units text;
         fill(text, offset, block_units + position - offset, kinds);
         text.insert(text.end(), faults[fi].second.begin(), faults[fi].second.end());

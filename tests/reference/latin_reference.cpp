@@ -48,32 +48,37 @@ std::optional<std::string> utf8_to_latin(const std::string &in, size_t *copied_a
   return out;
 }
 
+size_t well_formed_character_at(const std::string &in, size_t at, char32_t &c) {
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(in[at + k]); };
+  const unsigned char lead = byte(0);
+  size_t length;
+  if (lead < 0x80) {
+    length = 1, c = lead;
+  } else if ((lead & 0xE0) == 0xC0) {
+    length = 2, c = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3, c = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4, c = lead & 0x07;
+  } else {
+    return 0;
+  }
+  if (at + length > in.size()) return 0;
+  for (size_t k = 1; k < length; ++k) {
+    if ((byte(k) & 0xC0) != 0x80) return 0;
+    c = c << 6 | (byte(k) & 0x3F);
+  }
+  static constexpr char32_t shortest[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (c < shortest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+  return length;
+}
+
 bool valid_utf8(const std::string &in) {
-  size_t i = 0;
-  while (i < in.size()) {
-    const unsigned char lead = static_cast<unsigned char>(in[i]);
-    int length;
-    char32_t c;
-    if (lead < 0x80) {
-      length = 1, c = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      length = 2, c = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-      length = 3, c = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-      length = 4, c = lead & 0x07;
-    } else {
-      return false;
-    }
-    if (i + length > in.size()) return false;
-    for (int k = 1; k < length; ++k) {
-      const unsigned char b = static_cast<unsigned char>(in[i + k]);
-      if ((b & 0xC0) != 0x80) return false;
-      c = (c << 6) | (b & 0x3F);
-    }
-    static constexpr char32_t shortest[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < shortest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-    i += length;
+  char32_t c = 0;
+  for (size_t at = 0; at < in.size();) {
+    const size_t length = well_formed_character_at(in, at, c);
+    if (length == 0) return false;
+    at += length;
   }
   return true;
 }

@@ -14,7 +14,12 @@ namespace reference {
 // character. The result may hold zero bytes; the library's string ends at the first of them.
 std::optional<std::string> utf8_to_latin(const std::string &in, size_t *copied_at = nullptr);
 
-// Unicode's well-formed UTF-8, decoded by code point.
+// The well-formed character at in[at]: its length, with its code point in c; 0 when malformed.
+// Read by Unicode's table of well-formed sequences: the length that the lead's top bits
+// announce, continuation bytes after it, the shortest form, no surrogate, nothing past U+10FFFF.
+size_t well_formed_character_at(const std::string &in, size_t at, char32_t &c);
+
+// Unicode's well-formed UTF-8: every character of in so read.
 bool valid_utf8(const std::string &in);
 
 // Windows-1252 byte to code point, the five undefined bytes to their own value.

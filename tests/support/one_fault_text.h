@@ -256,6 +256,19 @@ bool for_each_placement(size_t fault_count, Visit visit, size_t alignment_step, 
   return true;
 }
 
+// The kinds of the four blocks from a boundary, for a fault at position (below 2 * block): its
+// own block (the second, or the third when position is a block or more) here, the block after it
+// next, any text before and two-byte text after those.
+inline std::array<block_kind, 4> kinds_around(size_t position, size_t block, block_kind here,
+                                              block_kind next) {
+  std::array<block_kind, 4> kinds = {block_kind::any, block_kind::any, block_kind::any,
+                                     block_kind::two_byte};
+  const size_t fault_block = 1 + position / block;
+  kinds[fault_block] = here;
+  kinds[fault_block + 1] = next;
+  return kinds;
+}
+
 // Every placement of every fault that the sweep takes (see for_each_placement; by default as
 // MARLET_ONE_FAULT_SWEEP says). Each text is handed to check once with valid characters after the
 // fault and once ending right after it; check returns false to stop.
@@ -267,12 +280,7 @@ void for_each_one_fault_text(const std::vector<fault> &faults, Check check,
   for_each_placement(
       faults.size(),
       [&](size_t offset, size_t position, size_t fi, block_kind here, block_kind next) {
-        // The fault's block is the second (position below one block) or the third.
-        std::array<block_kind, 4> kinds = {block_kind::any, block_kind::any, block_kind::any,
-                                           block_kind::two_byte};
-        const size_t fault_block = 1 + position / block;
-        kinds[fault_block] = here;
-        kinds[fault_block + 1] = next;
+        const std::array<block_kind, 4> kinds = kinds_around(position, block, here, next);
         const std::string text = text_with_fault(offset, position, faults[fi], kinds,
                                                  3 * block - position + 7, rng, block);
         if (!check(text, offset, faults[fi])) return false;
