@@ -28,7 +28,7 @@ int vorel_stack_set_strings(int position, int rows, int cols,
   variable.kind = VOREL_VALUE_STRINGS;
   variable.rows = rows;
   variable.cols = cols;
-  if (!vorel_host::copy_strings(elements, count, variable.strings)) return 0;
+  if (!variable.strings.assign(elements, count)) return 0;
   return vorel_host::store_variable(position, std::move(variable)) ? 1 : 0;
 }
 
@@ -66,7 +66,7 @@ const char *vorel_stack_string(int position, int index) noexcept {
       static_cast<size_t>(index) >= variable->strings.size()) {
     return nullptr;
   }
-  return variable->strings[static_cast<size_t>(index)].c_str();
+  return variable->strings.at(static_cast<size_t>(index));
 }
 
 double vorel_stack_real(int position, int index) noexcept {

@@ -1,7 +1,6 @@
 #include "variable_store.h"
 
 #include <limits.h>
-#include <string.h>
 
 #include <new>
 #include <utility>
@@ -48,24 +47,6 @@ int element_count(int rows, int cols) {
   if (rows < 0 || cols < 0) return -1;
   const long long count = static_cast<long long>(rows) * cols;
   return count <= INT_MAX ? static_cast<int>(count) : -1;
-}
-
-bool copy_strings(const char *const *elements, int count, std::vector<std::string> &out) {
-  if (count > 0 && elements == nullptr) return false;
-  try {
-    std::vector<std::string> copies;
-    copies.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-      if (elements[i] == nullptr) return false;
-      const size_t length = strlen(elements[i]);
-      if (length > INT_MAX) return false;
-      copies.emplace_back(elements[i], length);
-    }
-    out = std::move(copies);
-    return true;
-  } catch (const std::bad_alloc &) {
-    return false;
-  }
 }
 
 }  // namespace vorel_host

@@ -2,17 +2,18 @@
 
 // The interpreter's variables, one slot per argument position (1 to VOREL_STACK_POSITIONS).
 
-#include <string>
 #include <vector>
 
 #include <vorel/api_vorel.h>
 #include <vorel/variable_stack.h>
 
+#include "string_table.h"
+
 struct vorel_variable {
   vorel_value_kind kind = VOREL_VALUE_NONE;
   int rows = 0;
   int cols = 0;
-  std::vector<std::string> strings;  // column-major, for VOREL_VALUE_STRINGS
+  vorel_host::string_table strings;  // column-major, for VOREL_VALUE_STRINGS
   std::vector<double> reals;         // column-major, for VOREL_VALUE_REALS
 };
 
@@ -33,9 +34,5 @@ void clear_variables();
 
 // rows * cols when both are non-negative and the product fits an int; -1 otherwise.
 int element_count(int rows, int cols);
-
-// Copies count NUL-terminated strings; false for a null where one is needed, a string too long
-// for the variable API's int lengths, or exhausted memory.
-bool copy_strings(const char *const *elements, int count, std::vector<std::string> &out);
 
 }  // namespace vorel_host

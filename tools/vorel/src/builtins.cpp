@@ -80,10 +80,13 @@ Results readlines(const Arguments &arguments, int outputs) {
   check_inputs("readlines", arguments, 1);
   check_outputs("readlines", outputs, 1);
   std::vector<std::string> lines = read_lines(single_string("readlines", arguments, 1));
-  if (lines.empty()) return {Value::strings(0, 0, {})};
   if (lines.size() > max_elements) throw Error(_("readlines: Too many lines."));
   const int count = static_cast<int>(lines.size());
-  return {Value::strings(count, 1, std::move(lines))};
+  // Moved into the results: a list in braces would copy every line.
+  Results results;
+  results.push_back(count == 0 ? Value::strings(0, 0, {})
+                               : Value::strings(count, 1, std::move(lines)));
+  return results;
 }
 
 Results writelines(const Arguments &arguments, int outputs) {

@@ -253,9 +253,10 @@ Value Interpreter::evaluate_here(const Expr &expr) {
     case Expr::Kind::Identifier:
       if (const Value *found = variable(expr.text)) return *found;
       if (functions_.count(expr.text) == 0) throw undefined(_("Undefined variable: %s."), expr);
-      return call(expr, 1).front();
+      return std::move(call(expr, 1).front());
     case Expr::Kind::Call:
-      return call(expr, 1).front();
+      // Moved out of the call's results: a copy would copy each of a matrix's strings.
+      return std::move(call(expr, 1).front());
     case Expr::Kind::Matrix: {
       const Level level(*this, expr.where);
       std::vector<Value> rows;

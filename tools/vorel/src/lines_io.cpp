@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -70,18 +71,29 @@ std::vector<std::string> read_lines(const std::string &path) {
     if (got < 0) fail("readlines", Action::Read, path, errno);
   }
 
+  // One pass for the NUL bytes and one for the line count before any line is made: the lines
+  // vector is made once at its size, and a file that a string cannot hold costs no line.
+  if (const void *nul = std::memchr(content.data(), '\0', content.size()); nul != nullptr) {
+    const auto at = static_cast<std::size_t>(static_cast<const char *>(nul) - content.data());
+    const auto line = static_cast<std::size_t>(
+        std::count(content.begin(), content.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+    throw Error(format(_("readlines: Line %zu of %s holds a NUL byte, which a string cannot "
+                         "hold."),
+                       line + 1, quote_string(path).c_str()));
+  }
+  std::size_t count = static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n'));
+  if (!content.empty() && content.back() != '\n') ++count;
   std::vector<std::string> lines;
+  lines.reserve(count);
+  const char *const text = content.data();
   std::size_t start = 0;
   while (start < content.size()) {
     if (lines.size() % 4096 == 0) stop_if_interrupted();
-    std::size_t end = content.find('\n', start);
-    if (end == std::string::npos) end = content.size();
-    std::string line = content.substr(start, end - start);
-    if (line.find('\0') != std::string::npos)
-      throw Error(format(_("readlines: Line %zu of %s holds a NUL byte, which a string cannot "
-                           "hold."),
-                         lines.size() + 1, quote_string(path).c_str()));
-    lines.push_back(std::move(line));
+    const void *feed = std::memchr(text + start, '\n', content.size() - start);
+    const std::size_t end = feed != nullptr
+                                ? static_cast<std::size_t>(static_cast<const char *>(feed) - text)
+                                : content.size();
+    lines.emplace_back(text + start, end - start);
     start = end + 1;
   }
   return lines;

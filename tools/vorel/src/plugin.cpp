@@ -12,7 +12,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <iterator>
+#include <span>
 
 #include <marletbridge/command_table.h>
 #include <program_folder.h>
@@ -35,20 +37,26 @@ std::string last_dl_error() {
   return text != nullptr ? text : "unknown error";
 }
 
+[[noreturn]] void cannot_pass(int position, const std::string &name) {
+  throw Error(
+      format(_("%s: Cannot pass input argument #%d to the plug-in."), name.c_str(), position));
+}
+
+void put_strings(int position, int rows, int cols, std::span<const std::string> strings,
+                 const std::string &name) {
+  std::vector<const char *> elements;
+  elements.reserve(strings.size());
+  for (const std::string &element : strings) elements.push_back(element.c_str());
+  if (!vorel_stack_set_strings(position, rows, cols, elements.data())) cannot_pass(position, name);
+}
+
 void put_argument(int position, const Value &value, const std::string &name) {
-  int stored;
   if (value.is_strings()) {
-    std::vector<const char *> elements;
-    elements.reserve(value.count());
-    for (const std::string &element : value.string_elements()) elements.push_back(element.c_str());
-    stored = vorel_stack_set_strings(position, value.rows(), value.cols(), elements.data());
-  } else {
-    stored =
-        vorel_stack_set_reals(position, value.rows(), value.cols(), value.real_elements().data());
+    put_strings(position, value.rows(), value.cols(), value.string_elements(), name);
+  } else if (!vorel_stack_set_reals(position, value.rows(), value.cols(),
+                                    value.real_elements().data())) {
+    cannot_pass(position, name);
   }
-  if (!stored)
-    throw Error(
-        format(_("%s: Cannot pass input argument #%d to the plug-in."), name.c_str(), position));
 }
 
 Value take_output(int position, int number, const std::string &name) {
@@ -137,6 +145,24 @@ Plugin::~Plugin() {
 
 std::vector<Value> Plugin::call(int index, const std::string &name,
                                 const std::vector<Value> &arguments, int outputs) {
+  return call_with(
+      index, name, static_cast<int>(arguments.size()),
+      [&] {
+        for (std::size_t i = 0; i < arguments.size(); ++i)
+          put_argument(static_cast<int>(i) + 1, arguments[i], name);
+      },
+      outputs);
+}
+
+std::vector<Value> Plugin::call_on_strings(int index, const std::string &name,
+                                           std::span<const std::string> column, int outputs) {
+  return call_with(
+      index, name, 1, [&] { put_strings(1, static_cast<int>(column.size()), 1, column, name); },
+      outputs);
+}
+
+std::vector<Value> Plugin::call_with(int index, const std::string &name, int count,
+                                     const std::function<void()> &put_arguments, int outputs) {
   const int wanted = outputs < 1 ? 1 : outputs;
   if (wanted > VOREL_MAX_OUTPUTS)
     throw Error(format(_("%s: Wrong number of output arguments: at most %d expected."),
@@ -147,8 +173,7 @@ std::vector<Value> Plugin::call(int index, const std::string &name,
   }
   StackReset reset_when_done;
   vorel_stack_reset();
-  const int count = static_cast<int>(arguments.size());
-  for (int i = 0; i < count; ++i) put_argument(i + 1, arguments[i], name);
+  put_arguments();
   com_.fun = index;
   com_.rhs = count;
   com_.lhs = wanted;
@@ -199,24 +224,26 @@ std::vector<Value> call_in_pieces(Plugin &plugin, int index, const std::string &
       arguments.front().count() <= conversion_piece)
     return plugin.call(index, name, arguments, outputs);
   // Each element is converted on its own, so consecutive elements (in column order) as columns
-  // of their own give the same strings; an interrupt is taken between them.
+  // of their own give the same strings; an interrupt is taken between them. The pieces are passed
+  // from the matrix where it lies and their results moved into the whole: a million strings
+  // copied twice more would cost more than their conversion.
   const Value &whole = arguments.front();
-  const std::vector<std::string> &elements = whole.string_elements();
+  const std::span<const std::string> elements = whole.string_elements();
   std::vector<std::string> converted;
   converted.reserve(elements.size());
   for (std::size_t start = 0; start < elements.size(); start += conversion_piece) {
     stop_if_interrupted();
-    const std::size_t end = std::min(elements.size(), start + conversion_piece);
-    const std::vector<std::string> piece(elements.begin() + static_cast<std::ptrdiff_t>(start),
-                                         elements.begin() + static_cast<std::ptrdiff_t>(end));
-    const std::vector<Value> results = plugin.call(
-        index, name, {Value::strings(static_cast<int>(end - start), 1, piece)}, outputs);
-    const std::vector<std::string> &done = results.front().string_elements();
-    if (!results.front().is_strings() || done.size() != end - start)
+    const std::size_t length = std::min(elements.size() - start, conversion_piece);
+    std::vector<Value> results =
+        plugin.call_on_strings(index, name, elements.subspan(start, length), outputs);
+    if (!results.front().is_strings() || results.front().count() != length)
       throw Error(format(_("%s: The plug-in returned a result of another shape."), name.c_str()));
-    converted.insert(converted.end(), done.begin(), done.end());
+    std::vector<std::string> done = std::move(results.front()).take_string_elements();
+    std::move(done.begin(), done.end(), std::back_inserter(converted));
   }
-  return {Value::strings(whole.rows(), whole.cols(), std::move(converted))};
+  std::vector<Value> result;
+  result.push_back(Value::strings(whole.rows(), whole.cols(), std::move(converted)));
+  return result;
 }
 
 void define_plugin_functions(Interpreter &interpreter, Plugin &plugin) {

@@ -3,6 +3,8 @@
 // The plug-in, loaded as the host loads it, and its functions called through the host's
 // interpreter records and variable stack.
 
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,12 +27,18 @@ class Plugin {
   // printed (the plug-in's own report) is marked so.
   std::vector<Value> call(int index, const std::string &name, const std::vector<Value> &arguments,
                           int outputs);
+  // The same with one argument, a column of strings, read where they lie.
+  std::vector<Value> call_on_strings(int index, const std::string &name,
+                                     std::span<const std::string> column, int outputs);
 
   // Gives back what calls left with the host: the variables on its stack, and the API context
   // that the plug-in made on its first call (the host's to release). Call before a leak report.
   void release_host_state();
 
  private:
+  std::vector<Value> call_with(int index, const std::string &name, int count,
+                               const std::function<void()> &put_arguments, int outputs);
+
   void *library_ = nullptr;
   int (*entry_)() = nullptr;
   bool context_was_set_ = false;  // the API context existed before the plug-in's first call

@@ -31,6 +31,8 @@ class Value {
 
   const std::vector<double> &real_elements() const { return reals_; }
   const std::vector<std::string> &string_elements() const { return strings_; }
+  // The strings themselves, taken from a value that is done with: no copy of each.
+  std::vector<std::string> take_string_elements() && { return std::move(strings_); }
   // Element at row r, column c (0-based).
   double real_at(int r, int c) const { return reals_[static_cast<std::size_t>(c) * rows_ + r]; }
   const std::string &string_at(int r, int c) const {
