@@ -4,7 +4,7 @@
 // element and releases them all together, which glibc's allocator meets by merging freed blocks
 // over and over; an allocator made for many small blocks keeps them in pages of one size instead.
 // The choice is the build's (MARLET_HOST_HEAP) and binds only the host's own requests: the C
-// library's malloc stays the process's.
+// library's malloc stays the process's, and serves the host's large blocks.
 
 #include <cstddef>
 
@@ -13,9 +13,5 @@ namespace vorel_heap {
 // A block of at least one byte, or null. Released only by release_block.
 void *take_block(std::size_t size) noexcept;
 void release_block(void *block) noexcept;
-
-// The allocator that serves the process's blocks: "mimalloc", "jemalloc" or "malloc" (the C
-// library's, which also serves under valgrind, so that its checks see every block).
-const char *block_source_name() noexcept;
 
 }  // namespace vorel_heap

@@ -229,10 +229,10 @@ Value Interpreter::index(const Expr &expr, const Value &matrix) {
   }
   if (picked.empty()) rows = cols = 0;
   if (matrix.is_strings()) {
-    std::vector<std::string> elements;
-    elements.reserve(picked.size());
+    StringListBuilder elements;
+    elements.reserve(picked.size(), 0);
     for (const std::size_t k : picked) elements.push_back(matrix.string_elements()[k]);
-    return Value::strings(rows, cols, std::move(elements));
+    return Value::string_matrix(rows, cols, std::move(elements).finish());
   }
   std::vector<double> elements;
   elements.reserve(picked.size());

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include <file_io.h>
+#include <marlet_common/huge_pages.h>
 #include <replaced_file.h>
 
 #include "display.h"
@@ -45,7 +46,7 @@ enum class Action { Open, Read, Write, Replace };
 
 }  // namespace
 
-std::vector<std::string> read_lines(const std::string &path) {
+StringList read_lines(const std::string &path) {
   std::string content;
   {
     const int fd = program_support::open_file(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -55,11 +56,14 @@ std::vector<std::string> read_lines(const std::string &path) {
       int fd;
       ~Closer() { program_support::close_file(fd); }
     } closer{fd};
-    struct stat status {};
-    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
-      content.reserve(static_cast<std::size_t>(status.st_size));
     // Straight into the text, a block at a time: no buffer on the stack, which may be small.
     constexpr std::size_t block = 65536;
+    struct stat status {};
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
+      // With room for the read that finds the end and a last line feed: growing past it would
+      // copy the whole text.
+      content.reserve(static_cast<std::size_t>(status.st_size) + block + 1);
+    marlet_common::advise_huge_pages(content.data(), content.capacity());
     ssize_t got;
     do {
       stop_if_interrupted();
@@ -81,32 +85,31 @@ std::vector<std::string> read_lines(const std::string &path) {
                          "hold."),
                        line + 1, quote_string(path).c_str()));
   }
-  std::size_t count = static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n'));
-  if (!content.empty() && content.back() != '\n') ++count;
-  std::vector<std::string> lines;
-  lines.reserve(count);
-  const char *const text = content.data();
-  std::size_t start = 0;
-  while (start < content.size()) {
-    if (lines.size() % 4096 == 0) stop_if_interrupted();
-    const void *feed = std::memchr(text + start, '\n', content.size() - start);
-    const std::size_t end = feed != nullptr
-                                ? static_cast<std::size_t>(static_cast<const char *>(feed) - text)
-                                : content.size();
-    lines.emplace_back(text + start, end - start);
-    start = end + 1;
+  // The text becomes the lines where it lies: each line feed the end of a string, and one more
+  // for a last line without its own.
+  if (!content.empty() && content.back() != '\n') content.push_back('\n');
+  std::vector<std::size_t> ends;
+  ends.reserve(static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n')));
+  marlet_common::advise_huge_pages(ends.data(), ends.capacity() * sizeof(std::size_t));
+  char *const text = content.data();
+  for (std::size_t start = 0; start < content.size();) {
+    if (ends.size() % 4096 == 0) stop_if_interrupted();
+    auto *feed = static_cast<char *>(std::memchr(text + start, '\n', content.size() - start));
+    *feed = '\0';
+    start = static_cast<std::size_t>(feed - text) + 1;
+    ends.push_back(start);
   }
-  return lines;
+  return StringList(std::move(content), std::move(ends));
 }
 
-void write_lines(const std::vector<std::string> &lines, const std::string &path) {
+void write_lines(const StringList &lines, const std::string &path) {
   program_support::ReplacedFile file(".writelines-");
   if (!file.open(path)) fail("writelines", Action::Open, path, errno);
   // Lines go out in blocks of about 64 KiB; a longer line goes out on its own.
   constexpr std::size_t block = 65536;
   std::string pending;
   pending.reserve(block);
-  for (const std::string &line : lines) {
+  for (const std::string_view line : lines) {
     if (pending.size() + line.size() + 1 > block && !pending.empty()) {
       // The old file stays whole: the new one is removed on the way out.
       stop_if_interrupted();

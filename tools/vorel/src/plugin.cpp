@@ -14,7 +14,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
-#include <span>
+#include <new>
 
 #include <marletbridge/command_table.h>
 #include <program_folder.h>
@@ -42,17 +42,26 @@ std::string last_dl_error() {
       format(_("%s: Cannot pass input argument #%d to the plug-in."), name.c_str(), position));
 }
 
-void put_strings(int position, int rows, int cols, std::span<const std::string> strings,
-                 const std::string &name) {
+// Elements first to first + count - 1 of strings, as a rows x cols matrix.
+void put_strings(int position, int rows, int cols, const StringList &strings, std::size_t first,
+                 std::size_t count, const std::string &name) {
   std::vector<const char *> elements;
-  elements.reserve(strings.size());
-  for (const std::string &element : strings) elements.push_back(element.c_str());
-  if (!vorel_stack_set_strings(position, rows, cols, elements.data())) cannot_pass(position, name);
+  elements.reserve(count);
+  bool fits = true;  // in the host's int lengths
+  for (std::size_t i = first; i < first + count; ++i) {
+    elements.push_back(strings.c_str(i));
+    fits = fits && strings[i].size() <= INT_MAX;
+  }
+  if (vorel_stack_set_strings(position, rows, cols, elements.data())) return;
+  // Strings the host can hold that it did not take: its memory ran out, and is told so.
+  if (fits) throw std::bad_alloc();
+  cannot_pass(position, name);
 }
 
 void put_argument(int position, const Value &value, const std::string &name) {
   if (value.is_strings()) {
-    put_strings(position, value.rows(), value.cols(), value.string_elements(), name);
+    put_strings(position, value.rows(), value.cols(), value.string_elements(), 0, value.count(),
+                name);
   } else if (!vorel_stack_set_reals(position, value.rows(), value.cols(),
                                     value.real_elements().data())) {
     cannot_pass(position, name);
@@ -75,15 +84,15 @@ Value take_output(int position, int number, const std::string &name) {
     for (int i = 0; i < count; ++i) elements[i] = vorel_stack_real(position, i);
     return Value::reals(rows, cols, std::move(elements));
   }
-  std::vector<std::string> elements;
-  elements.reserve(static_cast<std::size_t>(count));
+  StringListBuilder elements;
+  elements.reserve(static_cast<std::size_t>(count), 0);
   for (int i = 0; i < count; ++i) {
     const char *element = vorel_stack_string(position, i);
     if (element == nullptr)
       throw Error(format(_("%s: Output #%d lacks element %d."), name.c_str(), number, i + 1));
-    elements.emplace_back(element);
+    elements.push_back(element);
   }
-  return Value::strings(rows, cols, std::move(elements));
+  return Value::string_matrix(rows, cols, std::move(elements).finish());
 }
 
 // Keeps what the host reports while it lives, without its final line break; a report that finds
@@ -155,10 +164,11 @@ std::vector<Value> Plugin::call(int index, const std::string &name,
 }
 
 std::vector<Value> Plugin::call_on_strings(int index, const std::string &name,
-                                           std::span<const std::string> column, int outputs) {
+                                           const StringList &strings, std::size_t first,
+                                           std::size_t count, int outputs) {
   return call_with(
-      index, name, 1, [&] { put_strings(1, static_cast<int>(column.size()), 1, column, name); },
-      outputs);
+      index, name, 1,
+      [&] { put_strings(1, static_cast<int>(count), 1, strings, first, count, name); }, outputs);
 }
 
 std::vector<Value> Plugin::call_with(int index, const std::string &name, int count,
@@ -225,25 +235,21 @@ std::vector<Value> call_in_pieces(Plugin &plugin, int index, const std::string &
     return plugin.call(index, name, arguments, outputs);
   // Each element is converted on its own, so consecutive elements (in column order) as columns
   // of their own give the same strings; an interrupt is taken between them. The pieces are passed
-  // from the matrix where it lies and their results moved into the whole: a million strings
-  // copied twice more would cost more than their conversion.
+  // from the matrix where it lies and their results joined in one block.
   const Value &whole = arguments.front();
-  const std::span<const std::string> elements = whole.string_elements();
-  std::vector<std::string> converted;
-  converted.reserve(elements.size());
+  const StringList &elements = whole.string_elements();
+  StringListBuilder converted;
+  converted.reserve(elements.size(), elements.text_size());
   for (std::size_t start = 0; start < elements.size(); start += conversion_piece) {
     stop_if_interrupted();
     const std::size_t length = std::min(elements.size() - start, conversion_piece);
-    std::vector<Value> results =
-        plugin.call_on_strings(index, name, elements.subspan(start, length), outputs);
+    const std::vector<Value> results =
+        plugin.call_on_strings(index, name, elements, start, length, outputs);
     if (!results.front().is_strings() || results.front().count() != length)
       throw Error(format(_("%s: The plug-in returned a result of another shape."), name.c_str()));
-    std::vector<std::string> done = std::move(results.front()).take_string_elements();
-    std::move(done.begin(), done.end(), std::back_inserter(converted));
+    converted.append(results.front().string_elements(), 0, length);
   }
-  std::vector<Value> result;
-  result.push_back(Value::strings(whole.rows(), whole.cols(), std::move(converted)));
-  return result;
+  return {Value::string_matrix(whole.rows(), whole.cols(), std::move(converted).finish())};
 }
 
 void define_plugin_functions(Interpreter &interpreter, Plugin &plugin) {

@@ -3,8 +3,8 @@
 // The plug-in, loaded as the host loads it, and its functions called through the host's
 // interpreter records and variable stack.
 
+#include <cstddef>
 #include <functional>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -27,9 +27,10 @@ class Plugin {
   // printed (the plug-in's own report) is marked so.
   std::vector<Value> call(int index, const std::string &name, const std::vector<Value> &arguments,
                           int outputs);
-  // The same with one argument, a column of strings, read where they lie.
-  std::vector<Value> call_on_strings(int index, const std::string &name,
-                                     std::span<const std::string> column, int outputs);
+  // The same with one argument: elements first to first + count - 1 of strings as a column,
+  // read where they lie.
+  std::vector<Value> call_on_strings(int index, const std::string &name, const StringList &strings,
+                                     std::size_t first, std::size_t count, int outputs);
 
   // Gives back what calls left with the host: the variables on its stack, and the API context
   // that the plug-in made on its first call (the host's to release). Call before a leak report.
@@ -51,7 +52,7 @@ std::string default_plugin_path();
 
 // A conversion of one string matrix of more than this many elements goes to the plug-in in
 // pieces of this many, so that Ctrl-C stops it between two.
-inline constexpr std::size_t conversion_piece = 65536;
+inline constexpr std::size_t conversion_piece = 8192;
 
 // plugin.call, with a large string matrix in pieces as above.
 std::vector<Value> call_in_pieces(Plugin &plugin, int index, const std::string &name,
