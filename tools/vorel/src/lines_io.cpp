@@ -105,28 +105,19 @@ StringList read_lines(const std::string &path) {
 void write_lines(const StringList &lines, const std::string &path) {
   program_support::ReplacedFile file(".writelines-");
   if (!file.open(path)) fail("writelines", Action::Open, path, errno);
-  // Lines go out in blocks of about 64 KiB; a longer line goes out on its own.
+  // The file is the lines' text with each line's NUL made a line feed, written in blocks of
+  // 64 KiB.
   constexpr std::size_t block = 65536;
+  const std::string_view text = lines.text();
   std::string pending;
-  pending.reserve(block);
-  for (const std::string_view line : lines) {
-    if (pending.size() + line.size() + 1 > block && !pending.empty()) {
-      // The old file stays whole: the new one is removed on the way out.
-      stop_if_interrupted();
-      if (!file.write(pending.data(), pending.size()))
-        fail("writelines", Action::Write, path, errno);
-      pending.clear();
-    }
-    if (line.size() + 1 > block) {
-      if (!file.write(line.data(), line.size()) || !file.write("\n", 1))
-        fail("writelines", Action::Write, path, errno);
-    } else {
-      pending += line;
-      pending += '\n';
-    }
+  pending.reserve(std::min(block, text.size()));
+  for (std::size_t start = 0; start < text.size(); start += block) {
+    // The old file stays whole: the new one is removed on the way out.
+    stop_if_interrupted();
+    pending.assign(text.substr(start, block));
+    std::replace(pending.begin(), pending.end(), '\0', '\n');
+    if (!file.write(pending.data(), pending.size())) fail("writelines", Action::Write, path, errno);
   }
-  if (!pending.empty() && !file.write(pending.data(), pending.size()))
-    fail("writelines", Action::Write, path, errno);
   switch (file.commit()) {
     case program_support::ReplacedFile::Failure::none:
       // A signal that would have ended the session waited until the file was whole; it ends

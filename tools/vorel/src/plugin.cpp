@@ -68,8 +68,9 @@ void put_argument(int position, const Value &value, const std::string &name) {
   }
 }
 
-Value take_output(int position, int number, const std::string &name) {
-  int rows = 0, cols = 0;
+// What position holds, and its shape; throws Error when it holds nothing or too much.
+vorel_value_kind output_shape(int position, int number, const std::string &name, int &rows,
+                              int &cols) {
   const vorel_value_kind kind = vorel_stack_kind(position);
   if (kind == VOREL_VALUE_NONE || !vorel_stack_shape(position, &rows, &cols) || rows < 0 ||
       cols < 0)
@@ -78,7 +79,35 @@ Value take_output(int position, int number, const std::string &name) {
   const std::size_t wide_count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
   if (wide_count > max_elements)
     throw Error(format(_("%s: Output #%d is too large."), name.c_str(), number));
-  const int count = static_cast<int>(wide_count);
+  return kind;
+}
+
+// Appends the count strings at position to elements. Their lengths come from the host, as a
+// command reads them, where it can tell them: each string is then read once.
+void append_output_strings(int position, int count, int number, const std::string &name,
+                           StringListBuilder &elements) {
+  std::vector<int> lengths;
+  vorel_variable *variable = nullptr;
+  int rows = 0, cols = 0;
+  if (pvApiCtx != nullptr && getVarAddressFromPosition(pvApiCtx, position, &variable).code == 0) {
+    lengths.resize(static_cast<std::size_t>(count));
+    if (getMatrixOfString(pvApiCtx, variable, &rows, &cols, lengths.data(), nullptr).code != 0 ||
+        rows * cols != count)
+      lengths.clear();
+  }
+  for (int i = 0; i < count; ++i) {
+    const char *element = vorel_stack_string(position, i);
+    if (element == nullptr)
+      throw Error(format(_("%s: Output #%d lacks element %d."), name.c_str(), number, i + 1));
+    elements.push_back(lengths.empty() ? std::string_view(element)
+                                       : std::string_view(element, lengths[i]));
+  }
+}
+
+Value take_output(int position, int number, const std::string &name) {
+  int rows = 0, cols = 0;
+  const vorel_value_kind kind = output_shape(position, number, name, rows, cols);
+  const int count = rows * cols;
   if (kind == VOREL_VALUE_REALS) {
     std::vector<double> elements(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) elements[i] = vorel_stack_real(position, i);
@@ -86,12 +115,7 @@ Value take_output(int position, int number, const std::string &name) {
   }
   StringListBuilder elements;
   elements.reserve(static_cast<std::size_t>(count), 0);
-  for (int i = 0; i < count; ++i) {
-    const char *element = vorel_stack_string(position, i);
-    if (element == nullptr)
-      throw Error(format(_("%s: Output #%d lacks element %d."), name.c_str(), number, i + 1));
-    elements.push_back(element);
-  }
+  append_output_strings(position, count, number, name, elements);
   return Value::string_matrix(rows, cols, std::move(elements).finish());
 }
 
@@ -154,26 +178,37 @@ Plugin::~Plugin() {
 
 std::vector<Value> Plugin::call(int index, const std::string &name,
                                 const std::vector<Value> &arguments, int outputs) {
-  return call_with(
+  const int wanted = outputs < 1 ? 1 : outputs;
+  StackReset reset_when_done;
+  run(
       index, name, static_cast<int>(arguments.size()),
       [&] {
         for (std::size_t i = 0; i < arguments.size(); ++i)
           put_argument(static_cast<int>(i) + 1, arguments[i], name);
       },
-      outputs);
+      wanted);
+  std::vector<Value> results;
+  for (int k = 0; k < wanted; ++k)
+    results.push_back(take_output(intervorel_.lhsvar[k], k + 1, name));
+  return results;
 }
 
-std::vector<Value> Plugin::call_on_strings(int index, const std::string &name,
-                                           const StringList &strings, std::size_t first,
-                                           std::size_t count, int outputs) {
-  return call_with(
+void Plugin::convert_strings(int index, const std::string &name, const StringList &strings,
+                             std::size_t first, std::size_t count, StringListBuilder &converted) {
+  StackReset reset_when_done;
+  run(
       index, name, 1,
-      [&] { put_strings(1, static_cast<int>(count), 1, strings, first, count, name); }, outputs);
+      [&] { put_strings(1, static_cast<int>(count), 1, strings, first, count, name); }, 1);
+  const int position = intervorel_.lhsvar[0];
+  int rows = 0, cols = 0;
+  if (output_shape(position, 1, name, rows, cols) != VOREL_VALUE_STRINGS ||
+      static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols) != count)
+    throw Error(format(_("%s: The plug-in returned a result of another shape."), name.c_str()));
+  append_output_strings(position, rows * cols, 1, name, converted);
 }
 
-std::vector<Value> Plugin::call_with(int index, const std::string &name, int count,
-                                     const std::function<void()> &put_arguments, int outputs) {
-  const int wanted = outputs < 1 ? 1 : outputs;
+void Plugin::run(int index, const std::string &name, int count,
+                 const std::function<void()> &put_arguments, int wanted) {
   if (wanted > VOREL_MAX_OUTPUTS)
     throw Error(format(_("%s: Wrong number of output arguments: at most %d expected."),
                        name.c_str(), static_cast<int>(VOREL_MAX_OUTPUTS)));
@@ -181,7 +216,6 @@ std::vector<Value> Plugin::call_with(int index, const std::string &name, int cou
     context_was_set_ = pvApiCtx != nullptr;
     called_ = true;
   }
-  StackReset reset_when_done;
   vorel_stack_reset();
   put_arguments();
   com_.fun = index;
@@ -197,17 +231,13 @@ std::vector<Value> Plugin::call_with(int index, const std::string &name, int cou
   }
   if (!vorel_outputs_published())
     throw Error(format(_("%s: The plug-in returned without publishing an output."), name.c_str()));
-  std::vector<Value> results;
   for (int k = 0; k < wanted; ++k) {
-    const int position = intervorel_.lhsvar[k];
-    if (position == 0)
+    if (intervorel_.lhsvar[k] == 0)
       throw Error(format(ngettext("%s: %d output was asked, the plug-in published only %d.",
                                   "%s: %d outputs were asked, the plug-in published only %d.",
                                   static_cast<unsigned long>(wanted)),
                          name.c_str(), wanted, k));
-    results.push_back(take_output(position, k + 1, name));
   }
-  return results;
 }
 
 void Plugin::release_host_state() {
@@ -243,11 +273,7 @@ std::vector<Value> call_in_pieces(Plugin &plugin, int index, const std::string &
   for (std::size_t start = 0; start < elements.size(); start += conversion_piece) {
     stop_if_interrupted();
     const std::size_t length = std::min(elements.size() - start, conversion_piece);
-    const std::vector<Value> results =
-        plugin.call_on_strings(index, name, elements, start, length, outputs);
-    if (!results.front().is_strings() || results.front().count() != length)
-      throw Error(format(_("%s: The plug-in returned a result of another shape."), name.c_str()));
-    converted.append(results.front().string_elements(), 0, length);
+    plugin.convert_strings(index, name, elements, start, length, converted);
   }
   return {Value::string_matrix(whole.rows(), whole.cols(), std::move(converted).finish())};
 }

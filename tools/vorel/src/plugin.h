@@ -27,18 +27,21 @@ class Plugin {
   // printed (the plug-in's own report) is marked so.
   std::vector<Value> call(int index, const std::string &name, const std::vector<Value> &arguments,
                           int outputs);
-  // The same with one argument: elements first to first + count - 1 of strings as a column,
-  // read where they lie.
-  std::vector<Value> call_on_strings(int index, const std::string &name, const StringList &strings,
-                                     std::size_t first, std::size_t count, int outputs);
+  // Calls function index with one argument, elements first to first + count - 1 of strings as a
+  // column read where they lie, and appends its one output, which must be as many strings, to
+  // converted.
+  void convert_strings(int index, const std::string &name, const StringList &strings,
+                       std::size_t first, std::size_t count, StringListBuilder &converted);
 
   // Gives back what calls left with the host: the variables on its stack, and the API context
   // that the plug-in made on its first call (the host's to release). Call before a leak report.
   void release_host_state();
 
  private:
-  std::vector<Value> call_with(int index, const std::string &name, int count,
-                               const std::function<void()> &put_arguments, int outputs);
+  // Puts the arguments, calls the entry and checks that the wanted outputs were published; the
+  // caller reads them, then empties the stack.
+  void run(int index, const std::string &name, int count,
+           const std::function<void()> &put_arguments, int wanted);
 
   void *library_ = nullptr;
   int (*entry_)() = nullptr;

@@ -36,8 +36,11 @@ class StringList {
   // Element i as a C string.
   const char *c_str(std::size_t i) const { return data_->text.data() + begin_of(i); }
   std::string_view front() const { return (*this)[0]; }
-  // The bytes of every element and its NUL.
-  std::size_t text_size() const { return data_ ? data_->text.size() : 0; }
+  // Every element followed by its NUL, one after the other.
+  std::string_view text() const {
+    return data_ ? std::string_view(data_->text) : std::string_view();
+  }
+  std::size_t text_size() const { return text().size(); }
 
   class const_iterator {
    public:
