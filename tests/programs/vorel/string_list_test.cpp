@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -55,6 +56,24 @@ TEST(StringList, EqualByContentAlone) {
   EXPECT_NE(StringList({"ab", "c"}), StringList({"a", "bc"}));
   EXPECT_NE(StringList({""}), StringList());
   EXPECT_EQ(StringList(std::vector<std::string>{}), StringList());
+}
+
+// A text of more than 4 GiB takes 64-bit ends from the first one past 4 GiB: every end before it
+// and after it is kept exactly.
+TEST(TextEnds, EndsPastFourGiBAreKeptWithThoseBefore) {
+  const std::vector<std::size_t> ends = {1,
+                                         4096,
+                                         std::size_t{UINT32_MAX} - 1,
+                                         UINT32_MAX,
+                                         std::size_t{UINT32_MAX} + 1,
+                                         std::size_t{1} << 40,
+                                         (std::size_t{1} << 40) + 7};
+  vorel::TextEnds kept;
+  for (std::size_t n = 0; n < ends.size(); ++n) {
+    kept.push_back(ends[n]);
+    ASSERT_EQ(kept.size(), n + 1);
+    for (std::size_t i = 0; i <= n; ++i) ASSERT_EQ(kept[i], ends[i]) << n << " " << i;
+  }
 }
 
 }  // namespace

@@ -88,9 +88,9 @@ StringList read_lines(const std::string &path) {
   // The text becomes the lines where it lies: each line feed the end of a string, and one more
   // for a last line without its own.
   if (!content.empty() && content.back() != '\n') content.push_back('\n');
-  std::vector<std::size_t> ends;
+  TextEnds ends;
   ends.reserve(static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n')));
-  marlet_common::advise_huge_pages(ends.data(), ends.capacity() * sizeof(std::size_t));
+  marlet_common::advise_huge_pages(ends.data(), ends.capacity_bytes());
   char *const text = content.data();
   for (std::size_t start = 0; start < content.size();) {
     if (ends.size() % 4096 == 0) stop_if_interrupted();

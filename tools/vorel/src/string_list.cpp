@@ -21,7 +21,35 @@ StringList::StringList(std::initializer_list<std::string_view> elements) {
   *this = std::move(builder).finish();
 }
 
-StringList::StringList(std::string text, std::vector<std::size_t> ends) {
+void TextEnds::reserve(std::size_t count) {
+  if (wide_) {
+    wide_ends_.reserve(count);
+  } else {
+    narrow_ends_.reserve(count);
+  }
+}
+
+void TextEnds::push_back(std::size_t end) {
+  if (!wide_ && end > UINT32_MAX) {
+    wide_ends_.assign(narrow_ends_.begin(), narrow_ends_.end());
+    narrow_ends_ = {};
+    wide_ = true;
+  }
+  if (wide_) {
+    wide_ends_.push_back(end);
+  } else {
+    narrow_ends_.push_back(static_cast<std::uint32_t>(end));
+  }
+}
+
+bool operator==(const TextEnds &a, const TextEnds &b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+StringList::StringList(std::string text, TextEnds ends) {
   if (!ends.empty()) data_ = std::make_shared<const Data>(Data{std::move(text), std::move(ends)});
 }
 
@@ -35,7 +63,7 @@ void StringListBuilder::reserve(std::size_t count, std::size_t text_bytes) {
   ends_.reserve(count);
   text_.reserve(text_bytes);
   // A matrix of a whole file is faulted in a huge page at a time, where the system lets it.
-  marlet_common::advise_huge_pages(ends_.data(), ends_.capacity() * sizeof(std::size_t));
+  marlet_common::advise_huge_pages(ends_.data(), ends_.capacity_bytes());
   marlet_common::advise_huge_pages(text_.data(), text_.capacity());
 }
 

@@ -6,6 +6,7 @@
 // shared: a copy of a value costs nothing.
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
@@ -14,6 +15,29 @@
 #include <vector>
 
 namespace vorel {
+
+// Where each element of a text ends: 32-bit offsets while the text is below 4 GiB, which halves
+// the memory of a file's million lines, 64-bit from the first end past that on.
+class TextEnds {
+ public:
+  void reserve(std::size_t count);
+  void push_back(std::size_t end);
+  std::size_t operator[](std::size_t i) const { return wide_ ? wide_ends_[i] : narrow_ends_[i]; }
+  std::size_t size() const { return wide_ ? wide_ends_.size() : narrow_ends_.size(); }
+  bool empty() const { return size() == 0; }
+  // The memory the offsets take, for huge-page advice.
+  void *data() { return wide_ ? static_cast<void *>(wide_ends_.data()) : narrow_ends_.data(); }
+  std::size_t capacity_bytes() const {
+    return wide_ ? wide_ends_.capacity() * sizeof(std::size_t)
+                 : narrow_ends_.capacity() * sizeof(std::uint32_t);
+  }
+  friend bool operator==(const TextEnds &a, const TextEnds &b);
+
+ private:
+  bool wide_ = false;
+  std::vector<std::uint32_t> narrow_ends_;
+  std::vector<std::size_t> wide_ends_;
+};
 
 class StringList {
  public:
@@ -24,7 +48,7 @@ class StringList {
 
   // Takes text whose elements each end with a NUL (none within one), and ends[i], the offset
   // just past element i's NUL; the last end is text's size.
-  StringList(std::string text, std::vector<std::size_t> ends);
+  StringList(std::string text, TextEnds ends);
 
   std::size_t size() const { return data_ ? data_->ends.size() : 0; }
   bool empty() const { return size() == 0; }
@@ -78,7 +102,7 @@ class StringList {
 
   struct Data {
     std::string text;
-    std::vector<std::size_t> ends;
+    TextEnds ends;
   };
   std::size_t begin_of(std::size_t i) const { return i == 0 ? 0 : data_->ends[i - 1]; }
 
@@ -98,7 +122,7 @@ class StringListBuilder {
 
  private:
   std::string text_;
-  std::vector<std::size_t> ends_;
+  TextEnds ends_;
 };
 
 }  // namespace vorel
