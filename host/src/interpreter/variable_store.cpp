@@ -1,6 +1,7 @@
 #include "variable_store.h"
 
 #include <limits.h>
+#include <string.h>
 
 #include <new>
 #include <utility>
@@ -47,6 +48,15 @@ int element_count(int rows, int cols) {
   if (rows < 0 || cols < 0) return -1;
   const long long count = static_cast<long long>(rows) * cols;
   return count <= INT_MAX ? static_cast<int>(count) : -1;
+}
+
+bool store_strings(int position, int rows, int cols, const char *const *elements) {
+  vorel_variable variable;
+  variable.kind = VOREL_VALUE_STRINGS;
+  variable.rows = rows;
+  variable.cols = cols;
+  return variable.strings.assign(elements, element_count(rows, cols)) &&
+         store_variable(position, std::move(variable));
 }
 
 }  // namespace vorel_host

@@ -2,6 +2,7 @@
 
 // The interpreter's variables, one slot per argument position (1 to VOREL_STACK_POSITIONS).
 
+#include <string>
 #include <vector>
 
 #include <vorel/api_vorel.h>
@@ -34,5 +35,10 @@ void clear_variables();
 
 // rows * cols when both are non-negative and the product fits an int; -1 otherwise.
 int element_count(int rows, int cols);
+
+// Makes position hold a rows x cols string matrix (element_count(rows, cols) at least 0) of
+// copies of elements, in column order. False for a null where a string is needed, a string too
+// long for the variable API's int lengths, or exhausted memory: position is unchanged then.
+bool store_strings(int position, int rows, int cols, const char *const *elements);
 
 }  // namespace vorel_host
