@@ -55,7 +55,8 @@ TEST_P(HeapBlockSources, BlocksMadeOnOneThreadAreReleasedOnAnother) {
   std::vector<void *> blocks(count);
   std::thread maker([&] {
     for (int i = 0; i < count; ++i) {
-      blocks[i] = VOREL_ALLOC(sizes[i % std::size(sizes)] % (300 << 10));
+      // Mostly small blocks, and now and then one for the C library's allocator.
+      blocks[i] = VOREL_ALLOC(i % 500 == 0 ? (256 << 10) + 1 : sizes[i % 5]);
       if (blocks[i] != nullptr) std::memset(blocks[i], 1, 1);
     }
   });
