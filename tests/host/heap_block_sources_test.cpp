@@ -56,7 +56,7 @@ TEST_P(HeapBlockSources, BlocksMadeOnOneThreadAreReleasedOnAnother) {
   std::thread maker([&] {
     for (int i = 0; i < count; ++i) {
       // Mostly small blocks, and now and then one for the C library's allocator.
-      blocks[i] = VOREL_ALLOC(i % 500 == 0 ? (256 << 10) + 1 : sizes[i % 5]);
+      blocks[i] = VOREL_ALLOC(i % 500 == 0 ? (256 << 10) + 1 : sizes[i % 4]);
       if (blocks[i] != nullptr) std::memset(blocks[i], 1, 1);
     }
   });
