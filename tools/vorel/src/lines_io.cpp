@@ -10,7 +10,6 @@
 #include <cstring>
 
 #include <file_io.h>
-#include <marlet_common/huge_pages.h>
 #include <replaced_file.h>
 
 #include "display.h"
@@ -63,7 +62,6 @@ StringList read_lines(const std::string &path) {
       // With room for the read that finds the end and a last line feed: growing past it would
       // copy the whole text.
       content.reserve(static_cast<std::size_t>(status.st_size) + block + 1);
-    marlet_common::advise_huge_pages(content.data(), content.capacity());
     ssize_t got;
     do {
       stop_if_interrupted();
@@ -90,7 +88,6 @@ StringList read_lines(const std::string &path) {
   if (!content.empty() && content.back() != '\n') content.push_back('\n');
   TextEnds ends;
   ends.reserve(static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n')));
-  marlet_common::advise_huge_pages(ends.data(), ends.capacity_bytes());
   char *const text = content.data();
   for (std::size_t start = 0; start < content.size();) {
     if (ends.size() % 4096 == 0) stop_if_interrupted();

@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include <marlet_common/huge_pages.h>
-
 namespace vorel {
 
 StringList::StringList(const std::vector<std::string> &elements) {
@@ -62,9 +60,6 @@ bool operator==(const StringList &a, const StringList &b) {
 void StringListBuilder::reserve(std::size_t count, std::size_t text_bytes) {
   ends_.reserve(count);
   text_.reserve(text_bytes);
-  // A matrix of a whole file is faulted in a huge page at a time, where the system lets it.
-  marlet_common::advise_huge_pages(ends_.data(), ends_.capacity_bytes());
-  marlet_common::advise_huge_pages(text_.data(), text_.capacity());
 }
 
 void StringListBuilder::push_back(std::string_view element) {

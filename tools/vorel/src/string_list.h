@@ -25,12 +25,6 @@ class TextEnds {
   std::size_t operator[](std::size_t i) const { return wide_ ? wide_ends_[i] : narrow_ends_[i]; }
   std::size_t size() const { return wide_ ? wide_ends_.size() : narrow_ends_.size(); }
   bool empty() const { return size() == 0; }
-  // The memory the offsets take, for huge-page advice.
-  void *data() { return wide_ ? static_cast<void *>(wide_ends_.data()) : narrow_ends_.data(); }
-  std::size_t capacity_bytes() const {
-    return wide_ ? wide_ends_.capacity() * sizeof(std::size_t)
-                 : narrow_ends_.capacity() * sizeof(std::uint32_t);
-  }
   friend bool operator==(const TextEnds &a, const TextEnds &b);
 
  private:
