@@ -29,6 +29,20 @@ size_t utf8_to_latin(const uint8_t *in, size_t length, uint8_t *out);
 // The byte-at-a-time state machine: the definition of the conversion.
 size_t utf8_to_latin_plain(const uint8_t *in, size_t length, uint8_t *out);
 
+// The offset of the byte at which utf8_to_latin gives up decoding in[0, length) and asks for a
+// copy of the whole input: the first byte from 80 to BF, FE or FF that stands where a sequence
+// must begin. length when there is none. One plain pass of the state machine: a caller asks
+// only about a text that it knows to be copied.
+size_t utf8_to_latin_copy_cause(const uint8_t *in, size_t length);
+
+// The length of the longest prefix of in[0, length) made of characters U+0001 to U+00FF in
+// their UTF-8 form alone: bytes 01 to 7F, and C2 or C3 followed by a continuation byte. Of such
+// text utf8_to_latin loses nothing and writes each character's own value as one byte; the byte
+// where the prefix ends (a zero byte too) is the first where a text may lose something or be
+// copied. The prefix ends where a character does.
+size_t utf8_latin1_span(const uint8_t *in, size_t length);
+size_t utf8_latin1_span_plain(const uint8_t *in, size_t length);
+
 // ---- UTF-8 validation (IsValidUTF8)
 
 // Well-formed UTF-8 by Unicode's definition: shortest forms only, no surrogates, nothing above
