@@ -69,6 +69,10 @@ memcheck=(valgrind --fair-sched=yes --error-exitcode=1 --leak-check=full
 mkdir -p build/ci/example
 sed 's#"build/#"build/ci/example/#g' examples/convert.vorel >build/ci/example/convert.vorel
 "${memcheck[@]}" build/ci/bin/vorel --leak-report build/ci/example/convert.vorel >/dev/null
+# The host's heap gives valgrind blocks it tracks: one left unreleased is reported lost.
+leak_report=$("${memcheck[@]}" build/ci/bin/leaked_host_block 2>&1 || true)
+grep -q "definitely lost" <<<"$leak_report" ||
+  { echo "valgrind did not see the host block left unreleased" >&2; exit 1; }
 stage_done valgrind
 
 # Every fuzz target for a bounded time; a finding fails the run.

@@ -12,8 +12,8 @@ set -euo pipefail
 
 # The vorel program's prompt needs libedit (found through pkg-config), the build compiles the
 # message catalogs (msgfmt, from gettext), and the kernels are written on Highway (libhwy-dev,
-# whose libhwy1 the libraries then load).
-example_packages=(g++ cmake ninja-build pkg-config libedit-dev gettext libhwy-dev)
+# whose libhwy1 the libraries then load); the host's heap is mimalloc's (libmimalloc-dev).
+example_packages=(g++ cmake ninja-build pkg-config libedit-dev gettext libhwy-dev libmimalloc-dev)
 # nm and readelf (binutils) check the libraries' exports; CMake and pkg-config build the
 # consumers of the installed tree; git lists the sources for the formatting check; clang's
 # sanitizer and libFuzzer runtimes (libclang-rt-dev) are only a recommendation of clang's; the

@@ -174,8 +174,8 @@ vorel::Plugin &plugin() {
 vorel::Function in_run_folder(const std::string &name, std::size_t path_argument) {
   return [name, path_argument](const std::vector<vorel::Value> &arguments, int outputs) {
     if (path_argument < arguments.size() && arguments[path_argument].is_strings()) {
-      for (const std::string &path : arguments[path_argument].string_elements()) {
-        if (path.find('/') != std::string::npos || path == "..") {
+      for (const std::string_view path : arguments[path_argument].string_elements()) {
+        if (path.find('/') != std::string_view::npos || path == "..") {
           throw vorel::Error(name + ": fuzzing keeps to its own folder.");
         }
       }

@@ -2,8 +2,8 @@
 
 namespace vorel_heap {
 
-// Plain malloc underneath, with the C library's settings as the program left them: tuning the
-// allocator is the program's choice (the vorel program makes one in its main).
+// The records themselves come from the C library's allocator, as the program left it: tuning it
+// is the program's choice (the vorel program makes one in its main).
 heap_state &state() {
   static heap_state *const the_state = new heap_state;
   return *the_state;

@@ -1,4 +1,3 @@
-#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -6,6 +5,7 @@
 #include <marlet_common/huge_pages.h>
 #include <vorel/heap.h>
 
+#include "block_source.h"
 #include "heap_state.h"
 
 namespace vorel_heap {
@@ -15,7 +15,7 @@ constexpr unsigned char uninitialised_pattern = 0xA5;
 
 void *allocate_tracked(heap_state &s, size_t size, const char *file, int line) {
   std::lock_guard<std::mutex> lock(s.mutex);
-  void *block = std::malloc(size != 0 ? size : 1);
+  void *block = take_block(size != 0 ? size : 1);
   if (block != nullptr && s.tracking) {
     try {
       const char *name = s.file_names.insert(file != nullptr ? file : "?").first->c_str();
@@ -23,7 +23,7 @@ void *allocate_tracked(heap_state &s, size_t size, const char *file, int line) {
     } catch (const std::bad_alloc &) {
       // A block that the records cannot hold would be missing from the leak report: the
       // request fails as memory exhausted, and the record is left as it was.
-      std::free(block);
+      release_block(block);
       return nullptr;
     }
     marlet_common::advise_huge_pages(block, size);  // before the pattern faults the pages in
@@ -49,7 +49,7 @@ void *MyHeapAlloc(size_t size, const char *file, int line) noexcept {
     return nullptr;
   }
   // A zero-byte request still gets a block of its own, distinct from every other.
-  void *block = std::malloc(size != 0 ? size : 1);
+  void *block = vorel_heap::take_block(size != 0 ? size : 1);
   // A large block is faulted in a huge page at a time, not 4 KiB at a time, when it may be.
   marlet_common::advise_huge_pages(block, size);
   return block;
@@ -66,5 +66,5 @@ void MyHeapFree(void *block, const char *, int) noexcept {
   } catch (const std::exception &) {
     // The record could not be reached; the block is released all the same.
   }
-  std::free(block);
+  vorel_heap::release_block(block);
 }

@@ -71,16 +71,16 @@ api_error getMatrixOfString(api_context *ctx, vorel_variable *variable, int *row
   }
   const size_t count = variable->strings.size();
   if (strings == nullptr) {
-    for (size_t i = 0; i < count; ++i) lengths[i] = static_cast<int>(variable->strings[i].size());
+    for (size_t i = 0; i < count; ++i) lengths[i] = static_cast<int>(variable->strings.length(i));
     return kSuccess;
   }
   for (size_t i = 0; i < count; ++i) {
-    const std::string &element = variable->strings[i];
+    const size_t length = variable->strings.length(i);
     if (strings[i] == nullptr) return make_error(kInvalidPointer, position, static_cast<int>(i));
-    if (lengths[i] < 0 || static_cast<size_t>(lengths[i]) < element.size()) {
+    if (lengths[i] < 0 || static_cast<size_t>(lengths[i]) < length) {
       return make_error(kBufferTooSmall, position, static_cast<int>(i));
     }
-    memcpy(strings[i], element.c_str(), element.size() + 1);
+    memcpy(strings[i], variable->strings.at(i), length + 1);
   }
   return kSuccess;
 }

@@ -61,7 +61,7 @@ const char *vorel_stack_string(int position, int index) noexcept {
       static_cast<size_t>(index) >= variable->strings.size()) {
     return nullptr;
   }
-  return variable->strings[static_cast<size_t>(index)].c_str();
+  return variable->strings.at(static_cast<size_t>(index));
 }
 
 double vorel_stack_real(int position, int index) noexcept {

@@ -50,34 +50,12 @@ int element_count(int rows, int cols) {
   return count <= INT_MAX ? static_cast<int>(count) : -1;
 }
 
-namespace {
-
-bool copy_strings(const char *const *elements, int count, std::vector<std::string> &out) {
-  if (count > 0 && elements == nullptr) return false;
-  try {
-    std::vector<std::string> copies;
-    copies.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-      if (elements[i] == nullptr) return false;
-      const size_t length = strlen(elements[i]);
-      if (length > INT_MAX) return false;
-      copies.emplace_back(elements[i], length);
-    }
-    out = std::move(copies);
-    return true;
-  } catch (const std::bad_alloc &) {
-    return false;
-  }
-}
-
-}  // namespace
-
 bool store_strings(int position, int rows, int cols, const char *const *elements) {
   vorel_variable variable;
   variable.kind = VOREL_VALUE_STRINGS;
   variable.rows = rows;
   variable.cols = cols;
-  return copy_strings(elements, element_count(rows, cols), variable.strings) &&
+  return variable.strings.assign(elements, element_count(rows, cols)) &&
          store_variable(position, std::move(variable));
 }
 

@@ -8,11 +8,13 @@
 #include <vorel/api_vorel.h>
 #include <vorel/variable_stack.h>
 
+#include "string_table.h"
+
 struct vorel_variable {
   vorel_value_kind kind = VOREL_VALUE_NONE;
   int rows = 0;
   int cols = 0;
-  std::vector<std::string> strings;  // column-major, for VOREL_VALUE_STRINGS
+  vorel_host::string_table strings;  // column-major, for VOREL_VALUE_STRINGS
   std::vector<double> reals;         // column-major, for VOREL_VALUE_REALS
 };
 

@@ -19,7 +19,7 @@ const std::string bridge = std::string(MARLET_LIB_DIR) + "/libmarletbridge.so.1"
 
 TEST(PluginPieces, ALargeMatrixComesBackWholeInItsShape) {
   vorel::Plugin plugin(bridge);
-  const int rows = 3, cols = 50000;  // 150000 elements: three pieces
+  const int rows = 3, cols = 50000;  // 150000 elements: many pieces, the last one short
   std::vector<std::string> elements;
   for (int i = 0; i < rows * cols; ++i) elements.push_back(std::to_string(i) + "\xC3\xA9");
   const std::vector<Value> result =
@@ -27,7 +27,7 @@ TEST(PluginPieces, ALargeMatrixComesBackWholeInItsShape) {
   ASSERT_EQ(result.size(), 1u);
   EXPECT_EQ(result.front().rows(), rows);
   EXPECT_EQ(result.front().cols(), cols);
-  const std::vector<std::string> &converted = result.front().string_elements();
+  const vorel::StringList &converted = result.front().string_elements();
   ASSERT_EQ(converted.size(), elements.size());
   for (std::size_t i = 0; i < converted.size(); ++i)
     ASSERT_EQ(converted[i], std::to_string(i) + "\xE9") << i;

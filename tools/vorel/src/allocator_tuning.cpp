@@ -13,4 +13,11 @@ void keep_released_memory() {
   mallopt(M_TRIM_THRESHOLD, keep_bytes);
 }
 
+// Fast bins trade a merge at release for a walk over every such block later, which costs
+// vorel's pipeline on a million lines a quarter of its time; each thread's cache of small
+// blocks still serves a size asked for again.
+void merge_released_blocks() {
+  mallopt(M_MXFAST, 0);
+}
+
 }  // namespace vorel

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -30,14 +31,14 @@ void check_outputs(const char *name, int outputs, int most) {
                                    name, most));
 }
 
-const std::string &single_string(const char *name, const Arguments &arguments, int number) {
+std::string single_string(const char *name, const Arguments &arguments, int number) {
   const Value &value = arguments[number - 1];
   if (!value.is_strings())
     throw Error(format(_("%s: Wrong type for input argument #%d: String expected."), name, number));
   if (value.count() != 1)
     throw Error(format(_("%s: Wrong size for input argument #%d: A single string expected."), name,
                        number));
-  return value.string_elements().front();
+  return std::string(value.string_elements().front());
 }
 
 // A string matrix: the bytes of its elements in column order, as one row of reals. A real
@@ -48,7 +49,7 @@ Results ascii(const Arguments &arguments, int outputs) {
   const Value &value = arguments.front();
   if (value.is_strings()) {
     std::vector<double> codes;
-    for (const std::string &element : value.string_elements())
+    for (const std::string_view element : value.string_elements())
       for (unsigned char byte : element) codes.push_back(byte);
     if (codes.size() > max_elements) throw Error(_("ascii: Result too large."));
     if (codes.empty()) return {Value()};
@@ -79,11 +80,10 @@ Results size(const Arguments &arguments, int outputs) {
 Results readlines(const Arguments &arguments, int outputs) {
   check_inputs("readlines", arguments, 1);
   check_outputs("readlines", outputs, 1);
-  std::vector<std::string> lines = read_lines(single_string("readlines", arguments, 1));
-  if (lines.empty()) return {Value::strings(0, 0, {})};
+  StringList lines = read_lines(single_string("readlines", arguments, 1));
   if (lines.size() > max_elements) throw Error(_("readlines: Too many lines."));
   const int count = static_cast<int>(lines.size());
-  return {Value::strings(count, 1, std::move(lines))};
+  return {Value::string_matrix(count, count == 0 ? 0 : 1, std::move(lines))};
 }
 
 Results writelines(const Arguments &arguments, int outputs) {
@@ -187,7 +187,7 @@ void define_builtins(Interpreter &interpreter, std::ostream &out) {
         check_outputs("clear", outputs, 0);
         if (arguments.empty()) interpreter.clear_variables();
         for (std::size_t k = 0; k < arguments.size(); ++k) {
-          const std::string &name = single_string("clear", arguments, static_cast<int>(k + 1));
+          const std::string name = single_string("clear", arguments, static_cast<int>(k + 1));
           if (!interpreter.clear_variable(name))
             throw Error(format(_("clear: No variable is called %s."), name.c_str()));
         }

@@ -211,10 +211,10 @@ Value Interpreter::index(const Expr &expr, const Value &matrix) {
   }
   if (picked.empty()) rows = cols = 0;
   if (matrix.is_strings()) {
-    std::vector<std::string> elements;
-    elements.reserve(picked.size());
+    StringListBuilder elements;
+    elements.reserve(picked.size(), 0);
     for (const std::size_t k : picked) elements.push_back(matrix.string_elements()[k]);
-    return Value::strings(rows, cols, std::move(elements));
+    return Value::string_matrix(rows, cols, std::move(elements).finish());
   }
   std::vector<double> elements;
   elements.reserve(picked.size());
@@ -235,9 +235,10 @@ Value Interpreter::evaluate_here(const Expr &expr) {
     case Expr::Kind::Identifier:
       if (const Value *found = variable(expr.text)) return *found;
       if (functions_.count(expr.text) == 0) throw undefined(_("Undefined variable: %s."), expr);
-      return call(expr, 1).front();
+      return std::move(call(expr, 1).front());
     case Expr::Kind::Call:
-      return call(expr, 1).front();
+      // Moved out of the call's results: a copy would copy each of a matrix's strings.
+      return std::move(call(expr, 1).front());
     case Expr::Kind::Matrix: {
       const NestingLevel level(nesting_, expr.where);
       std::vector<Value> rows;

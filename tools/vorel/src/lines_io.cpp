@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -44,7 +45,7 @@ enum class Action { Open, Read, Write, Replace };
 
 }  // namespace
 
-std::vector<std::string> read_lines(const std::string &path) {
+StringList read_lines(const std::string &path) {
   std::string content;
   {
     const int fd = program_support::open_file(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -54,11 +55,13 @@ std::vector<std::string> read_lines(const std::string &path) {
       int fd;
       ~Closer() { program_support::close_file(fd); }
     } closer{fd};
-    struct stat status {};
-    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
-      content.reserve(static_cast<std::size_t>(status.st_size));
     // Straight into the text, a block at a time: no buffer on the stack, which may be small.
     constexpr std::size_t block = 65536;
+    struct stat status {};
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
+      // With room for the read that finds the end and a last line feed: growing past it would
+      // copy the whole text.
+      content.reserve(static_cast<std::size_t>(status.st_size) + block + 1);
     ssize_t got;
     do {
       stop_if_interrupted();
@@ -70,48 +73,48 @@ std::vector<std::string> read_lines(const std::string &path) {
     if (got < 0) fail("readlines", Action::Read, path, errno);
   }
 
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < content.size()) {
-    if (lines.size() % 4096 == 0) stop_if_interrupted();
-    std::size_t end = content.find('\n', start);
-    if (end == std::string::npos) end = content.size();
-    std::string line = content.substr(start, end - start);
-    if (line.find('\0') != std::string::npos)
-      throw Error(format(_("readlines: Line %zu of %s holds a NUL byte, which a string cannot "
-                           "hold."),
-                         lines.size() + 1, quote_string(path).c_str()));
-    lines.push_back(std::move(line));
-    start = end + 1;
+  // One pass for the NUL bytes and one for the line count before any line is made: the lines
+  // vector is made once at its size, and a file that a string cannot hold costs no line.
+  if (const void *nul = std::memchr(content.data(), '\0', content.size()); nul != nullptr) {
+    const auto at = static_cast<std::size_t>(static_cast<const char *>(nul) - content.data());
+    const auto line = static_cast<std::size_t>(
+        std::count(content.begin(), content.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+    throw Error(format(_("readlines: Line %zu of %s holds a NUL byte, which a string cannot "
+                         "hold."),
+                       line + 1, quote_string(path).c_str()));
   }
-  return lines;
+  // The text becomes the lines where it lies: each line feed the end of a string, and one more
+  // for a last line without its own.
+  if (!content.empty() && content.back() != '\n') content.push_back('\n');
+  TextEnds ends;
+  ends.reserve(static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n')));
+  char *const text = content.data();
+  for (std::size_t start = 0; start < content.size();) {
+    if (ends.size() % 4096 == 0) stop_if_interrupted();
+    auto *feed = static_cast<char *>(std::memchr(text + start, '\n', content.size() - start));
+    *feed = '\0';
+    start = static_cast<std::size_t>(feed - text) + 1;
+    ends.push_back(start);
+  }
+  return StringList(std::move(content), std::move(ends));
 }
 
-void write_lines(const std::vector<std::string> &lines, const std::string &path) {
+void write_lines(const StringList &lines, const std::string &path) {
   program_support::ReplacedFile file(".writelines-");
   if (!file.open(path)) fail("writelines", Action::Open, path, errno);
-  // Lines go out in blocks of about 64 KiB; a longer line goes out on its own.
+  // The file is the lines' text with each line's NUL made a line feed, written in blocks of
+  // 64 KiB.
   constexpr std::size_t block = 65536;
+  const std::string_view text = lines.text();
   std::string pending;
-  pending.reserve(block);
-  for (const std::string &line : lines) {
-    if (pending.size() + line.size() + 1 > block && !pending.empty()) {
-      // The old file stays whole: the new one is removed on the way out.
-      stop_if_interrupted();
-      if (!file.write(pending.data(), pending.size()))
-        fail("writelines", Action::Write, path, errno);
-      pending.clear();
-    }
-    if (line.size() + 1 > block) {
-      if (!file.write(line.data(), line.size()) || !file.write("\n", 1))
-        fail("writelines", Action::Write, path, errno);
-    } else {
-      pending += line;
-      pending += '\n';
-    }
+  pending.reserve(std::min(block, text.size()));
+  for (std::size_t start = 0; start < text.size(); start += block) {
+    // The old file stays whole: the new one is removed on the way out.
+    stop_if_interrupted();
+    pending.assign(text.substr(start, block));
+    std::replace(pending.begin(), pending.end(), '\0', '\n');
+    if (!file.write(pending.data(), pending.size())) fail("writelines", Action::Write, path, errno);
   }
-  if (!pending.empty() && !file.write(pending.data(), pending.size()))
-    fail("writelines", Action::Write, path, errno);
   switch (file.commit()) {
     case program_support::ReplacedFile::Failure::none:
       // A signal that would have ended the session waited until the file was whole; it ends

@@ -149,6 +149,7 @@ bool report_leaks() {
 int main(int argc, char **argv) {
   program_support::keep_standard_descriptors_open();
   vorel::keep_released_memory();
+  vorel::merge_released_blocks();
   program_support::use_the_environments_language();
   vorel::Options options;
   try {

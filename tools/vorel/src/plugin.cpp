@@ -12,7 +12,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <iterator>
+#include <new>
 
 #include <marletbridge/command_table.h>
 #include <program_folder.h>
@@ -35,24 +37,40 @@ std::string last_dl_error() {
   return text != nullptr ? text : "unknown error";
 }
 
-void put_argument(int position, const Value &value, const std::string &name) {
-  int stored;
-  if (value.is_strings()) {
-    std::vector<const char *> elements;
-    elements.reserve(value.count());
-    for (const std::string &element : value.string_elements()) elements.push_back(element.c_str());
-    stored = vorel_stack_set_strings(position, value.rows(), value.cols(), elements.data());
-  } else {
-    stored =
-        vorel_stack_set_reals(position, value.rows(), value.cols(), value.real_elements().data());
-  }
-  if (!stored)
-    throw Error(
-        format(_("%s: Cannot pass input argument #%d to the plug-in."), name.c_str(), position));
+[[noreturn]] void cannot_pass(int position, const std::string &name) {
+  throw Error(
+      format(_("%s: Cannot pass input argument #%d to the plug-in."), name.c_str(), position));
 }
 
-Value take_output(int position, int number, const std::string &name) {
-  int rows = 0, cols = 0;
+// Elements first to first + count - 1 of strings, as a rows x cols matrix.
+void put_strings(int position, int rows, int cols, const StringList &strings, std::size_t first,
+                 std::size_t count, const std::string &name) {
+  std::vector<const char *> elements;
+  elements.reserve(count);
+  bool fits = true;  // in the host's int lengths
+  for (std::size_t i = first; i < first + count; ++i) {
+    elements.push_back(strings.c_str(i));
+    fits = fits && strings[i].size() <= INT_MAX;
+  }
+  if (vorel_stack_set_strings(position, rows, cols, elements.data())) return;
+  // Strings the host can hold that it did not take: its memory ran out, and is told so.
+  if (fits) throw std::bad_alloc();
+  cannot_pass(position, name);
+}
+
+void put_argument(int position, const Value &value, const std::string &name) {
+  if (value.is_strings()) {
+    put_strings(position, value.rows(), value.cols(), value.string_elements(), 0, value.count(),
+                name);
+  } else if (!vorel_stack_set_reals(position, value.rows(), value.cols(),
+                                    value.real_elements().data())) {
+    cannot_pass(position, name);
+  }
+}
+
+// What position holds, and its shape; throws Error when it holds nothing or too much.
+vorel_value_kind output_shape(int position, int number, const std::string &name, int &rows,
+                              int &cols) {
   const vorel_value_kind kind = vorel_stack_kind(position);
   if (kind == VOREL_VALUE_NONE || !vorel_stack_shape(position, &rows, &cols) || rows < 0 ||
       cols < 0)
@@ -61,21 +79,44 @@ Value take_output(int position, int number, const std::string &name) {
   const std::size_t wide_count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
   if (wide_count > max_elements)
     throw Error(format(_("%s: Output #%d is too large."), name.c_str(), number));
-  const int count = static_cast<int>(wide_count);
+  return kind;
+}
+
+// Appends the count strings at position to elements. Their lengths come from the host, as a
+// command reads them, where it can tell them: each string is then read once.
+void append_output_strings(int position, int count, int number, const std::string &name,
+                           StringListBuilder &elements) {
+  std::vector<int> lengths;
+  vorel_variable *variable = nullptr;
+  int rows = 0, cols = 0;
+  if (pvApiCtx != nullptr && getVarAddressFromPosition(pvApiCtx, position, &variable).code == 0) {
+    lengths.resize(static_cast<std::size_t>(count));
+    if (getMatrixOfString(pvApiCtx, variable, &rows, &cols, lengths.data(), nullptr).code != 0 ||
+        rows * cols != count)
+      lengths.clear();
+  }
+  for (int i = 0; i < count; ++i) {
+    const char *element = vorel_stack_string(position, i);
+    if (element == nullptr)
+      throw Error(format(_("%s: Output #%d lacks element %d."), name.c_str(), number, i + 1));
+    elements.push_back(lengths.empty() ? std::string_view(element)
+                                       : std::string_view(element, lengths[i]));
+  }
+}
+
+Value take_output(int position, int number, const std::string &name) {
+  int rows = 0, cols = 0;
+  const vorel_value_kind kind = output_shape(position, number, name, rows, cols);
+  const int count = rows * cols;
   if (kind == VOREL_VALUE_REALS) {
     std::vector<double> elements(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) elements[i] = vorel_stack_real(position, i);
     return Value::reals(rows, cols, std::move(elements));
   }
-  std::vector<std::string> elements;
-  elements.reserve(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    const char *element = vorel_stack_string(position, i);
-    if (element == nullptr)
-      throw Error(format(_("%s: Output #%d lacks element %d."), name.c_str(), number, i + 1));
-    elements.emplace_back(element);
-  }
-  return Value::strings(rows, cols, std::move(elements));
+  StringListBuilder elements;
+  elements.reserve(static_cast<std::size_t>(count), 0);
+  append_output_strings(position, count, number, name, elements);
+  return Value::string_matrix(rows, cols, std::move(elements).finish());
 }
 
 // Keeps what the host reports while it lives, without its final line break; a report that finds
@@ -138,6 +179,36 @@ Plugin::~Plugin() {
 std::vector<Value> Plugin::call(int index, const std::string &name,
                                 const std::vector<Value> &arguments, int outputs) {
   const int wanted = outputs < 1 ? 1 : outputs;
+  StackReset reset_when_done;
+  run(
+      index, name, static_cast<int>(arguments.size()),
+      [&] {
+        for (std::size_t i = 0; i < arguments.size(); ++i)
+          put_argument(static_cast<int>(i) + 1, arguments[i], name);
+      },
+      wanted);
+  std::vector<Value> results;
+  for (int k = 0; k < wanted; ++k)
+    results.push_back(take_output(intervorel_.lhsvar[k], k + 1, name));
+  return results;
+}
+
+void Plugin::convert_strings(int index, const std::string &name, const StringList &strings,
+                             std::size_t first, std::size_t count, StringListBuilder &converted) {
+  StackReset reset_when_done;
+  run(
+      index, name, 1,
+      [&] { put_strings(1, static_cast<int>(count), 1, strings, first, count, name); }, 1);
+  const int position = intervorel_.lhsvar[0];
+  int rows = 0, cols = 0;
+  if (output_shape(position, 1, name, rows, cols) != VOREL_VALUE_STRINGS ||
+      static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols) != count)
+    throw Error(format(_("%s: The plug-in returned a result of another shape."), name.c_str()));
+  append_output_strings(position, rows * cols, 1, name, converted);
+}
+
+void Plugin::run(int index, const std::string &name, int count,
+                 const std::function<void()> &put_arguments, int wanted) {
   if (wanted > VOREL_MAX_OUTPUTS)
     throw Error(format(_("%s: Wrong number of output arguments: at most %d expected."),
                        name.c_str(), static_cast<int>(VOREL_MAX_OUTPUTS)));
@@ -145,10 +216,8 @@ std::vector<Value> Plugin::call(int index, const std::string &name,
     context_was_set_ = pvApiCtx != nullptr;
     called_ = true;
   }
-  StackReset reset_when_done;
   vorel_stack_reset();
-  const int count = static_cast<int>(arguments.size());
-  for (int i = 0; i < count; ++i) put_argument(i + 1, arguments[i], name);
+  put_arguments();
   com_.fun = index;
   com_.rhs = count;
   com_.lhs = wanted;
@@ -162,17 +231,13 @@ std::vector<Value> Plugin::call(int index, const std::string &name,
   }
   if (!vorel_outputs_published())
     throw Error(format(_("%s: The plug-in returned without publishing an output."), name.c_str()));
-  std::vector<Value> results;
   for (int k = 0; k < wanted; ++k) {
-    const int position = intervorel_.lhsvar[k];
-    if (position == 0)
+    if (intervorel_.lhsvar[k] == 0)
       throw Error(format(ngettext("%s: %d output was asked, the plug-in published only %d.",
                                   "%s: %d outputs were asked, the plug-in published only %d.",
                                   static_cast<unsigned long>(wanted)),
                          name.c_str(), wanted, k));
-    results.push_back(take_output(position, k + 1, name));
   }
-  return results;
 }
 
 void Plugin::release_host_state() {
@@ -199,24 +264,18 @@ std::vector<Value> call_in_pieces(Plugin &plugin, int index, const std::string &
       arguments.front().count() <= conversion_piece)
     return plugin.call(index, name, arguments, outputs);
   // Each element is converted on its own, so consecutive elements (in column order) as columns
-  // of their own give the same strings; an interrupt is taken between them.
+  // of their own give the same strings; an interrupt is taken between them. The pieces are passed
+  // from the matrix where it lies and their results joined in one block.
   const Value &whole = arguments.front();
-  const std::vector<std::string> &elements = whole.string_elements();
-  std::vector<std::string> converted;
-  converted.reserve(elements.size());
+  const StringList &elements = whole.string_elements();
+  StringListBuilder converted;
+  converted.reserve(elements.size(), elements.text_size());
   for (std::size_t start = 0; start < elements.size(); start += conversion_piece) {
     stop_if_interrupted();
-    const std::size_t end = std::min(elements.size(), start + conversion_piece);
-    const std::vector<std::string> piece(elements.begin() + static_cast<std::ptrdiff_t>(start),
-                                         elements.begin() + static_cast<std::ptrdiff_t>(end));
-    const std::vector<Value> results = plugin.call(
-        index, name, {Value::strings(static_cast<int>(end - start), 1, piece)}, outputs);
-    const std::vector<std::string> &done = results.front().string_elements();
-    if (!results.front().is_strings() || done.size() != end - start)
-      throw Error(format(_("%s: The plug-in returned a result of another shape."), name.c_str()));
-    converted.insert(converted.end(), done.begin(), done.end());
+    const std::size_t length = std::min(elements.size() - start, conversion_piece);
+    plugin.convert_strings(index, name, elements, start, length, converted);
   }
-  return {Value::strings(whole.rows(), whole.cols(), std::move(converted))};
+  return {Value::string_matrix(whole.rows(), whole.cols(), std::move(converted).finish())};
 }
 
 // What help says of each command of the plug-in's table, named after the command: a row without

@@ -3,6 +3,8 @@
 // The plug-in, loaded as the host loads it, and its functions called through the host's
 // interpreter records and variable stack.
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,12 +27,22 @@ class Plugin {
   // printed (the plug-in's own report) is marked so.
   std::vector<Value> call(int index, const std::string &name, const std::vector<Value> &arguments,
                           int outputs);
+  // Calls function index with one argument, elements first to first + count - 1 of strings as a
+  // column read where they lie, and appends its one output, which must be as many strings, to
+  // converted.
+  void convert_strings(int index, const std::string &name, const StringList &strings,
+                       std::size_t first, std::size_t count, StringListBuilder &converted);
 
   // Gives back what calls left with the host: the variables on its stack, and the API context
   // that the plug-in made on its first call (the host's to release). Call before a leak report.
   void release_host_state();
 
  private:
+  // Puts the arguments, calls the entry and checks that the wanted outputs were published; the
+  // caller reads them, then empties the stack.
+  void run(int index, const std::string &name, int count,
+           const std::function<void()> &put_arguments, int wanted);
+
   void *library_ = nullptr;
   int (*entry_)() = nullptr;
   bool context_was_set_ = false;  // the API context existed before the plug-in's first call
@@ -43,7 +55,7 @@ std::string default_plugin_path();
 
 // A conversion of one string matrix of more than this many elements goes to the plug-in in
 // pieces of this many, so that Ctrl-C stops it between two.
-inline constexpr std::size_t conversion_piece = 65536;
+inline constexpr std::size_t conversion_piece = 8192;
 
 // plugin.call, with a large string matrix in pieces as above.
 std::vector<Value> call_in_pieces(Plugin &plugin, int index, const std::string &name,

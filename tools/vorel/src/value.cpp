@@ -12,7 +12,9 @@ Value Value::real(double value) {
 }
 
 Value Value::string(std::string text) {
-  return strings(1, 1, {std::move(text)});
+  StringListBuilder builder;
+  builder.push_back(text);
+  return string_matrix(1, 1, std::move(builder).finish());
 }
 
 Value Value::reals(int rows, int cols, std::vector<double> elements) {
@@ -24,7 +26,11 @@ Value Value::reals(int rows, int cols, std::vector<double> elements) {
   return v;
 }
 
-Value Value::strings(int rows, int cols, std::vector<std::string> elements) {
+Value Value::strings(int rows, int cols, const std::vector<std::string> &elements) {
+  return string_matrix(rows, cols, StringList(elements));
+}
+
+Value Value::string_matrix(int rows, int cols, StringList elements) {
   Value v;
   v.kind_ = Kind::Strings;
   v.rows_ = rows;
@@ -77,11 +83,13 @@ Value concatenate_horizontally(const std::vector<Value> &parts) {
   }
   // Column order makes a horizontal join a plain append.
   if (kind == Value::Kind::Strings) {
-    std::vector<std::string> out;
-    out.reserve(static_cast<std::size_t>(rows) * cols);
+    StringListBuilder out;
+    std::size_t bytes = 0;
+    for (const Value *part : kept) bytes += part->string_elements().text_size();
+    out.reserve(static_cast<std::size_t>(rows) * cols, bytes);
     for (const Value *part : kept)
-      out.insert(out.end(), part->string_elements().begin(), part->string_elements().end());
-    return Value::strings(rows, static_cast<int>(cols), std::move(out));
+      out.append(part->string_elements(), 0, part->string_elements().size());
+    return Value::string_matrix(rows, static_cast<int>(cols), std::move(out).finish());
   }
   std::vector<double> out;
   out.reserve(static_cast<std::size_t>(rows) * cols);
@@ -106,12 +114,15 @@ Value concatenate_vertically(const std::vector<Value> &parts) {
   }
   const std::size_t total = rows * static_cast<std::size_t>(cols);
   if (kind == Value::Kind::Strings) {
-    std::vector<std::string> out;
-    out.reserve(total);
+    StringListBuilder out;
+    std::size_t bytes = 0;
+    for (const Value *part : kept) bytes += part->string_elements().text_size();
+    out.reserve(total, bytes);
     for (int c = 0; c < cols; ++c)
       for (const Value *part : kept)
-        for (int r = 0; r < part->rows(); ++r) out.push_back(part->string_at(r, c));
-    return Value::strings(static_cast<int>(rows), cols, std::move(out));
+        out.append(part->string_elements(), static_cast<std::size_t>(c) * part->rows(),
+                   static_cast<std::size_t>(part->rows()));
+    return Value::string_matrix(static_cast<int>(rows), cols, std::move(out).finish());
   }
   std::vector<double> out;
   out.reserve(total);

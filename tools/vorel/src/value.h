@@ -5,7 +5,10 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "string_list.h"
 
 namespace vorel {
 
@@ -20,7 +23,8 @@ class Value {
   static Value string(std::string text);
   // Elements in column order; their count must be rows * cols.
   static Value reals(int rows, int cols, std::vector<double> elements);
-  static Value strings(int rows, int cols, std::vector<std::string> elements);
+  static Value strings(int rows, int cols, const std::vector<std::string> &elements);
+  static Value string_matrix(int rows, int cols, StringList elements);
 
   Kind kind() const { return kind_; }
   bool is_strings() const { return kind_ == Kind::Strings; }
@@ -30,10 +34,10 @@ class Value {
   bool empty() const { return count() == 0; }
 
   const std::vector<double> &real_elements() const { return reals_; }
-  const std::vector<std::string> &string_elements() const { return strings_; }
+  const StringList &string_elements() const { return strings_; }
   // Element at row r, column c (0-based).
   double real_at(int r, int c) const { return reals_[static_cast<std::size_t>(c) * rows_ + r]; }
-  const std::string &string_at(int r, int c) const {
+  std::string_view string_at(int r, int c) const {
     return strings_[static_cast<std::size_t>(c) * rows_ + r];
   }
 
@@ -44,7 +48,7 @@ class Value {
   int rows_ = 0;
   int cols_ = 0;
   std::vector<double> reals_;
-  std::vector<std::string> strings_;
+  StringList strings_;
 };
 
 // "1x3 string matrix", "2x2 real matrix": for messages.

@@ -1,0 +1,38 @@
+#include "string_table.h"
+
+#include <limits.h>
+#include <string.h>
+
+#include <new>
+
+namespace vorel_host {
+
+bool string_table::assign(const char *const *elements, int count) noexcept {
+  if (count < 0 || (count > 0 && elements == nullptr)) return false;
+  try {
+    std::vector<std::size_t> starts;
+    starts.reserve(static_cast<std::size_t>(count) + 1);
+    std::size_t total = 0;
+    starts.push_back(0);
+    for (int i = 0; i < count; ++i) {
+      if (elements[i] == nullptr) return false;
+      const std::size_t length = strlen(elements[i]);
+      if (length > INT_MAX) return false;
+      total += length + 1;
+      starts.push_back(total);
+    }
+    // Not value-initialised: every byte is written below.
+    std::unique_ptr<char[]> text(new char[total != 0 ? total : 1]);
+    for (int i = 0; i < count; ++i) {
+      const std::size_t at = starts[static_cast<std::size_t>(i)];
+      memcpy(text.get() + at, elements[i], starts[static_cast<std::size_t>(i) + 1] - at);
+    }
+    starts_ = std::move(starts);
+    text_ = std::move(text);
+    return true;
+  } catch (const std::bad_alloc &) {
+    return false;
+  }
+}
+
+}  // namespace vorel_host
