@@ -170,11 +170,27 @@ TEST_F(HistoryOnDisk, AKilledSessionLosesNothing) {
     usleep(rng() % 4000);
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
+    // The next session's line follows whole lines only, even when the kill cut one.
+    const std::string next = "next " + std::to_string(round);
+    ASSERT_TRUE(file.append(next));
     const std::vector<std::string> left = entries(path_);
     ASSERT_GE(left.size(), 1000u) << "round " << round;
+    EXPECT_EQ(left.back(), vorel::HistoryFile::encoded(next));
     for (const std::string &entry : left)
-      ASSERT_TRUE(entry.rfind("old\\040", 0) == 0 || entry.rfind("new\\040", 0) == 0) << entry;
+      ASSERT_TRUE(entry.rfind("old\\040", 0) == 0 || entry.rfind("new\\040", 0) == 0 ||
+                  entry.rfind("next\\040", 0) == 0)
+          << entry;
   }
+}
+
+// Part of a line, as a session killed inside its write leaves it, goes before the next line.
+TEST_F(HistoryOnDisk, ALineCutByAKillIsDroppedBeforeTheNextOne) {
+  const vorel::HistoryFile file(path_, 1000);
+  ASSERT_TRUE(file.append("first"));
+  const std::string whole = read_file(path_);
+  std::ofstream(path_, std::ios::app) << "second\\04";
+  ASSERT_TRUE(file.append("third"));
+  EXPECT_EQ(read_file(path_), whole + "third\n");
 }
 
 // A full disk: the line that does not fit is taken back whole.

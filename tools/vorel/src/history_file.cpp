@@ -27,6 +27,17 @@ bool read_all(int fd, std::string &content) {
   return lseek(fd, 0, SEEK_SET) == 0 && program_support::read_to_end(fd, content);
 }
 
+// Where the file's last whole line ends: a session killed inside its write leaves part of a line,
+// which must go before another is added after it.
+off_t whole_lines_end(int fd, off_t size) {
+  char last = 0;
+  if (size == 0 || (pread(fd, &last, 1, size - 1) == 1 && last == '\n')) return size;
+  std::string content;
+  if (!read_all(fd, content)) return size;
+  const std::size_t newline = content.rfind('\n');
+  return newline == std::string::npos ? 0 : static_cast<off_t>(newline + 1);
+}
+
 }  // namespace
 
 std::string HistoryFile::encoded(const std::string &line) {
@@ -77,11 +88,13 @@ bool HistoryFile::append(const std::string &line) const {
         path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     struct stat status {};
     if (fd >= 0 && fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
-      const std::string text = status.st_size == 0 ? cookie + entry : entry;
+      const off_t end = whole_lines_end(fd, status.st_size);
+      if (end != status.st_size) program_support::truncate_file(fd, end);
+      const std::string text = end == 0 ? cookie + entry : entry;
       written = program_support::write_all(fd, text.data(), text.size());
       // Not half a line: what was there stays, and nothing after it.
       if (!written)
-        program_support::truncate_file(fd, status.st_size);
+        program_support::truncate_file(fd, end);
       else
         trim(fd);
     }
