@@ -16,12 +16,12 @@ namespace {
 bool failed = false;
 bool allocator_tuned = false;
 
-constexpr text_size large_sizes[] = {{1 << 20, "1MiB"}, {64 << 20, "64MiB"}};
+constexpr TextSize large_sizes[] = {{1 << 20, "1MiB"}, {64 << 20, "64MiB"}};
 
-void register_rows(const char *converter, std::span<const corpus_kind> corpora,
-                   std::span<const text_size> sizes, corpus_benchmark run, bool tuned) {
-  for (const text_size &size : sizes) {
-    for (corpus_kind kind : corpora) {
+void register_rows(const char *converter, std::span<const CorpusKind> corpora,
+                   std::span<const TextSize> sizes, CorpusBenchmark run, bool tuned) {
+  for (const TextSize &size : sizes) {
+    for (CorpusKind kind : corpora) {
       const std::string name = std::string(converter) + "/" + corpus_name(kind) + "/" + size.label;
       benchmark::RegisterBenchmark(
           name.c_str(), [run, kind, bytes = size.bytes, tuned](benchmark::State &state) {
@@ -40,13 +40,13 @@ void register_rows(const char *converter, std::span<const corpus_kind> corpora,
 
 }  // namespace
 
-void register_on_corpora(const char *converter, std::span<const corpus_kind> corpora,
-                         corpus_benchmark run) {
+void register_on_corpora(const char *converter, std::span<const CorpusKind> corpora,
+                         CorpusBenchmark run) {
   register_rows(converter, corpora, all_sizes, std::move(run), false);
 }
 
-void register_tuned_on_corpora(const char *converter, std::span<const corpus_kind> corpora,
-                               corpus_benchmark run) {
+void register_tuned_on_corpora(const char *converter, std::span<const CorpusKind> corpora,
+                               CorpusBenchmark run) {
   register_rows(converter, corpora, large_sizes, std::move(run), true);
 }
 

@@ -15,31 +15,31 @@
 
 namespace marlet_bench {
 
-struct text_size {
+struct TextSize {
   size_t bytes;
   const char *label;
 };
 // 12 bytes: what a call costs on its own, against the control row malloc_memcpy_free.
-inline constexpr text_size all_sizes[] = {
+inline constexpr TextSize all_sizes[] = {
     {12, "12B"}, {64, "64B"}, {4 << 10, "4KiB"}, {1 << 20, "1MiB"}, {64 << 20, "64MiB"}};
 
 // The UTF-8 corpora, which every converter to Latin reads.
-inline constexpr corpus_kind utf8_corpora[] = {corpus_kind::ascii, corpus_kind::french,
-                                               corpus_kind::latin_2byte};
+inline constexpr CorpusKind utf8_corpora[] = {CorpusKind::ascii, CorpusKind::french,
+                                              CorpusKind::latin_2byte};
 
-using corpus_benchmark = std::function<void(benchmark::State &, const corpus &)>;
+using CorpusBenchmark = std::function<void(benchmark::State &, const Corpus &)>;
 
 // Registers "converter/corpus/size" for every size and each of the corpora. The report script
 // parses these names: keep the three parts. These rows run under glibc's allocator defaults; one
 // that finds the tuning below already applied fails instead of passing off tuned figures.
-void register_on_corpora(const char *converter, std::span<const corpus_kind> corpora,
-                         corpus_benchmark run);
+void register_on_corpora(const char *converter, std::span<const CorpusKind> corpora,
+                         CorpusBenchmark run);
 
 // The same for the large sizes (1 MiB, 64 MiB), under the vorel program's allocator tuning
 // (vorel::keep_released_memory), which the first of these rows applies. The tuning is
 // process-wide and cannot be undone: register these rows after every other.
-void register_tuned_on_corpora(const char *converter, std::span<const corpus_kind> corpora,
-                               corpus_benchmark run);
+void register_tuned_on_corpora(const char *converter, std::span<const CorpusKind> corpora,
+                               CorpusBenchmark run);
 
 // Minor page faults of the process so far. Fresh blocks of tens of MiB come straight from the
 // kernel and fault in page by page on every call, which shows as cost per byte growing with size.

@@ -37,8 +37,8 @@ std::string cpu_model() {
 
 // Describes the 1 MiB corpora in the output's context, for the report.
 void describe_corpora() {
-  for (marlet_bench::corpus_kind kind : marlet_bench::all_corpora) {
-    const marlet_bench::corpus &c = marlet_bench::get_corpus(kind, 1 << 20);
+  for (marlet_bench::CorpusKind kind : marlet_bench::all_corpora) {
+    const marlet_bench::Corpus &c = marlet_bench::get_corpus(kind, 1 << 20);
     char share[32];
     std::snprintf(share, sizeof share, "%.4f", c.multibyte_share);
     benchmark::AddCustomContext(

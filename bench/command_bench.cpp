@@ -16,14 +16,14 @@
 namespace marlet_bench {
 namespace {
 
-using command = int (*)(const char *name);
+using CommandFunction = int (*)(const char *name);
 
-struct matrix_shape {
+struct MatrixShape {
   int rows;
   int cols;
   const char *label;
 };
-constexpr matrix_shape shapes[] = {{10, 100, "1e3"}, {1000, 1000, "1e6"}};
+constexpr MatrixShape shapes[] = {{10, 100, "1e3"}, {1000, 1000, "1e6"}};
 
 void ignore_message(const char *, void *) {}
 
@@ -35,7 +35,7 @@ bool ensure_api_context() {
 }
 
 // Sets up one call: the matrix at position 1, one input and one output.
-bool prepare_call(const char *name, const matrix_shape &shape, const string_elements &elements) {
+bool prepare_call(const char *name, const MatrixShape &shape, const StringElements &elements) {
   vorel_stack_reset();
   com_.rhs = 1;
   com_.lhs = 1;
@@ -44,7 +44,7 @@ bool prepare_call(const char *name, const matrix_shape &shape, const string_elem
 }
 
 // The published output must be the expected matrix, element by element.
-bool outcome_is(benchmark::State &state, const matrix_shape &shape,
+bool outcome_is(benchmark::State &state, const MatrixShape &shape,
                 const std::vector<std::string> &expected) {
   if (vorel_call_failed() || !vorel_outputs_published()) {
     fail(state, "the call failed or published nothing");
@@ -67,9 +67,9 @@ bool outcome_is(benchmark::State &state, const matrix_shape &shape,
   return true;
 }
 
-void run(benchmark::State &state, command run_command, const char *name, corpus_kind kind,
-         const matrix_shape &shape, bool converts) {
-  const string_elements &elements =
+void run(benchmark::State &state, CommandFunction run_command, const char *name, CorpusKind kind,
+         const MatrixShape &shape, bool converts) {
+  const StringElements &elements =
       get_elements(kind, static_cast<size_t>(shape.rows) * static_cast<size_t>(shape.cols));
   vorel_set_error_sink(ignore_message, nullptr);
   if (!ensure_api_context() || !prepare_call(name, shape, elements)) {
@@ -93,11 +93,11 @@ void run(benchmark::State &state, command run_command, const char *name, corpus_
   set_bytes_per_iteration(state, elements.input_bytes);
 }
 
-struct command_case {
+struct CommandCase {
   const char *label;  // the report reads "matrix/<label>/<corpus>/<elements>"
-  command entry;
+  CommandFunction entry;
   const char *name;
-  corpus_kind kind;
+  CorpusKind kind;
   bool converts;
 };
 
@@ -105,25 +105,25 @@ struct command_case {
 
 void register_command_benchmarks() {
   // The plug-in's commands, in the order of its table.
-  struct table_row {
+  struct TableRow {
     const char *name;
-    command entry;
+    CommandFunction entry;
   };
 #define BENCH_ROW(index, name, command) {name, command},
-  static constexpr table_row table[] = {MARLETBRIDGE_COMMANDS(BENCH_ROW)};
+  static constexpr TableRow table[] = {MARLETBRIDGE_COMMANDS(BENCH_ROW)};
 #undef BENCH_ROW
-  const table_row &to_latin = table[0], &to_utf8 = table[1];
-  static const command_case cases[] = {
-      {to_latin.name, to_latin.entry, to_latin.name, corpus_kind::french, true},
-      {"host_in_out", host_round_trip, to_latin.name, corpus_kind::french, false},
-      {to_utf8.name, to_utf8.entry, to_utf8.name, corpus_kind::french_cp1252, true},
+  const TableRow &to_latin = table[0], &to_utf8 = table[1];
+  static const CommandCase cases[] = {
+      {to_latin.name, to_latin.entry, to_latin.name, CorpusKind::french, true},
+      {"host_in_out", host_round_trip, to_latin.name, CorpusKind::french, false},
+      {to_utf8.name, to_utf8.entry, to_utf8.name, CorpusKind::french_cp1252, true},
       // Text that is UTF-8 already comes back as it was, and is validated once more to tell it
       // from a fallback copy: the command's dearest case.
-      {to_utf8.name, to_utf8.entry, to_utf8.name, corpus_kind::french, false},
-      {"host_in_out", host_round_trip, to_utf8.name, corpus_kind::french_cp1252, false},
+      {to_utf8.name, to_utf8.entry, to_utf8.name, CorpusKind::french, false},
+      {"host_in_out", host_round_trip, to_utf8.name, CorpusKind::french_cp1252, false},
   };
-  for (const matrix_shape &shape : shapes) {
-    for (const command_case &c : cases) {
+  for (const MatrixShape &shape : shapes) {
+    for (const CommandCase &c : cases) {
       const std::string name =
           std::string("matrix/") + c.label + "/" + corpus_name(c.kind) + "/" + shape.label;
       benchmark::RegisterBenchmark(name.c_str(), [&c, &shape](benchmark::State &state) {

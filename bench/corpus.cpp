@@ -14,7 +14,7 @@
 namespace marlet_bench {
 namespace {
 
-constexpr uint64_t kSeed = 0x6D61726C6574ull;  // "marlet"
+constexpr uint64_t corpus_seed = 0x6D61726C6574ull;  // "marlet"
 
 const char *const english_words[] = {
     "the",     "of",      "and",     "to",      "in",       "is",     "that",     "it",
@@ -61,7 +61,7 @@ const char *const french_accented_words[] = {
 };
 
 template <size_t n>
-const char *pick(random_source &random, const char *const (&words)[n]) {
+const char *pick(RandomSource &random, const char *const (&words)[n]) {
   return words[random.below(n)];
 }
 
@@ -100,11 +100,11 @@ void append_utf8(std::string &out, char32_t c) {
 
 // Words for the French-like text: accented ones whenever the two-byte share of the bytes made so
 // far is below the target, so that the share stays close to it at every size.
-class french_words {
+class FrenchWords {
  public:
-  explicit french_words(random_source &random) : random_(random) {}
+  explicit FrenchWords(RandomSource &random) : random_(random) {}
   std::u32string next() {
-    const bool accented = multibyte_bytes_ * 100 < total_bytes_ * kTargetPercent;
+    const bool accented = multibyte_bytes_ * 100 < total_bytes_ * target_percent;
     std::u32string word = decode_word(accented ? pick(random_, french_accented_words)
                                                : pick(random_, french_plain_words));
     for (char32_t c : word) {
@@ -116,22 +116,22 @@ class french_words {
   }
 
  private:
-  static constexpr size_t kTargetPercent = 7;
-  random_source &random_;
+  static constexpr size_t target_percent = 7;
+  RandomSource &random_;
   size_t multibyte_bytes_ = 0;
   size_t total_bytes_ = 0;
 };
 
 // Running prose: sentences of words with commas, capitals, line breaks near 72 columns and a
 // blank line between paragraphs.
-class prose {
+class Prose {
  public:
-  prose(corpus_kind kind, random_source &random) : kind_(kind), random_(random), french_(random) {}
+  Prose(CorpusKind kind, RandomSource &random) : kind_(kind), random_(random), french_(random) {}
 
   // Appends the next piece of text (a word with what follows it) to out.
   void next(std::u32string &out) {
     std::u32string word =
-        kind_ == corpus_kind::ascii ? decode_word(pick(random_, english_words)) : french_.next();
+        kind_ == CorpusKind::ascii ? decode_word(pick(random_, english_words)) : french_.next();
     if (start_of_sentence_) word[0] = to_upper(word[0]);
     start_of_sentence_ = false;
     out += word;
@@ -163,9 +163,9 @@ class prose {
   }
 
  private:
-  corpus_kind kind_;
-  random_source &random_;
-  french_words french_;
+  CorpusKind kind_;
+  RandomSource &random_;
+  FrenchWords french_;
   bool start_of_sentence_ = true;
   size_t column_ = 0;
   size_t words_in_sentence_ = 0;
@@ -174,22 +174,22 @@ class prose {
 };
 
 // Appends one character of a UTF-8 corpus with what each converter makes of it.
-void append_utf8_character(corpus &c, char32_t ch) {
+void append_utf8_character(Corpus &c, char32_t ch) {
   append_utf8(c.text, ch);
   c.latin.push_back(static_cast<char>(ch & 0xFF));
   if (ch <= 0xFF) c.latin1_strict.push_back(static_cast<char>(ch));
 }
 
-std::unique_ptr<corpus> make_text_corpus(corpus_kind kind, size_t bytes) {
-  auto c = std::make_unique<corpus>();
+std::unique_ptr<Corpus> make_text_corpus(CorpusKind kind, size_t bytes) {
+  auto c = std::make_unique<Corpus>();
   c->text.reserve(bytes + 1);
   // The Windows-1252 corpus holds the same French text as the UTF-8 one.
-  const corpus_kind text_kind = kind == corpus_kind::french_cp1252 ? corpus_kind::french : kind;
-  random_source random(kSeed + static_cast<uint64_t>(text_kind));
-  prose source(kind, random);
+  const CorpusKind text_kind = kind == CorpusKind::french_cp1252 ? CorpusKind::french : kind;
+  RandomSource random(corpus_seed + static_cast<uint64_t>(text_kind));
+  Prose source(kind, random);
   std::u32string piece;
   size_t multibyte = 0;
-  const bool cp1252 = kind == corpus_kind::french_cp1252;
+  const bool cp1252 = kind == CorpusKind::french_cp1252;
   for (bool full = false; !full;) {
     piece.clear();
     source.next(piece);
@@ -223,10 +223,10 @@ std::unique_ptr<corpus> make_text_corpus(corpus_kind kind, size_t bytes) {
 
 // Two-byte characters only: nine in ten from U+00A0..U+00FF, the rest from U+0101..U+017F (never
 // U+0100, whose low byte is zero and would end utftolatin's result there).
-std::unique_ptr<corpus> make_two_byte_corpus(size_t bytes) {
-  auto c = std::make_unique<corpus>();
+std::unique_ptr<Corpus> make_two_byte_corpus(size_t bytes) {
+  auto c = std::make_unique<Corpus>();
   c->text.reserve(bytes + 1);
-  random_source random(kSeed + static_cast<uint64_t>(corpus_kind::latin_2byte));
+  RandomSource random(corpus_seed + static_cast<uint64_t>(CorpusKind::latin_2byte));
   while (c->text.size() + 2 <= bytes) {
     const char32_t ch = random.chance(90) ? static_cast<char32_t>(0xA0 + random.below(0x60))
                                           : static_cast<char32_t>(0x101 + random.below(0x7F));
@@ -239,13 +239,13 @@ std::unique_ptr<corpus> make_two_byte_corpus(size_t bytes) {
 }
 
 // Every character of the dense text lies in U+0000..U+00FF: each converter keeps it.
-std::unique_ptr<corpus> make_dense_corpus(corpus_kind kind, size_t bytes) {
-  auto c = std::make_unique<corpus>();
-  if (kind == corpus_kind::dense_french_cp1252) {
-    c->text = dense_french_text(bytes, dense_french_encoding::latin1);
+std::unique_ptr<Corpus> make_dense_corpus(CorpusKind kind, size_t bytes) {
+  auto c = std::make_unique<Corpus>();
+  if (kind == CorpusKind::dense_french_cp1252) {
+    c->text = dense_french_text(bytes, DenseFrenchEncoding::latin1);
     c->utf8 = utf8_from_latin1(c->text);
   } else {
-    c->text = dense_french_text(bytes, dense_french_encoding::utf8);
+    c->text = dense_french_text(bytes, DenseFrenchEncoding::utf8);
     c->latin = latin1_from_utf8(c->text);
     c->latin1_strict = c->latin;
     c->utf8 = c->text;
@@ -256,11 +256,11 @@ std::unique_ptr<corpus> make_dense_corpus(corpus_kind kind, size_t bytes) {
   return c;
 }
 
-std::unique_ptr<corpus> make_corpus(corpus_kind kind, size_t bytes) {
-  std::unique_ptr<corpus> c;
-  if (kind == corpus_kind::latin_2byte) {
+std::unique_ptr<Corpus> make_corpus(CorpusKind kind, size_t bytes) {
+  std::unique_ptr<Corpus> c;
+  if (kind == CorpusKind::latin_2byte) {
     c = make_two_byte_corpus(bytes);
-  } else if (kind == corpus_kind::dense_french || kind == corpus_kind::dense_french_cp1252) {
+  } else if (kind == CorpusKind::dense_french || kind == CorpusKind::dense_french_cp1252) {
     c = make_dense_corpus(kind, bytes);
   } else {
     c = make_text_corpus(kind, bytes);
@@ -272,12 +272,12 @@ std::unique_ptr<corpus> make_corpus(corpus_kind kind, size_t bytes) {
   return c;
 }
 
-std::unique_ptr<string_elements> make_elements(corpus_kind kind, size_t count) {
-  auto e = std::make_unique<string_elements>();
+std::unique_ptr<StringElements> make_elements(CorpusKind kind, size_t count) {
+  auto e = std::make_unique<StringElements>();
   e->input.reserve(count);
   e->expected.reserve(count);
-  random_source random(kSeed ^ 0xE1E3E175ull);
-  french_words words(random);
+  RandomSource random(corpus_seed ^ 0xE1E3E175ull);
+  FrenchWords words(random);
   for (size_t i = 0; i < count; ++i) {
     std::string utf8;
     std::string latin;
@@ -292,7 +292,7 @@ std::unique_ptr<string_elements> make_elements(corpus_kind kind, size_t count) {
         latin.push_back(static_cast<char>(ch));
       }
     }
-    if (kind == corpus_kind::french_cp1252) {
+    if (kind == CorpusKind::french_cp1252) {
       e->input.push_back(std::move(latin));
       e->expected.push_back(std::move(utf8));
     } else {
@@ -309,38 +309,38 @@ std::mutex cache_mutex;
 
 }  // namespace
 
-const char *corpus_name(corpus_kind kind) {
+const char *corpus_name(CorpusKind kind) {
   switch (kind) {
-    case corpus_kind::ascii:
+    case CorpusKind::ascii:
       return "ascii";
-    case corpus_kind::french:
+    case CorpusKind::french:
       return "french";
-    case corpus_kind::latin_2byte:
+    case CorpusKind::latin_2byte:
       return "latin_2byte";
-    case corpus_kind::french_cp1252:
+    case CorpusKind::french_cp1252:
       return "french_cp1252";
-    case corpus_kind::dense_french:
+    case CorpusKind::dense_french:
       return "dense_french";
-    case corpus_kind::dense_french_cp1252:
+    case CorpusKind::dense_french_cp1252:
       return "dense_french_cp1252";
   }
   return "unknown";
 }
 
-bool corpus_is_utf8(corpus_kind kind) {
-  return kind != corpus_kind::french_cp1252 && kind != corpus_kind::dense_french_cp1252;
+bool corpus_is_utf8(CorpusKind kind) {
+  return kind != CorpusKind::french_cp1252 && kind != CorpusKind::dense_french_cp1252;
 }
 
-const corpus &get_corpus(corpus_kind kind, size_t bytes) {
-  static std::map<std::pair<corpus_kind, size_t>, std::unique_ptr<corpus>> cache;
+const Corpus &get_corpus(CorpusKind kind, size_t bytes) {
+  static std::map<std::pair<CorpusKind, size_t>, std::unique_ptr<Corpus>> cache;
   std::lock_guard<std::mutex> lock(cache_mutex);
   auto &slot = cache[{kind, bytes}];
   if (!slot) slot = make_corpus(kind, bytes);
   return *slot;
 }
 
-const string_elements &get_elements(corpus_kind kind, size_t count) {
-  static std::map<std::pair<corpus_kind, size_t>, std::unique_ptr<string_elements>> cache;
+const StringElements &get_elements(CorpusKind kind, size_t count) {
+  static std::map<std::pair<CorpusKind, size_t>, std::unique_ptr<StringElements>> cache;
   std::lock_guard<std::mutex> lock(cache_mutex);
   auto &slot = cache[{kind, count}];
   if (!slot) slot = make_elements(kind, count);

@@ -10,7 +10,7 @@
 
 namespace marlet_bench {
 
-enum class corpus_kind {
+enum class CorpusKind {
   ascii,          // English words, punctuation and newlines
   french,         // French-like UTF-8, about 7 % of its bytes in two-byte characters
   latin_2byte,    // two-byte characters only: U+00A0..U+00FF and some of U+0101..U+017F
@@ -21,13 +21,13 @@ enum class corpus_kind {
   dense_french_cp1252,
 };
 
-inline constexpr corpus_kind all_corpora[] = {corpus_kind::ascii, corpus_kind::french,
-                                              corpus_kind::latin_2byte, corpus_kind::french_cp1252};
+inline constexpr CorpusKind all_corpora[] = {CorpusKind::ascii, CorpusKind::french,
+                                             CorpusKind::latin_2byte, CorpusKind::french_cp1252};
 
-const char *corpus_name(corpus_kind kind);
-bool corpus_is_utf8(corpus_kind kind);
+const char *corpus_name(CorpusKind kind);
+bool corpus_is_utf8(CorpusKind kind);
 
-struct corpus {
+struct Corpus {
   // Exactly the requested number of bytes, none of them zero, followed by a terminating zero
   // (text.c_str() is the NUL-terminated input).
   std::string text;
@@ -44,17 +44,17 @@ struct corpus {
 };
 
 // The corpus of the given kind and size, made on first use and kept for the process.
-const corpus &get_corpus(corpus_kind kind, size_t bytes);
+const Corpus &get_corpus(CorpusKind kind, size_t bytes);
 
 // Short strings for the string-matrix commands: count elements of French words (one to three
 // of them), in UTF-8 (french) or Windows-1252 (french_cp1252); expected holds the conversion of
 // each element by the matching command.
-struct string_elements {
+struct StringElements {
   std::vector<std::string> input;
   std::vector<std::string> expected;
   std::vector<const char *> pointers;  // input[i].c_str(), for the host's calls
   size_t input_bytes = 0;
 };
-const string_elements &get_elements(corpus_kind kind, size_t count);
+const StringElements &get_elements(CorpusKind kind, size_t count);
 
 }  // namespace marlet_bench

@@ -9,7 +9,7 @@
 namespace marlet_bench {
 namespace {
 
-constexpr uint64_t kDenseSeed = 0x64656E7365ull;  // "dense"
+constexpr uint64_t dense_seed = 0x64656E7365ull;  // "dense"
 
 // Every letter in U+00C0..U+00FF, where ISO-8859-1 and Windows-1252 agree.
 const char *const accented_words[] = {
@@ -41,12 +41,12 @@ const char *const plain_words[] = {
 };
 
 template <std::size_t n>
-const char *pick(random_source &random, const char *const (&words)[n]) {
+const char *pick(RandomSource &random, const char *const (&words)[n]) {
   return words[random.below(n)];
 }
 
 // The next line, in UTF-8 (as the word lists are written), with its line feed.
-std::string next_line(random_source &random) {
+std::string next_line(RandomSource &random) {
   std::string line;
   // 3 to 12 words, short lines the most often: about 42 bytes a line, as in the notes and
   // messages that users convert.
@@ -104,13 +104,13 @@ std::string latin1_from_utf8(std::string_view utf8) {
   return out;
 }
 
-std::string dense_french_text(std::size_t bytes, dense_french_encoding encoding) {
+std::string dense_french_text(std::size_t bytes, DenseFrenchEncoding encoding) {
   std::string text;
   text.reserve(bytes);
-  random_source random(kDenseSeed);
+  RandomSource random(dense_seed);
   for (;;) {
     std::string line = next_line(random);
-    if (encoding == dense_french_encoding::latin1) line = latin1_from_utf8(line);
+    if (encoding == DenseFrenchEncoding::latin1) line = latin1_from_utf8(line);
     if (text.size() + line.size() > bytes) break;
     text += line;
   }

@@ -12,13 +12,13 @@
 
 namespace marlet_bench {
 
-enum class dense_french_encoding { utf8, latin1 };
+enum class DenseFrenchEncoding { utf8, latin1 };
 
 // Exactly bytes bytes of whole lines, each ended by a line feed, in the given encoding. Every
 // character lies in U+0000..U+00FF (so the Latin-1 form is also the Windows-1252 one) and none is
 // a control but the line feed. The two encodings hold the same lines in the same order; where the
 // next line would not fit, the room left is a line of spaces.
-std::string dense_french_text(std::size_t bytes, dense_french_encoding encoding);
+std::string dense_french_text(std::size_t bytes, DenseFrenchEncoding encoding);
 
 // The other encoding of such text (any text of U+0000..U+00FF, for the first).
 std::string utf8_from_latin1(std::string_view latin1);

@@ -50,13 +50,13 @@ bool parse_size(std::string_view text, std::size_t &bytes) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  auto encoding = marlet_bench::dense_french_encoding::utf8;
+  auto encoding = marlet_bench::DenseFrenchEncoding::utf8;
   bool one_line = false;
   int i = 1;
   for (; i < argc && argv[i][0] == '-' && argv[i][1] == '-'; ++i) {
     const std::string_view option = argv[i];
     if (option == "--latin1") {
-      encoding = marlet_bench::dense_french_encoding::latin1;
+      encoding = marlet_bench::DenseFrenchEncoding::latin1;
     } else if (option == "--one-line") {
       one_line = true;
     } else {

@@ -13,7 +13,7 @@
 namespace marlet_bench {
 namespace {
 
-void copy_bytes(benchmark::State &state, const corpus &c) {
+void copy_bytes(benchmark::State &state, const Corpus &c) {
   std::vector<char> out(c.text.size() + 1, 1);  // touched, so no page faults are timed
   const long faults = minor_page_faults();
   for (auto _ : state) {
@@ -25,7 +25,7 @@ void copy_bytes(benchmark::State &state, const corpus &c) {
   set_bytes_per_iteration(state, c.text.size());
 }
 
-void measure_length(benchmark::State &state, const corpus &c) {
+void measure_length(benchmark::State &state, const Corpus &c) {
   const char *text = c.text.c_str();
   if (std::strlen(text) != c.text.size()) fail(state, "corpus holds a zero byte");
   for (auto _ : state) {
@@ -36,7 +36,7 @@ void measure_length(benchmark::State &state, const corpus &c) {
   set_bytes_per_iteration(state, c.text.size());
 }
 
-void copy_into_new_block(benchmark::State &state, const corpus &c) {
+void copy_into_new_block(benchmark::State &state, const Corpus &c) {
   const long faults = minor_page_faults();
   for (auto _ : state) {
     char *copy = strdup_windows(c.text.c_str());
@@ -48,7 +48,7 @@ void copy_into_new_block(benchmark::State &state, const corpus &c) {
 }
 
 // The C library's own allocating copy, the control for the cost of a call on short strings.
-void malloc_memcpy_free(benchmark::State &state, const corpus &c) {
+void malloc_memcpy_free(benchmark::State &state, const Corpus &c) {
   const char *text = c.text.c_str();
   for (auto _ : state) {
     benchmark::DoNotOptimize(text);

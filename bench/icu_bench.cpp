@@ -11,18 +11,18 @@
 namespace marlet_bench {
 namespace {
 
-constexpr size_t kFailed = SIZE_MAX;
+constexpr size_t conversion_failed = SIZE_MAX;
 
-struct converters {
+struct Converters {
   UConverter *source = nullptr;
   UConverter *target = nullptr;
-  ~converters() {
+  ~Converters() {
     if (source != nullptr) ucnv_close(source);
     if (target != nullptr) ucnv_close(target);
   }
 };
 
-size_t convert(converters &cnv, const std::string &in, std::vector<char> &out,
+size_t convert(Converters &cnv, const std::string &in, std::vector<char> &out,
                std::vector<UChar> &pivot) {
   UErrorCode error = U_ZERO_ERROR;
   char *target = out.data();
@@ -32,12 +32,12 @@ size_t convert(converters &cnv, const std::string &in, std::vector<char> &out,
   ucnv_convertEx(cnv.target, cnv.source, &target, out.data() + out.size(), &source,
                  in.data() + in.size(), pivot.data(), &pivot_source, &pivot_target,
                  pivot.data() + pivot.size(), true, true, &error);
-  return U_SUCCESS(error) ? static_cast<size_t>(target - out.data()) : kFailed;
+  return U_SUCCESS(error) ? static_cast<size_t>(target - out.data()) : conversion_failed;
 }
 
-void run(benchmark::State &state, const corpus &c, const char *to, const char *from,
+void run(benchmark::State &state, const Corpus &c, const char *to, const char *from,
          const std::string &expected) {
-  converters cnv;
+  Converters cnv;
   UErrorCode error = U_ZERO_ERROR;
   cnv.source = ucnv_open(from, &error);
   cnv.target = ucnv_open(to, &error);
@@ -50,7 +50,7 @@ void run(benchmark::State &state, const corpus &c, const char *to, const char *f
   std::vector<char> out(c.text.size() * 2 + 16, 1);
   std::vector<UChar> pivot(1024);
   const size_t first = convert(cnv, c.text, out, pivot);
-  if (first == kFailed) {
+  if (first == conversion_failed) {
     fail(state, "ucnv_convertEx failed");
     return;
   }
@@ -67,11 +67,11 @@ void run(benchmark::State &state, const corpus &c, const char *to, const char *f
 
 void register_icu_benchmarks() {
   register_on_corpora("icu_utf8_to_latin1", utf8_corpora,
-                      [](benchmark::State &state, const corpus &c) {
+                      [](benchmark::State &state, const Corpus &c) {
                         run(state, c, "ISO-8859-1", "UTF-8", c.latin1_strict);
                       });
-  const corpus_kind cp1252[] = {corpus_kind::french_cp1252};
-  register_on_corpora("icu_cp1252_to_utf8", cp1252, [](benchmark::State &state, const corpus &c) {
+  const CorpusKind cp1252[] = {CorpusKind::french_cp1252};
+  register_on_corpora("icu_cp1252_to_utf8", cp1252, [](benchmark::State &state, const Corpus &c) {
     run(state, c, "UTF-8", "windows-1252", c.utf8);
   });
 }

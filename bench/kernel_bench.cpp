@@ -13,7 +13,7 @@
 namespace marlet_bench {
 namespace {
 
-void run_kernel(benchmark::State &state, const corpus &c, int64_t target) {
+void run_kernel(benchmark::State &state, const Corpus &c, int64_t target) {
   const auto kernel =
       target == 0 ? marlet_kernels::utf8_to_latin_plain : marlet_kernels::utf8_to_latin;
   if (target != 0) hwy::SetSupportedTargetsForTest(target);
@@ -43,7 +43,7 @@ void register_kernel_benchmarks() {
         std::string("kernel_") + (target == 0 ? "plain" : kernel_targets::name(target));
     register_on_corpora(
         converter.c_str(), utf8_corpora,
-        [target](benchmark::State &state, const corpus &c) { run_kernel(state, c, target); });
+        [target](benchmark::State &state, const Corpus &c) { run_kernel(state, c, target); });
   }
 }
 

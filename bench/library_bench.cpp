@@ -10,9 +10,9 @@
 namespace marlet_bench {
 namespace {
 
-using conversion = char *(*)(const char *);
+using ConversionFunction = char *(*)(const char *);
 
-void run_conversion(benchmark::State &state, const corpus &c, conversion convert,
+void run_conversion(benchmark::State &state, const Corpus &c, ConversionFunction convert,
                     const std::string &expected) {
   char *first = convert(c.text.c_str());
   if (first == nullptr) {
@@ -32,7 +32,7 @@ void run_conversion(benchmark::State &state, const corpus &c, conversion convert
   set_bytes_per_iteration(state, c.text.size());
 }
 
-void run_validation(benchmark::State &state, const corpus &c) {
+void run_validation(benchmark::State &state, const Corpus &c) {
   if (IsValidUTF8(c.text.c_str()) == 0) {
     fail(state, "corpus is not valid UTF-8");
     return;
@@ -47,11 +47,11 @@ void run_validation(benchmark::State &state, const corpus &c) {
 }  // namespace
 
 void register_library_benchmarks() {
-  register_on_corpora("utftolatin", utf8_corpora, [](benchmark::State &state, const corpus &c) {
+  register_on_corpora("utftolatin", utf8_corpora, [](benchmark::State &state, const Corpus &c) {
     run_conversion(state, c, utftolatin, c.latin);
   });
   // On UTF-8 text latintoutf only validates and copies; on Windows-1252 it converts.
-  register_on_corpora("latintoutf", all_corpora, [](benchmark::State &state, const corpus &c) {
+  register_on_corpora("latintoutf", all_corpora, [](benchmark::State &state, const Corpus &c) {
     run_conversion(state, c, latintoutf, c.utf8);
   });
   register_on_corpora("IsValidUTF8", utf8_corpora, run_validation);
@@ -59,11 +59,11 @@ void register_library_benchmarks() {
 
 void register_tuned_library_benchmarks() {
   register_tuned_on_corpora("utftolatin_tuned", utf8_corpora,
-                            [](benchmark::State &state, const corpus &c) {
+                            [](benchmark::State &state, const Corpus &c) {
                               run_conversion(state, c, utftolatin, c.latin);
                             });
   register_tuned_on_corpora("latintoutf_tuned", all_corpora,
-                            [](benchmark::State &state, const corpus &c) {
+                            [](benchmark::State &state, const Corpus &c) {
                               run_conversion(state, c, latintoutf, c.utf8);
                             });
 }

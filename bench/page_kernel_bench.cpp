@@ -51,14 +51,14 @@ std::unique_ptr<marlet_kernels::PageToUtf8Table> cp1252_to_utf8_table() {
   return table;
 }
 
-using to_page_kernel = marlet_kernels::PageRun (*)(const uint8_t *, size_t,
-                                                   const marlet_kernels::Utf8ToPageTable &,
-                                                   uint8_t *);
+using ToPageKernel = marlet_kernels::PageRun (*)(const uint8_t *, size_t,
+                                                 const marlet_kernels::Utf8ToPageTable &,
+                                                 uint8_t *);
 
 // The whole text, the kernel called again past each character it stops at; returns the bytes
 // written.
-size_t to_page(to_page_kernel kernel, const marlet_kernels::Utf8ToPageTable &table,
-               const uint8_t *in, size_t length, uint8_t *out) {
+size_t to_page(ToPageKernel kernel, const marlet_kernels::Utf8ToPageTable &table, const uint8_t *in,
+               size_t length, uint8_t *out) {
   size_t i = 0, w = 0;
   for (;;) {
     const marlet_kernels::PageRun run = kernel(in + i, length - i, table, out + w);
@@ -71,7 +71,7 @@ size_t to_page(to_page_kernel kernel, const marlet_kernels::Utf8ToPageTable &tab
   }
 }
 
-void run_to_page(benchmark::State &state, const corpus &c, int64_t target, bool cp1252) {
+void run_to_page(benchmark::State &state, const Corpus &c, int64_t target, bool cp1252) {
   const auto kernel =
       target == 0 ? marlet_kernels::utf8_to_page_plain : marlet_kernels::utf8_to_page;
   if (target != 0) hwy::SetSupportedTargetsForTest(target);
@@ -93,7 +93,7 @@ void run_to_page(benchmark::State &state, const corpus &c, int64_t target, bool 
   hwy::SetSupportedTargetsForTest(0);
 }
 
-void run_from_cp1252(benchmark::State &state, const corpus &c, int64_t target) {
+void run_from_cp1252(benchmark::State &state, const Corpus &c, int64_t target) {
   const auto kernel =
       target == 0 ? marlet_kernels::page_to_utf8_plain : marlet_kernels::page_to_utf8;
   if (target != 0) hwy::SetSupportedTargetsForTest(target);
@@ -113,10 +113,10 @@ void run_from_cp1252(benchmark::State &state, const corpus &c, int64_t target) {
 }
 
 // The dense-accent text beside the others: what marletconv's exact route is made for.
-constexpr corpus_kind utf8_page_corpora[] = {corpus_kind::ascii, corpus_kind::french,
-                                             corpus_kind::latin_2byte, corpus_kind::dense_french};
-constexpr corpus_kind cp1252_corpora[] = {corpus_kind::french_cp1252,
-                                          corpus_kind::dense_french_cp1252};
+constexpr CorpusKind utf8_page_corpora[] = {CorpusKind::ascii, CorpusKind::french,
+                                            CorpusKind::latin_2byte, CorpusKind::dense_french};
+constexpr CorpusKind cp1252_corpora[] = {CorpusKind::french_cp1252,
+                                         CorpusKind::dense_french_cp1252};
 
 }  // namespace
 
@@ -128,13 +128,13 @@ void register_page_kernel_benchmarks() {
       const std::string converter =
           std::string(cp1252 ? "to_cp1252" : "to_latin1") + "_kernel_" + name;
       register_on_corpora(converter.c_str(), utf8_page_corpora,
-                          [target, cp1252](benchmark::State &state, const corpus &c) {
+                          [target, cp1252](benchmark::State &state, const Corpus &c) {
                             run_to_page(state, c, target, cp1252);
                           });
     }
     register_on_corpora(
         ("from_cp1252_kernel_" + name).c_str(), cp1252_corpora,
-        [target](benchmark::State &state, const corpus &c) { run_from_cp1252(state, c, target); });
+        [target](benchmark::State &state, const Corpus &c) { run_from_cp1252(state, c, target); });
   }
 }
 

@@ -35,9 +35,9 @@ std::string one_line(std::string text) {
 
 // The corpus in a file of its own (without its terminating zero; as one line when asked),
 // removed at exit.
-class corpus_file {
+class CorpusFile {
  public:
-  corpus_file(const corpus &c, bool as_one_line) {
+  CorpusFile(const Corpus &c, bool as_one_line) {
     std::string name = marlet_test::temporary_pattern("marlet-bench-");
     const int fd = mkstemp(name.data());
     if (fd < 0) return;
@@ -46,9 +46,9 @@ class corpus_file {
     const bool whole = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     if (close(fd) != 0 || !whole) path_.clear();
   }
-  corpus_file(const corpus_file &) = delete;
-  corpus_file &operator=(const corpus_file &) = delete;
-  ~corpus_file() {
+  CorpusFile(const CorpusFile &) = delete;
+  CorpusFile &operator=(const CorpusFile &) = delete;
+  ~CorpusFile() {
     if (!path_.empty()) unlink(path_.c_str());
   }
   const std::string &path() const { return path_; }
@@ -57,8 +57,8 @@ class corpus_file {
   std::string path_;
 };
 
-const std::string &file_of(const corpus &c, bool as_one_line) {
-  static std::map<std::pair<const corpus *, bool>, corpus_file> files;
+const std::string &file_of(const Corpus &c, bool as_one_line) {
+  static std::map<std::pair<const Corpus *, bool>, CorpusFile> files;
   return files.try_emplace({&c, as_one_line}, c, as_one_line).first->second.path();
 }
 
@@ -102,15 +102,15 @@ std::string find_in_path(const std::string &name) {
 constexpr std::string_view input_mark = "{in}";
 constexpr std::string_view output_mark = "{out}";
 
-struct program_job {
+struct ProgramJob {
   // Without the input, which comes on standard input, unless an argument holds input_mark.
   std::vector<std::string> arguments;
-  const std::string corpus::*expected;
+  const std::string Corpus::*expected;
   int status_ok_up_to;    // iconv exits 1 when //IGNORE skipped a character
   bool one_line = false;  // the corpus as one long line rather than lines of prose
 };
 
-bool names_output_file(const program_job &job) {
+bool names_output_file(const ProgramJob &job) {
   return std::any_of(job.arguments.begin(), job.arguments.end(), [](const std::string &argument) {
     return argument.find(output_mark) != std::string::npos;
   });
@@ -131,7 +131,7 @@ std::vector<std::string> with_paths(std::vector<std::string> arguments, const st
 
 const std::string dev_null = "/dev/null";
 
-void run(benchmark::State &state, const corpus &c, const program_job &job) {
+void run(benchmark::State &state, const Corpus &c, const ProgramJob &job) {
   if (job.arguments.front().empty()) {
     state.SkipWithError("not installed");  // a missing peer is no failure of ours
     return;
@@ -180,8 +180,8 @@ void run(benchmark::State &state, const corpus &c, const program_job &job) {
   set_bytes_per_iteration(state, c.text.size());
 }
 
-void add(const char *converter, corpus_kind kind, program_job job) {
-  for (const text_size &size : all_sizes) {
+void add(const char *converter, CorpusKind kind, ProgramJob job) {
+  for (const TextSize &size : all_sizes) {
     if (size.bytes != 4 << 10 && size.bytes != 64 << 20) continue;
     const std::string name = std::string(converter) + "/" + corpus_name(kind) +
                              (job.one_line ? "_one_line/" : "/") + size.label;
@@ -202,59 +202,59 @@ void register_program_benchmarks() {
   const std::string iconv = find_in_path("iconv");
   for (const bool one_line : {false, true}) {
     // The same jobs: UTF-8 to ISO-8859-1 skipping what it lacks, and Windows-1252 to UTF-8.
-    add("marletconv_utf8_to_latin1", corpus_kind::french,
+    add("marletconv_utf8_to_latin1", CorpusKind::french,
         {{marletconv, "-f", "UTF-8", "-t", "ISO-8859-1", "-c"},
-         &corpus::latin1_strict,
+         &Corpus::latin1_strict,
          0,
          one_line});
-    add("iconv1_utf8_to_latin1", corpus_kind::french,
-        {{iconv, "-f", "UTF-8", "-t", "ISO-8859-1//IGNORE"}, &corpus::latin1_strict, 1, one_line});
-    add("marletconv_cp1252_to_utf8", corpus_kind::french_cp1252,
-        {{marletconv, "-f", "CP1252", "-t", "UTF-8"}, &corpus::utf8, 0, one_line});
-    add("iconv1_cp1252_to_utf8", corpus_kind::french_cp1252,
-        {{iconv, "-f", "CP1252", "-t", "UTF-8"}, &corpus::utf8, 0, one_line});
+    add("iconv1_utf8_to_latin1", CorpusKind::french,
+        {{iconv, "-f", "UTF-8", "-t", "ISO-8859-1//IGNORE"}, &Corpus::latin1_strict, 1, one_line});
+    add("marletconv_cp1252_to_utf8", CorpusKind::french_cp1252,
+        {{marletconv, "-f", "CP1252", "-t", "UTF-8"}, &Corpus::utf8, 0, one_line});
+    add("iconv1_cp1252_to_utf8", CorpusKind::french_cp1252,
+        {{iconv, "-f", "CP1252", "-t", "UTF-8"}, &Corpus::utf8, 0, one_line});
 
     // Text dense with accents, every character of it in both encodings: each mode converts all
     // of it, exactly, as iconv does, and exits 0.
-    add("marletconv_to_iso8859_1", corpus_kind::dense_french,
-        {{marletconv, "-f", "UTF-8", "-t", "ISO-8859-1"}, &corpus::latin1_strict, 0, one_line});
-    add("iconv1_to_iso8859_1", corpus_kind::dense_french,
-        {{iconv, "-f", "UTF-8", "-t", "ISO-8859-1"}, &corpus::latin1_strict, 0, one_line});
-    add("marletconv_to_cp1252", corpus_kind::dense_french,
-        {{marletconv, "-f", "UTF-8", "-t", "CP1252"}, &corpus::latin1_strict, 0, one_line});
-    add("iconv1_to_cp1252", corpus_kind::dense_french,
-        {{iconv, "-f", "UTF-8", "-t", "CP1252"}, &corpus::latin1_strict, 0, one_line});
-    add("marletconv_cp1252_to_utf8", corpus_kind::dense_french_cp1252,
-        {{marletconv, "-f", "CP1252", "-t", "UTF-8"}, &corpus::utf8, 0, one_line});
-    add("iconv1_cp1252_to_utf8", corpus_kind::dense_french_cp1252,
-        {{iconv, "-f", "CP1252", "-t", "UTF-8"}, &corpus::utf8, 0, one_line});
+    add("marletconv_to_iso8859_1", CorpusKind::dense_french,
+        {{marletconv, "-f", "UTF-8", "-t", "ISO-8859-1"}, &Corpus::latin1_strict, 0, one_line});
+    add("iconv1_to_iso8859_1", CorpusKind::dense_french,
+        {{iconv, "-f", "UTF-8", "-t", "ISO-8859-1"}, &Corpus::latin1_strict, 0, one_line});
+    add("marletconv_to_cp1252", CorpusKind::dense_french,
+        {{marletconv, "-f", "UTF-8", "-t", "CP1252"}, &Corpus::latin1_strict, 0, one_line});
+    add("iconv1_to_cp1252", CorpusKind::dense_french,
+        {{iconv, "-f", "UTF-8", "-t", "CP1252"}, &Corpus::latin1_strict, 0, one_line});
+    add("marletconv_cp1252_to_utf8", CorpusKind::dense_french_cp1252,
+        {{marletconv, "-f", "CP1252", "-t", "UTF-8"}, &Corpus::utf8, 0, one_line});
+    add("iconv1_cp1252_to_utf8", CorpusKind::dense_french_cp1252,
+        {{iconv, "-f", "CP1252", "-t", "UTF-8"}, &Corpus::utf8, 0, one_line});
     // The module's rules give iconv's bytes on this text: iconv's rows above are their peers.
-    add("marletconv_to_latin", corpus_kind::dense_french,
-        {{marletconv, "--to-latin"}, &corpus::latin, 0, one_line});
-    add("marletconv_to_utf8", corpus_kind::dense_french_cp1252,
-        {{marletconv, "--to-utf8", "--codepage", "1252"}, &corpus::utf8, 0, one_line});
+    add("marletconv_to_latin", CorpusKind::dense_french,
+        {{marletconv, "--to-latin"}, &Corpus::latin, 0, one_line});
+    add("marletconv_to_utf8", CorpusKind::dense_french_cp1252,
+        {{marletconv, "--to-utf8", "--codepage", "1252"}, &Corpus::utf8, 0, one_line});
   }
   // vorel's pipeline on the file's lines, written to a file as writelines does (into a new file
   // put in place once on the disk), beside iconv writing the same bytes with -o.
-  add("vorel_utf8tolatin_lines", corpus_kind::dense_french,
+  add("vorel_utf8tolatin_lines", CorpusKind::dense_french,
       {{vorel, "-e", "writelines(utf8tolatin(readlines(\"{in}\")), \"{out}\")"},
-       &corpus::latin,
+       &Corpus::latin,
        0});
-  add("iconv1_file_to_iso8859_1", corpus_kind::dense_french,
+  add("iconv1_file_to_iso8859_1", CorpusKind::dense_french,
       {{iconv, "-f", "UTF-8", "-t", "ISO-8859-1", "-o", "{out}", "{in}"},
-       &corpus::latin1_strict,
+       &Corpus::latin1_strict,
        0});
 
   // The module's own rules, as the host converts.
   // A character beyond Latin-1 is a loss, status 1, as in every mode.
-  add("marletconv_to_latin", corpus_kind::french, {{marletconv, "--to-latin"}, &corpus::latin, 1});
-  add("marletconv_to_utf8", corpus_kind::french_cp1252,
-      {{marletconv, "--to-utf8"}, &corpus::utf8, 0});
+  add("marletconv_to_latin", CorpusKind::french, {{marletconv, "--to-latin"}, &Corpus::latin, 1});
+  add("marletconv_to_utf8", CorpusKind::french_cp1252,
+      {{marletconv, "--to-utf8"}, &Corpus::utf8, 0});
 
   // The share of the dense text's bytes in characters of two bytes, for the report.
   char share[32];
   std::snprintf(share, sizeof share, "%.4f",
-                get_corpus(corpus_kind::dense_french, 1 << 20).multibyte_share);
+                get_corpus(CorpusKind::dense_french, 1 << 20).multibyte_share);
   benchmark::AddCustomContext("corpus_multibyte_share_dense_french", share);
 }
 

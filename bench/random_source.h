@@ -9,9 +9,9 @@
 
 namespace marlet_bench {
 
-class random_source {
+class RandomSource {
  public:
-  explicit random_source(uint64_t seed) : state_(seed) {}
+  explicit RandomSource(uint64_t seed) : state_(seed) {}
   uint64_t next() {
     uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;

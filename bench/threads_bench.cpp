@@ -19,7 +19,7 @@
 namespace marlet_bench {
 namespace {
 
-struct threads_text {
+struct ThreadsText {
   const char *label;
   std::string utf8, latin;
 };
@@ -31,18 +31,18 @@ std::string repeated_to(const std::string &piece, size_t bytes) {
 }
 
 // 12 bytes of French in each encoding, and the same run out to 4 KiB.
-const std::vector<threads_text> &texts() {
+const std::vector<ThreadsText> &texts() {
   static const std::string utf8 = "caf\xC3\xA9 cr\xC3\xA8me", latin = "caf\xE9 cr\xE8me ";
-  static const std::vector<threads_text> all = {
+  static const std::vector<ThreadsText> all = {
       {"12B", utf8, latin},
       {"4KiB", repeated_to(utf8 + " ", 4096), repeated_to(latin, 4096)},
   };
   return all;
 }
 
-using conversion = char *(*)(const char *);
+using ConversionFunction = char *(*)(const char *);
 
-void run_conversion(benchmark::State &state, conversion convert, const std::string &in) {
+void run_conversion(benchmark::State &state, ConversionFunction convert, const std::string &in) {
   for (auto _ : state) {
     char *result = convert(in.c_str());
     benchmark::DoNotOptimize(result);
@@ -91,7 +91,7 @@ void with_threads(benchmark::internal::Benchmark *b) {
 }  // namespace
 
 void register_threads_benchmarks() {
-  for (const threads_text &t : texts()) {
+  for (const ThreadsText &t : texts()) {
     const std::string label = t.label;
     with_threads(benchmark::RegisterBenchmark(
         ("threads/utftolatin/" + label).c_str(),

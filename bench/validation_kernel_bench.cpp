@@ -11,8 +11,8 @@
 namespace marlet_bench {
 namespace {
 
-void run_validation_kernel(benchmark::State &state, const corpus &c, int64_t target) {
-  const marlet_kernels::utf8_validation_kernel kernel =
+void run_validation_kernel(benchmark::State &state, const Corpus &c, int64_t target) {
+  const marlet_kernels::Utf8ValidationFunction kernel =
       target == 0 ? marlet_kernels::utf8_valid_plain : marlet_kernels::utf8_valid;
   if (target != 0) hwy::SetSupportedTargetsForTest(target);
   const auto *in = reinterpret_cast<const unsigned char *>(c.text.data());
@@ -35,7 +35,7 @@ void register_validation_kernel_benchmarks() {
     const std::string converter =
         std::string("valid_kernel_") + (target == 0 ? "plain" : kernel_targets::name(target));
     register_on_corpora(converter.c_str(), utf8_corpora,
-                        [target](benchmark::State &state, const corpus &c) {
+                        [target](benchmark::State &state, const Corpus &c) {
                           run_validation_kernel(state, c, target);
                         });
   }

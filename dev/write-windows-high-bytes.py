@@ -69,12 +69,12 @@ def header_text(tables):
         "",
         "namespace wincompat {",
         "",
-        "struct windows_high_bytes {",
+        "struct WindowsHighBytes {",
         "  UINT code_page;",
         "  WCHAR units[128];",
         "};",
         "",
-        "inline constexpr windows_high_bytes windows_pages[] = {",
+        "inline constexpr WindowsHighBytes windows_pages[] = {",
     ]
     for page in PAGES:
         units = [tables[page][byte] for byte in range(0x80, 0x100)]

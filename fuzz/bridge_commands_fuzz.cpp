@@ -29,11 +29,11 @@
 
 namespace {
 
-using entry_function = int (*)(void);
+using EntryFunction = int (*)(void);
 
-entry_function bridge_entry() {
+EntryFunction bridge_entry() {
   // Loaded once and never closed: the allocator keeps pointers to the plug-in's file names.
-  static const entry_function entry = [] {
+  static const EntryFunction entry = [] {
     const std::string path = std::string(MARLET_LIB_DIR) + "/libmarletbridge.so";
     void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     void *symbol = handle != nullptr ? dlsym(handle, "marletbridge_") : nullptr;
@@ -44,7 +44,7 @@ entry_function bridge_entry() {
     // The host's API context, made before any tracking so that it is never counted.
     if (pvApiCtx == nullptr)
       pvApiCtx = static_cast<api_context *>(VOREL_ALLOC(sizeof(api_context)));
-    return reinterpret_cast<entry_function>(symbol);
+    return reinterpret_cast<EntryFunction>(symbol);
   }();
   return entry;
 }
@@ -53,25 +53,25 @@ void collect_message(const char *message, void *user) {
   static_cast<std::vector<std::string> *>(user)->push_back(message);
 }
 
-enum class input_kind { strings, reals, none, two };
+enum class InputKind { strings, reals, none, two };
 // Which requests the failure counts: any, the command's own, or one of the conversions'.
-enum class failure_filter { any, command, utftolatin, strdup_windows, latintoutf, count };
+enum class FailureFilter { any, command, utftolatin, strdup_windows, latintoutf, count };
 
-struct call_case {
+struct CallCase {
   int index = 1;
-  input_kind kind = input_kind::strings;
+  InputKind kind = InputKind::strings;
   int outputs = 1;
   int rows = 0;
   int cols = 0;
   std::vector<std::string> elements;  // column-major
-  failure_filter filter = failure_filter::any;
+  FailureFilter filter = FailureFilter::any;
   unsigned long fail_request = 0;  // 0: none
   unsigned page = 1252;
 };
 
-class reader {
+class InputReader {
  public:
-  reader(const uint8_t *data, size_t size) : data_(data), size_(size) {}
+  InputReader(const uint8_t *data, size_t size) : data_(data), size_(size) {}
   uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
   std::string bytes(size_t count) {
     count = std::min(count, size_ - at_);
@@ -90,16 +90,16 @@ std::string c_string(const std::string &text) {
   return text.substr(0, text.find('\0'));
 }
 
-call_case read_case(const uint8_t *data, size_t size) {
-  reader in(data, size);
-  call_case c;
+CallCase read_case(const uint8_t *data, size_t size) {
+  InputReader in(data, size);
+  CallCase c;
   const uint8_t what = in.byte();
   c.index = 1 + (what & 1);
   const unsigned kind = what >> 1 & 7;
-  c.kind = kind < 5    ? input_kind::strings
-           : kind == 5 ? input_kind::reals
-           : kind == 6 ? input_kind::none
-                       : input_kind::two;
+  c.kind = kind < 5    ? InputKind::strings
+           : kind == 5 ? InputKind::reals
+           : kind == 6 ? InputKind::none
+                       : InputKind::two;
   const unsigned outputs = what >> 4 & 3;
   c.outputs = outputs == 3 ? 2 : outputs == 2 ? 0 : 1;  // fewer than 1 counts as 1
 
@@ -122,8 +122,8 @@ call_case read_case(const uint8_t *data, size_t size) {
 
   const uint8_t failure = in.byte();
   if (failure >= 160) {
-    const unsigned kinds = static_cast<unsigned>(failure_filter::count);
-    c.filter = static_cast<failure_filter>((failure - 160) % kinds);
+    const unsigned kinds = static_cast<unsigned>(FailureFilter::count);
+    c.filter = static_cast<FailureFilter>((failure - 160) % kinds);
     c.fail_request = 1 + (failure - 160) / kinds;
   }
   c.page = fuzz_support::code_pages[in.byte() % fuzz_support::code_pages.size()];
@@ -161,22 +161,22 @@ const char *command_file_of(int index) {
   return command_files[index - 1];
 }
 
-const char *filter_name(const call_case &c) {
+const char *filter_name(const CallCase &c) {
   switch (c.filter) {
-    case failure_filter::command:
+    case FailureFilter::command:
       return command_file_of(c.index);
-    case failure_filter::utftolatin:
+    case FailureFilter::utftolatin:
       return "utftolatin";
-    case failure_filter::strdup_windows:
+    case FailureFilter::strdup_windows:
       return "strdup_windows";
-    case failure_filter::latintoutf:
+    case FailureFilter::latintoutf:
       return "latintoutf";
     default:
       return nullptr;
   }
 }
 
-[[noreturn]] void wrong(const char *what, const call_case &c, const std::vector<std::string> &got) {
+[[noreturn]] void wrong(const char *what, const CallCase &c, const std::vector<std::string> &got) {
   std::fprintf(stderr, "%s: command %d, %dx%d, %d output(s), failure %lu of filter %d, page %u\n",
                what, c.index, c.rows, c.cols, c.outputs, c.fail_request, static_cast<int>(c.filter),
                c.page);
@@ -186,8 +186,8 @@ const char *filter_name(const call_case &c) {
   fuzz_support::disagreement("elements (each ended by 0a)", all);
 }
 
-void check(const call_case &c) {
-  const entry_function entry = bridge_entry();
+void check(const CallCase &c) {
+  const EntryFunction entry = bridge_entry();
   const std::string name = interpreter_name_of(c.index);
   wincompat_set_active_code_page(c.page);
   const unsigned page = GetACP();
@@ -200,16 +200,16 @@ void check(const call_case &c) {
   vorel_heap_set_tracking(1);
 
   int inputs = 1;
-  if (c.kind == input_kind::reals) {
+  if (c.kind == InputKind::reals) {
     const std::vector<double> values(c.elements.size(), 1.5);
     if (!vorel_stack_set_reals(1, c.rows, c.cols, values.data())) wrong("cannot push", c, messages);
-  } else if (c.kind != input_kind::none) {
+  } else if (c.kind != InputKind::none) {
     std::vector<const char *> pointers;
     for (const std::string &element : c.elements) pointers.push_back(element.c_str());
     if (!vorel_stack_set_strings(1, c.rows, c.cols, pointers.data())) {
       wrong("cannot push", c, messages);
     }
-    if (c.kind == input_kind::two) {
+    if (c.kind == InputKind::two) {
       if (!vorel_stack_set_strings(2, c.rows, c.cols, pointers.data())) {
         wrong("cannot push", c, messages);
       }
@@ -236,7 +236,7 @@ void check(const call_case &c) {
            " given.\n";
   } else if (c.outputs > 1) {
     want = name + ": Wrong number of output arguments: 1 expected, 2 given.\n";
-  } else if (c.kind == input_kind::reals) {
+  } else if (c.kind == InputKind::reals) {
     want = name + ": Wrong type for input argument #1: String expected.\n";
   }
   const std::string no_memory = name + ": No more memory.\n";
@@ -257,12 +257,12 @@ void check(const call_case &c) {
     const std::string &got = messages.front();
     bool fits;
     switch (c.filter) {
-      case failure_filter::command:
+      case FailureFilter::command:
         fits = got == no_memory;
         break;
-      case failure_filter::utftolatin:
-      case failure_filter::strdup_windows:
-      case failure_filter::latintoutf:  // its fallback copy is no conversion
+      case FailureFilter::utftolatin:
+      case FailureFilter::strdup_windows:
+      case FailureFilter::latintoutf:  // its fallback copy is no conversion
         fits = got == conversion_error;
         break;
       default:
@@ -273,7 +273,7 @@ void check(const call_case &c) {
     if (!fits) wrong("wrong message for the failed request", c, messages);
     if (vorel_outputs_published()) wrong("published after a message", c, messages);
   } else {
-    if (failed && c.filter != failure_filter::any) {
+    if (failed && c.filter != FailureFilter::any) {
       wrong("a failed request went unreported", c, messages);
     }
     if (!vorel_outputs_published() || intervorel_.lhsvar[0] != 2) {

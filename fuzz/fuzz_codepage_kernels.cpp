@@ -28,8 +28,8 @@ std::unique_ptr<T[]> exact(size_t count) {
   return std::unique_ptr<T[]>(new T[count != 0 ? count : 1]);
 }
 
-marlet_kernels::single_byte_table table_for(unsigned choice) {
-  marlet_kernels::single_byte_table table{};
+marlet_kernels::SingleByteTable table_for(unsigned choice) {
+  marlet_kernels::SingleByteTable table{};
   for (unsigned byte = 0; byte < 256; ++byte) {
     // ASCII maps to itself, as the vector decoders require; of the high half, a share that the
     // choice sets keeps its value too, and the rest is any unit.
@@ -73,8 +73,8 @@ std::vector<uint16_t> units_from(const std::string &text) {
 }
 
 void check_decode(const std::string &text, unsigned offset, unsigned choice, const char *target) {
-  const marlet_kernels::single_byte_table table = table_for(choice);
-  const fuzz_support::placed_text in(text, offset, false);
+  const marlet_kernels::SingleByteTable table = table_for(choice);
+  const fuzz_support::PlacedText in(text, offset, false);
   auto expected = exact<uint16_t>(text.size());
   auto actual = exact<uint16_t>(text.size());
   kernels::decode_single_byte_plain(in.data(), text.size(), table, expected.get());
@@ -90,7 +90,7 @@ void check_utf16(const std::string &text, unsigned offset) {
   // The units at an even offset from a 64-byte boundary, ending where their block ends.
   const std::string as_bytes(reinterpret_cast<const char *>(units.data()),
                              count * sizeof(uint16_t));
-  const fuzz_support::placed_text placed(as_bytes, offset & ~1u, false);
+  const fuzz_support::PlacedText placed(as_bytes, offset & ~1u, false);
   const auto *in = reinterpret_cast<const uint16_t *>(placed.data());
 
   const size_t size = kernels::utf16_to_utf8_size_plain(in, count);
@@ -106,19 +106,19 @@ void check_utf16(const std::string &text, unsigned offset) {
   // The same units with a zero unit after them: measured through the first zero.
   std::string terminated = as_bytes;
   terminated.append(2, '\0');
-  const fuzz_support::placed_text with_zero(terminated, offset & ~1u, false);
+  const fuzz_support::PlacedText with_zero(terminated, offset & ~1u, false);
   const auto *zero_terminated = reinterpret_cast<const uint16_t *>(with_zero.data());
-  const kernels::utf16_measure want = kernels::utf16_to_utf8_measure_plain(zero_terminated);
-  const kernels::utf16_measure got = kernels::utf16_to_utf8_measure(zero_terminated);
+  const kernels::Utf16Measure want = kernels::utf16_to_utf8_measure_plain(zero_terminated);
+  const kernels::Utf16Measure got = kernels::utf16_to_utf8_measure(zero_terminated);
   if (got.units != want.units || got.bytes != want.bytes) {
     fuzz_support::disagreement("measure", text);
   }
   // And written through the zero in the same pass, into an exact block and one a byte short.
   auto plain_through_zero = exact<char>(want.bytes);
   auto through_zero = exact<char>(want.bytes);
-  const kernels::utf16_encoding plain_written = kernels::utf16_to_utf8_encode_to_zero_plain(
+  const kernels::Utf16Encoding plain_written = kernels::utf16_to_utf8_encode_to_zero_plain(
       zero_terminated, plain_through_zero.get(), want.bytes);
-  const kernels::utf16_encoding written =
+  const kernels::Utf16Encoding written =
       kernels::utf16_to_utf8_encode_to_zero(zero_terminated, through_zero.get(), want.bytes);
   if (!plain_written.fits || !written.fits || written.taken.units != want.units ||
       written.taken.bytes != want.bytes ||
@@ -135,9 +135,9 @@ void check_utf16(const std::string &text, unsigned offset) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  const fuzz_support::fuzz_input input = fuzz_support::split(data, size);
+  const fuzz_support::FuzzInput input = fuzz_support::split(data, size);
   for (int64_t target : fuzz_support::runnable_targets()) {
-    const kernel_targets::only restricted(target);
+    const kernel_targets::OnlyTarget restricted(target);
     check_decode(input.text, input.offset, input.choice, marlet_kernels::target_name(target));
     check_utf16(input.text, input.offset);
   }

@@ -25,14 +25,14 @@
 
 namespace fuzz_support {
 
-struct fuzz_input {
+struct FuzzInput {
   unsigned offset = 0;  // 0 to 63
   unsigned choice = 0;  // the first byte whole, for other choices
   std::string text;
 };
 
-inline fuzz_input split(const uint8_t *data, size_t size) {
-  fuzz_input input;
+inline FuzzInput split(const uint8_t *data, size_t size) {
+  FuzzInput input;
   if (size == 0) return input;
   input.choice = data[0];
   input.offset = data[0] % 64;
@@ -70,7 +70,7 @@ inline std::string one_fault_text(const std::string &raw) {
   const size_t at = (static_cast<uint8_t>(raw[raw.size() - 2]) |
                      static_cast<size_t>(static_cast<uint8_t>(raw[raw.size() - 1])) << 8) %
                     (text.size() + 1);
-  const std::vector<one_fault::fault> &faults = one_fault::utf8_faults();
+  const std::vector<one_fault::Fault> &faults = one_fault::utf8_faults();
   if (kind < faults.size()) {
     size_t cut = at;  // between characters, so that the fault is the only one
     while (cut > 0 && cut < text.size() && (static_cast<uint8_t>(text[cut]) & 0xC0) == 0x80) --cut;
@@ -100,12 +100,12 @@ inline size_t one_fault_block() {
 inline std::string placed_fault_text(const std::string &raw, unsigned offset) {
   if (raw.size() < 3) return {};
   const auto byte = [&](size_t i) { return static_cast<uint8_t>(raw[i]); };
-  std::array<one_fault::block_kind, 4> kinds;
+  std::array<one_fault::BlockKind, 4> kinds;
   for (size_t k = 0; k < kinds.size(); ++k) {
     kinds[k] = one_fault::all_block_kinds[(byte(0) >> (2 * k) & 3) % 3];
   }
-  const std::vector<one_fault::fault> &faults = one_fault::utf8_faults();
-  const one_fault::fault &f = faults[byte(1) % faults.size()];
+  const std::vector<one_fault::Fault> &faults = one_fault::utf8_faults();
+  const one_fault::Fault &f = faults[byte(1) % faults.size()];
   const size_t block = one_fault_block();
   const size_t position = byte(2) % (2 * block);
   std::seed_seq seed(raw.begin() + 3, raw.end());
@@ -116,9 +116,9 @@ inline std::string placed_fault_text(const std::string &raw, unsigned offset) {
 
 // A copy at offset past a 64-byte boundary, ending where its heap block ends (with a
 // terminator after it when asked), so that AddressSanitizer sees a read past the end.
-class placed_text {
+class PlacedText {
  public:
-  placed_text(const std::string &text, unsigned offset, bool terminated) {
+  PlacedText(const std::string &text, unsigned offset, bool terminated) {
     const size_t bytes = offset + text.size() + (terminated ? 1 : 0);
     block_.reset(static_cast<uint8_t *>(::operator new(bytes != 0 ? bytes : 1, alignment)));
     data_ = block_.get() + offset;
@@ -129,10 +129,10 @@ class placed_text {
 
  private:
   static constexpr std::align_val_t alignment{64};
-  struct release {
+  struct Release {
     void operator()(uint8_t *p) const { ::operator delete(p, alignment); }
   };
-  std::unique_ptr<uint8_t, release> block_;
+  std::unique_ptr<uint8_t, Release> block_;
   uint8_t *data_ = nullptr;
 };
 

@@ -35,7 +35,7 @@ void check(marletconv::Direction direction, const std::string &input, std::size_
     }
   };
   for (int64_t target : fuzz_support::runnable_targets()) {
-    const kernel_targets::only restricted(target);
+    const kernel_targets::OnlyTarget restricted(target);
     compare(marlet_kernels::target_name(target));
   }
 }
@@ -43,7 +43,7 @@ void check(marletconv::Direction direction, const std::string &input, std::size_
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  const fuzz_support::fuzz_input input = fuzz_support::split(data, size);
+  const fuzz_support::FuzzInput input = fuzz_support::split(data, size);
   // The first byte: the direction, the code page, the stride of the lines and the block size.
   const unsigned choice = input.choice;
   const auto direction =

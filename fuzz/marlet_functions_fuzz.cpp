@@ -19,7 +19,7 @@
 
 namespace {
 
-struct setup {
+struct Setup {
   unsigned page = 1252;
   unsigned long fail_request = 0;  // 0: none
 };
@@ -33,13 +33,13 @@ void expect_no_live_block(const char *what, const std::string &text) {
 
 // Runs convert on text placed at offset, with the failure armed; the result, and whether a
 // request failed.
-struct outcome {
+struct Outcome {
   char *result;
   bool failed;
 };
-outcome run(char *(*convert)(const char *), const std::string &text, unsigned offset,
-            const setup &s) {
-  const fuzz_support::placed_text in(text, offset, true);
+Outcome run(char *(*convert)(const char *), const std::string &text, unsigned offset,
+            const Setup &s) {
+  const fuzz_support::PlacedText in(text, offset, true);
   vorel_heap_set_tracking(1);
   const unsigned long injected = vorel_heap_injected_failures();
   if (s.fail_request != 0) vorel_heap_fail_nth(s.fail_request, nullptr);
@@ -62,8 +62,8 @@ void expect_block(const char *what, char *result, const std::string &want, size_
   expect_no_live_block("a block left live", text);
 }
 
-void check_utftolatin(const std::string &text, unsigned offset, const setup &s) {
-  const outcome o = run(utftolatin, text, offset, s);
+void check_utftolatin(const std::string &text, unsigned offset, const Setup &s) {
+  const Outcome o = run(utftolatin, text, offset, s);
   if (o.result == nullptr) {
     if (!o.failed) fuzz_support::disagreement("utftolatin gave null", text);
     expect_no_live_block("utftolatin left a block after a failed request", text);
@@ -73,8 +73,8 @@ void check_utftolatin(const std::string &text, unsigned offset, const setup &s) 
                text);
 }
 
-void check_latintoutf(const std::string &text, unsigned offset, const setup &s) {
-  const outcome o = run(latintoutf, text, offset, s);
+void check_latintoutf(const std::string &text, unsigned offset, const Setup &s) {
+  const Outcome o = run(latintoutf, text, offset, s);
   if (o.result == nullptr) {
     if (!o.failed) fuzz_support::disagreement("latintoutf gave null", text);
     expect_no_live_block("latintoutf left a block after a failed request", text);
@@ -90,7 +90,7 @@ void check_latintoutf(const std::string &text, unsigned offset, const setup &s) 
   }
 }
 
-void check(const std::string &text, unsigned offset, const setup &s) {
+void check(const std::string &text, unsigned offset, const Setup &s) {
   check_utftolatin(text, offset, s);
   check_latintoutf(text, offset, s);
 }
@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (utftolatin(nullptr) != nullptr || latintoutf(nullptr) != nullptr) {
     fuzz_support::disagreement("a null text did not give null", "");
   }
-  setup s;
+  Setup s;
   if (size >= 2) {
     s.page = fuzz_support::code_pages[data[1] % fuzz_support::code_pages.size()];
     if (data[1] / 10 >= 20) s.fail_request = data[1] / 10 - 19u;

@@ -64,7 +64,7 @@ Page page_for(unsigned choice) {
 template <typename Kernel, typename Table, typename Skipped>
 std::string kernel_stretches(Kernel kernel, const Table &table, const std::string &text,
                              unsigned offset, size_t room, Skipped skipped) {
-  const fuzz_support::placed_text in(text, offset, false);
+  const fuzz_support::PlacedText in(text, offset, false);
   std::string all;
   for (size_t at = 0;;) {
     const size_t rest = text.size() - at;
@@ -126,16 +126,16 @@ void check_to_utf8(const Page &p, const std::string &text, unsigned offset, cons
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  const fuzz_support::fuzz_input input = fuzz_support::split(data, size);
+  const fuzz_support::FuzzInput input = fuzz_support::split(data, size);
   const Page p = page_for(input.choice);
   const std::string texts[] = {input.text, fuzz_support::one_fault_text(input.text),
                                fuzz_support::placed_fault_text(input.text, input.offset)};
   for (int64_t target : fuzz_support::runnable_targets()) {
-    const kernel_targets::only restricted(target);
+    const kernel_targets::OnlyTarget restricted(target);
     const char *name = kernels::target_name(target);
     for (const std::string &text : texts) check_to_page(p, text, input.offset, name);
     check_to_utf8(p, input.text, input.offset, name);
-    const fuzz_support::placed_text in(input.text, input.offset, false);
+    const fuzz_support::PlacedText in(input.text, input.offset, false);
     const uint8_t byte = input.text.empty() ? '\n' : static_cast<uint8_t>(input.text[0]);
     if (kernels::count_byte(in.data(), input.text.size(), byte) !=
         kernels::count_byte_plain(in.data(), input.text.size(), byte))

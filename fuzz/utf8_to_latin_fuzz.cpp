@@ -17,10 +17,10 @@
 
 namespace {
 
-void check(const std::string &text, const fuzz_support::fuzz_input &input) {
+void check(const std::string &text, const fuzz_support::FuzzInput &input) {
   const std::optional<std::string> model = reference::utf8_to_latin(text);
 
-  const fuzz_support::placed_text in(text, input.offset, false);
+  const fuzz_support::PlacedText in(text, input.offset, false);
   const auto run = [&](const char *name, auto kernel) {
     // Exactly the input's length: writing past it is a fault under AddressSanitizer.
     std::unique_ptr<uint8_t[]> out(new uint8_t[text.size() + 1]);
@@ -34,7 +34,7 @@ void check(const std::string &text, const fuzz_support::fuzz_input &input) {
   };
   run("plain", marlet_kernels::utf8_to_latin_plain);
   for (int64_t target : fuzz_support::runnable_targets()) {
-    const kernel_targets::only restricted(target);
+    const kernel_targets::OnlyTarget restricted(target);
     run(marlet_kernels::target_name(target), marlet_kernels::utf8_to_latin);
   }
 
@@ -50,7 +50,7 @@ void check(const std::string &text, const fuzz_support::fuzz_input &input) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  const fuzz_support::fuzz_input input = fuzz_support::split(data, size);
+  const fuzz_support::FuzzInput input = fuzz_support::split(data, size);
   check(input.text.substr(0, input.text.find('\0')), input);  // a C string's contents
   check(fuzz_support::one_fault_text(input.text), input);
   check(fuzz_support::placed_fault_text(input.text, input.offset), input);

@@ -130,7 +130,7 @@ void operator delete[](void *block, std::align_val_t, const std::nothrow_t &) no
 namespace {
 
 // Output that is thrown away: what a program shows is not checked here, only that it runs.
-class discarding_buffer : public std::streambuf {
+class DiscardingBuffer : public std::streambuf {
  protected:
   int overflow(int c) override { return traits_type::not_eof(c); }
   std::streamsize xsputn(const char *, std::streamsize count) override { return count; }
@@ -174,13 +174,13 @@ vorel::Plugin &plugin() {
 vorel::Function in_run_folder(const std::string &name, std::size_t path_argument) {
   return [name, path_argument](const std::vector<vorel::Value> &arguments, int outputs) {
     if (path_argument < arguments.size() && arguments[path_argument].is_strings()) {
-      for (const std::string_view path : arguments[path_argument].string_elements()) {
+      for (const std::string_view path : arguments[path_argument].StringElements()) {
         if (path.find('/') != std::string_view::npos || path == "..") {
           throw vorel::Error(name + ": fuzzing keeps to its own folder.");
         }
       }
     }
-    discarding_buffer discard;
+    DiscardingBuffer discard;
     std::ostream out(&discard);
     vorel::Interpreter files(out);
     vorel::define_builtins(files, out);
@@ -229,7 +229,7 @@ void run(uint8_t choice, const std::string &program, vorel::Plugin &loaded) {
   const auto start = std::chrono::steady_clock::now();
   vorel_heap_set_tracking(1);
   {
-    discarding_buffer discard;
+    DiscardingBuffer discard;
     std::ostream out(&discard);
     vorel::Interpreter interpreter(out);
     vorel::define_builtins(interpreter, out);

@@ -7,21 +7,21 @@
 namespace marletbridge {
 namespace {
 
-constexpr int kErrorNumber = 999;
+constexpr int module_error_number = 999;
 
 }  // namespace
 
 void report_wrong_type(const char *name, int argument) {
-  Vorelerror(kErrorNumber, gettext("%s: Wrong type for input argument #%d: String expected.\n"),
-             name, argument);
+  Vorelerror(module_error_number,
+             gettext("%s: Wrong type for input argument #%d: String expected.\n"), name, argument);
 }
 
 void report_no_memory(const char *name) {
-  Vorelerror(kErrorNumber, gettext("%s: No more memory.\n"), name);
+  Vorelerror(module_error_number, gettext("%s: No more memory.\n"), name);
 }
 
 void report_conversion_error(const char *name) {
-  Vorelerror(kErrorNumber, gettext("%s: conversion error.\n"), name);
+  Vorelerror(module_error_number, gettext("%s: conversion error.\n"), name);
 }
 
 }  // namespace marletbridge

@@ -16,7 +16,7 @@
 
 namespace {
 
-struct command_row {
+struct CommandRow {
   vorel_command command;
   const char *name;
 };
@@ -24,7 +24,7 @@ struct command_row {
 // Row k serves the host's function index k + 1. The names are handed out as pointers and never
 // released, so they must stay constants of this library.
 #define MARLETBRIDGE_ROW(index, name, command) {command, name},
-constinit const command_row command_table[] = {MARLETBRIDGE_COMMANDS(MARLETBRIDGE_ROW)};
+constinit const CommandRow command_table[] = {MARLETBRIDGE_COMMANDS(MARLETBRIDGE_ROW)};
 #undef MARLETBRIDGE_ROW
 
 #define MARLETBRIDGE_INDEX(index, name, command) index,
@@ -43,7 +43,7 @@ extern "C" int marletbridge_(void) {
   marletbridge::clamp_input_count();
   const int index = com_.fun;
   if (index < 1 || index > static_cast<int>(std::size(command_table))) return 0;
-  const command_row &row = command_table[index - 1];
+  const CommandRow &row = command_table[index - 1];
   if (pvApiCtx == nullptr) {
     auto *context = static_cast<api_context *>(VOREL_ALLOC(sizeof(api_context)));
     if (context == nullptr) {

@@ -8,13 +8,13 @@
 namespace marletbridge {
 
 // The block of element lengths, released by the command's own heap call.
-class owned_lengths {
+class OwnedLengths {
  public:
-  owned_lengths(int *block, void (*release_block)(void *))
+  OwnedLengths(int *block, void (*release_block)(void *))
       : block_(block), release_(release_block) {}
-  owned_lengths(const owned_lengths &) = delete;
-  owned_lengths &operator=(const owned_lengths &) = delete;
-  ~owned_lengths() { release(); }
+  OwnedLengths(const OwnedLengths &) = delete;
+  OwnedLengths &operator=(const OwnedLengths &) = delete;
+  ~OwnedLengths() { release(); }
 
   int *get() const { return block_; }
   void release() {
@@ -29,12 +29,12 @@ class owned_lengths {
 
 // An array of string blocks, of which the first made() entries are blocks of its own: released
 // together with freeArrayOfString.
-class owned_string_array {
+class OwnedStringArray {
  public:
-  owned_string_array() = default;
-  owned_string_array(const owned_string_array &) = delete;
-  owned_string_array &operator=(const owned_string_array &) = delete;
-  ~owned_string_array() { release(); }
+  OwnedStringArray() = default;
+  OwnedStringArray(const OwnedStringArray &) = delete;
+  OwnedStringArray &operator=(const OwnedStringArray &) = delete;
+  ~OwnedStringArray() { release(); }
 
   void own(char **array) {
     release();

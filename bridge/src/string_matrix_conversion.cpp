@@ -17,12 +17,12 @@ namespace {
 
 // The sizes of the three arrays for a rows x cols matrix. False when the shape is negative or a
 // count or byte size does not fit its type: such a matrix cannot be held, so nothing is asked for.
-struct array_sizes {
+struct ArraySizes {
   int count;
   size_t lengths_bytes;
   size_t pointers_bytes;
 };
-bool size_arrays(int rows, int cols, array_sizes &sizes) {
+bool size_arrays(int rows, int cols, ArraySizes &sizes) {
   if (rows < 0 || cols < 0 || __builtin_mul_overflow(rows, cols, &sizes.count)) return false;
   const auto count = static_cast<size_t>(sizes.count);
   return !__builtin_mul_overflow(count, sizeof(int), &sizes.lengths_bytes) &&
@@ -35,8 +35,8 @@ void clamp_input_count() {
   com_.rhs = std::max(0, com_.rhs);
 }
 
-int convert_string_matrix(const char *name, const string_matrix_command &command) {
-  const command_heap &heap = command.heap;
+int convert_string_matrix(const char *name, const StringMatrixCommand &command) {
+  const CommandHeap &heap = command.heap;
   clamp_input_count();
 
   const size_t name_length = strlen(name);
@@ -65,7 +65,7 @@ int convert_string_matrix(const char *name, const string_matrix_command &command
     return 0;
   }
 
-  array_sizes sizes;
+  ArraySizes sizes;
   if (!size_arrays(rows, cols, sizes)) {
     report_no_memory(name);
     return 0;
@@ -73,9 +73,9 @@ int convert_string_matrix(const char *name, const string_matrix_command &command
   const int count = sizes.count;
   // What the command holds, each released on the way out: declared in this order so that the
   // input copies go first, then the lengths, then the results.
-  owned_string_array out;
-  owned_lengths lengths(static_cast<int *>(heap.request(sizes.lengths_bytes)), heap.release);
-  owned_string_array strings;
+  OwnedStringArray out;
+  OwnedLengths lengths(static_cast<int *>(heap.request(sizes.lengths_bytes)), heap.release);
+  OwnedStringArray strings;
   if (lengths.get() == nullptr) {
     report_no_memory(name);
     return 0;

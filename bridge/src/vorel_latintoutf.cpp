@@ -39,7 +39,7 @@ char *convert(const char *text) {
   return nullptr;
 }
 
-constinit const marletbridge::string_matrix_command command{
+constinit const marletbridge::StringMatrixCommand command{
     convert, {request, release}, &lower_bound, &upper_bound};
 
 }  // namespace

@@ -23,7 +23,7 @@ void release(void *block) {
   VOREL_FREE(block);
 }
 
-constinit const marletbridge::string_matrix_command command{
+constinit const marletbridge::StringMatrixCommand command{
     utftolatin, {request, release}, &lower_bound, &upper_bound};
 
 }  // namespace

@@ -11,10 +11,10 @@
 namespace marlet_common {
 namespace {
 
-enum class availability : int { unknown, yes, no };
+enum class Availability : int { unknown, yes, no };
 
 // Read on first use, never at load time; threads that race on it read the same answer.
-constinit std::atomic<availability> huge_pages{availability::unknown};
+constinit std::atomic<Availability> huge_pages{Availability::unknown};
 
 // The setting is shown as "always [madvise] never", the chosen word in brackets.
 bool setting_allows_advice() {
@@ -30,12 +30,12 @@ bool setting_allows_advice() {
 }  // namespace
 
 bool huge_pages_available() noexcept {
-  availability known = huge_pages.load(std::memory_order_relaxed);
-  if (known == availability::unknown) {
-    known = setting_allows_advice() ? availability::yes : availability::no;
+  Availability known = huge_pages.load(std::memory_order_relaxed);
+  if (known == Availability::unknown) {
+    known = setting_allows_advice() ? Availability::yes : Availability::no;
     huge_pages.store(known, std::memory_order_relaxed);
   }
-  return known == availability::yes;
+  return known == Availability::yes;
 }
 
 void advise_huge_pages_of_large_block(void *block, size_t size) noexcept {

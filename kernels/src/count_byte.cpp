@@ -20,7 +20,7 @@ namespace hn = hwy::HWY_NAMESPACE;
 #if HWY_TARGET != HWY_SCALAR
 
 size_t count_byte_target(const uint8_t *in, size_t length, uint8_t byte) {
-  const byte_tag d;
+  const ByteTag d;
   const hn::Repartition<uint64_t, decltype(d)> d64;
   const size_t n = hn::Lanes(d);
   const auto wanted = hn::Set(d, byte);

@@ -40,9 +40,9 @@ HWY_INLINE void decode_marked_bytes(uint64_t mask, const unsigned char *in, cons
   }
 }
 
-void decode_single_byte_target(const unsigned char *in, size_t length,
-                               const single_byte_table &table, uint16_t *out) {
-  const byte_tag d;
+void decode_single_byte_target(const unsigned char *in, size_t length, const SingleByteTable &table,
+                               uint16_t *out) {
+  const ByteTag d;
   const hn::RebindToSigned<decltype(d)> di;
   const hn::Half<decltype(d)> dh;
   const hn::Rebind<uint16_t, decltype(dh)> dw;
@@ -73,8 +73,8 @@ void decode_single_byte_target(const unsigned char *in, size_t length,
 #else
 
 // One lane a vector gains nothing over the plain loop.
-void decode_single_byte_target(const unsigned char *in, size_t length,
-                               const single_byte_table &table, uint16_t *out) {
+void decode_single_byte_target(const unsigned char *in, size_t length, const SingleByteTable &table,
+                               uint16_t *out) {
   decode_single_byte_plain(in, length, table, out);
 }
 
@@ -88,7 +88,7 @@ namespace marlet_kernels {
 
 HWY_EXPORT(decode_single_byte_target);
 
-void decode_single_byte(const unsigned char *in, size_t length, const single_byte_table &table,
+void decode_single_byte(const unsigned char *in, size_t length, const SingleByteTable &table,
                         uint16_t *out) {
   if (length < short_text_bytes) return decode_single_byte_plain(in, length, table, out);
   HWY_DYNAMIC_DISPATCH(decode_single_byte_target)(in, length, table, out);

@@ -23,7 +23,7 @@ namespace hn = hwy::HWY_NAMESPACE;
 
 #if HWY_TARGET != HWY_SCALAR
 
-using D = byte_tag;
+using D = ByteTag;
 using V = hn::Vec<D>;
 
 // Every lane of a vector, as mask bits.

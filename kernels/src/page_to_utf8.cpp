@@ -21,12 +21,12 @@ namespace hn = hwy::HWY_NAMESPACE;
 
 #if HWY_TARGET != HWY_SCALAR
 
-using piece_tag = hn::FixedTag<uint8_t, 16>;
-using piece = hn::Vec<piece_tag>;
+using PieceTag = hn::FixedTag<uint8_t, 16>;
+using Piece = hn::Vec<PieceTag>;
 
 // Writes the bytes of bytes whose lane of keep is all ones to out, packed together, and up to
 // sixteen bytes in all; returns the count of the kept.
-HWY_INLINE size_t pack_piece(piece_tag d, piece bytes, piece keep, uint8_t *out) {
+HWY_INLINE size_t pack_piece(PieceTag d, Piece bytes, Piece keep, uint8_t *out) {
   const uint64_t bits = mask_bits(d, hn::MaskFromVec(keep));
   if constexpr (compresses_bytes) {
     hn::StoreU(hn::Compress(bytes, hn::MaskFromVec(keep)), d, out);
@@ -50,20 +50,20 @@ HWY_INLINE size_t pack_piece(piece_tag d, piece bytes, piece keep, uint8_t *out)
 // the page's bitmap of the bytes 80 to FF that are their own character and kept_bits the bit of
 // a byte within its entry: two byte lookups tell which bytes need the table (vectors passed
 // apart, which no struct may hold on SVE).
-HWY_INLINE bool encode_piece(piece_tag d, const uint8_t *in, const PageToUtf8Table &table,
-                             piece kept_entries, piece kept_bits, uint8_t *out, size_t &w,
+HWY_INLINE bool encode_piece(PieceTag d, const uint8_t *in, const PageToUtf8Table &table,
+                             Piece kept_entries, Piece kept_bits, uint8_t *out, size_t &w,
                              size_t *stopped) {
-  const hn::RebindToSigned<piece_tag> di;
-  const piece c = hn::LoadU(d, in);
+  const hn::RebindToSigned<PieceTag> di;
+  const Piece c = hn::LoadU(d, in);
   const auto high = hn::RebindMask(d, hn::Lt(hn::BitCast(di, c), hn::Zero(di)));
   if (hn::AllFalse(d, high)) {
     hn::StoreU(c, d, out + w);
     w += 16;
     return true;
   }
-  const piece entry =
+  const Piece entry =
       hn::TableLookupBytes(kept_entries, hn::ShiftRight<3>(hn::And(c, hn::Set(d, 0x7F))));
-  const piece bit = hn::TableLookupBytes(kept_bits, hn::And(c, hn::Set(d, 7)));
+  const Piece bit = hn::TableLookupBytes(kept_bits, hn::And(c, hn::Set(d, 7)));
   if (!hn::AllFalse(d, hn::AndNot(hn::Eq(hn::And(entry, bit), bit), high))) {
     // Some byte's character is another: every byte of the piece from the table.
     for (size_t k = 0; k < 16; ++k) {
@@ -79,10 +79,10 @@ HWY_INLINE bool encode_piece(piece_tag d, const uint8_t *in, const PageToUtf8Tab
   }
   // Each high byte b becomes C0 | b >> 6 and 80 | (b & 3F): its lead beside its second byte,
   // which ASCII leaves out.
-  const piece lead = hn::IfThenElse(high, hn::Or(hn::ShiftRight<6>(c), hn::Set(d, 0xC0)), c);
-  const piece second = hn::Or(hn::And(c, hn::Set(d, 0x3F)), hn::Set(d, 0x80));
-  const piece all = hn::Set(d, 0xFF);
-  const piece second_kept = hn::VecFromMask(d, high);
+  const Piece lead = hn::IfThenElse(high, hn::Or(hn::ShiftRight<6>(c), hn::Set(d, 0xC0)), c);
+  const Piece second = hn::Or(hn::And(c, hn::Set(d, 0x3F)), hn::Set(d, 0x80));
+  const Piece all = hn::Set(d, 0xFF);
+  const Piece second_kept = hn::VecFromMask(d, high);
   w += pack_piece(d, hn::InterleaveLower(d, lead, second), hn::InterleaveLower(d, all, second_kept),
                   out + w);
   w += pack_piece(d, hn::InterleaveUpper(d, lead, second), hn::InterleaveUpper(d, all, second_kept),
@@ -92,14 +92,14 @@ HWY_INLINE bool encode_piece(piece_tag d, const uint8_t *in, const PageToUtf8Tab
 
 PageRun page_to_utf8_target(const uint8_t *in, size_t length, const PageToUtf8Table &table,
                             uint8_t *out) {
-  const byte_tag d;
-  const piece_tag d16;
-  const hn::RebindToSigned<byte_tag> di;
+  const ByteTag d;
+  const PieceTag d16;
+  const hn::RebindToSigned<ByteTag> di;
   const size_t n = hn::Lanes(d);
   alignas(16) static constexpr uint8_t bit_values[16] = {1, 2, 4, 8, 16, 32, 64, 128,
                                                          1, 2, 4, 8, 16, 32, 64, 128};
-  const piece kept_entries = hn::LoadU(d16, table.keeps_value + 16);
-  const piece kept_bits = hn::Load(d16, bit_values);
+  const Piece kept_entries = hn::LoadU(d16, table.keeps_value + 16);
+  const Piece kept_bits = hn::Load(d16, bit_values);
   size_t i = 0, w = 0;
   for (; length - i >= n; i += n) {
     const auto v = hn::LoadU(d, in + i);

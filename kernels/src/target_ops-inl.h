@@ -24,8 +24,8 @@ namespace hn = hwy::HWY_NAMESPACE;
 // A mask's bits fit in 64: the kernels take at most this many byte lanes of a vector, all of
 // AVX-512's and of SVE's up to 512 bits; a longer SVE vector runs them as predicated operations.
 inline constexpr size_t max_byte_lanes = 64;
-using byte_tag = hn::CappedTag<uint8_t, max_byte_lanes>;
-using unit_tag = hn::CappedTag<uint16_t, max_byte_lanes / 2>;
+using ByteTag = hn::CappedTag<uint8_t, max_byte_lanes>;
+using UnitTag = hn::CappedTag<uint16_t, max_byte_lanes / 2>;
 
 #if HWY_TARGET != HWY_SCALAR
 

@@ -19,7 +19,7 @@ int64_t this_target() {
 
 // The bytes of the vectors the kernels take, which may be fewer than the processor's.
 size_t this_vector_bytes() {
-  return hwy::HWY_NAMESPACE::Lanes(byte_tag());
+  return hwy::HWY_NAMESPACE::Lanes(ByteTag());
 }
 
 }  // namespace marlet_kernels::HWY_NAMESPACE

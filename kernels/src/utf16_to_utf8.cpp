@@ -25,7 +25,7 @@ namespace hn = hwy::HWY_NAMESPACE;
 
 namespace pack = marlet_kernels::utf16_to_utf8_pack;
 
-using D = unit_tag;
+using D = UnitTag;
 using V = hn::Vec<D>;
 
 // Bit 15 of each lane is set where the unit is at least 0x80 (0x800): a saturating add.
@@ -112,7 +112,7 @@ HWY_INLINE uint64_t zero_or_surrogate(D d, V units) {
 // zero cannot fault, and none is read wholly past it: such partial reads are what valgrind
 // accepts. The sanitizers would see the bytes past the string, so they are kept out of this
 // function (as they are out of the C library's strlen).
-utf16_measure utf16_to_utf8_measure_target(const uint16_t *in) {
+Utf16Measure utf16_to_utf8_measure_target(const uint16_t *in) {
 #if defined(MARLET_SANITIZED_READS)
   size_t units = 0;
   while (in[units] != 0) ++units;
@@ -165,7 +165,7 @@ utf16_measure utf16_to_utf8_measure_target(const uint16_t *in) {
 // 15 past its own.
 template <class D8, class IndexOf>
 HWY_INLINE unsigned char *store_packed(D8 d8, hn::Vec<D8> slots, size_t first_block,
-                                       const pack::packing_table &table, IndexOf index_of,
+                                       const pack::PackingTable &table, IndexOf index_of,
                                        unsigned char *out) {
   for_each_block(d8, slots, [&](auto block, size_t k) {
     const hn::FixedTag<uint8_t, 16> d16;
@@ -294,8 +294,8 @@ HWY_INLINE bool encode_steps_to_zero(const uint16_t *in, size_t end, size_t &i,
 // The measure's search for the zero unit, one aligned vector at a time, with the encoder's
 // vectors, while out has room for a vector's stores; the last bytes, and a string whose units
 // are off their lanes, are measured and then encoded.
-utf16_encoding utf16_to_utf8_encode_to_zero_target(const uint16_t *in, char *out_chars,
-                                                   size_t size) {
+Utf16Encoding utf16_to_utf8_encode_to_zero_target(const uint16_t *in, char *out_chars,
+                                                  size_t size) {
   auto *const start = reinterpret_cast<unsigned char *>(out_chars);
   unsigned char *out = start;
   size_t i = 0;
@@ -333,8 +333,8 @@ utf16_encoding utf16_to_utf8_encode_to_zero_target(const uint16_t *in, char *out
     }
   }
 #endif
-  const utf16_measure rest = utf16_to_utf8_measure_target(in + i);
-  const utf16_measure taken = {i + rest.units, static_cast<size_t>(out - start) + rest.bytes};
+  const Utf16Measure rest = utf16_to_utf8_measure_target(in + i);
+  const Utf16Measure taken = {i + rest.units, static_cast<size_t>(out - start) + rest.bytes};
   if (taken.bytes > size) return {taken, false};
   utf16_to_utf8_encode_target(in + i, rest.units, reinterpret_cast<char *>(out));
   return {taken, true};
@@ -347,7 +347,7 @@ size_t utf16_to_utf8_size_target(const uint16_t *in, size_t length) {
   return utf16_to_utf8_size_plain(in, length);
 }
 
-utf16_measure utf16_to_utf8_measure_target(const uint16_t *in) {
+Utf16Measure utf16_to_utf8_measure_target(const uint16_t *in) {
   return utf16_to_utf8_measure_plain(in);
 }
 
@@ -355,7 +355,7 @@ size_t utf16_to_utf8_encode_target(const uint16_t *in, size_t length, char *out)
   return utf16_to_utf8_encode_plain(in, length, out);
 }
 
-utf16_encoding utf16_to_utf8_encode_to_zero_target(const uint16_t *in, char *out, size_t size) {
+Utf16Encoding utf16_to_utf8_encode_to_zero_target(const uint16_t *in, char *out, size_t size) {
   return utf16_to_utf8_encode_to_zero_plain(in, out, size);
 }
 
@@ -379,16 +379,16 @@ size_t utf16_to_utf8_size(const uint16_t *in, size_t length) {
 
 // A string is measured in plain steps up to short_text_bytes units, which cost less than the
 // dispatch and a vector's setting up; a longer one's vectors go on from where the steps stopped.
-utf16_measure utf16_to_utf8_measure(const uint16_t *in) {
+Utf16Measure utf16_to_utf8_measure(const uint16_t *in) {
   size_t units = 0, bytes = 0;
-  const prefix_end end = utf8_size_prefix(in, short_text_bytes, units, bytes);
-  if (end == prefix_end::zero) return {units, bytes};
-  if (end == prefix_end::surrogate) {
+  const PrefixEnd end = utf8_size_prefix(in, short_text_bytes, units, bytes);
+  if (end == PrefixEnd::zero) return {units, bytes};
+  if (end == PrefixEnd::surrogate) {
     // Again in steps, which pair the surrogates.
     units = bytes = 0;
     if (utf8_size_steps_to_zero(in, short_text_bytes, units, bytes)) return {units, bytes};
   }
-  const utf16_measure rest = HWY_DYNAMIC_DISPATCH(utf16_to_utf8_measure_target)(in + units);
+  const Utf16Measure rest = HWY_DYNAMIC_DISPATCH(utf16_to_utf8_measure_target)(in + units);
   return {units + rest.units, bytes + rest.bytes};
 }
 
@@ -399,20 +399,20 @@ size_t utf16_to_utf8_encode(const uint16_t *in, size_t length, char *out) {
 
 // Written while measured, in plain steps up to short_text_bytes units as the measure takes them;
 // a string with a surrogate among them is written by the kernel from its start.
-utf16_encoding utf16_to_utf8_encode_to_zero(const uint16_t *in, char *out, size_t size) {
+Utf16Encoding utf16_to_utf8_encode_to_zero(const uint16_t *in, char *out, size_t size) {
   size_t units = 0, bytes = 0;
   switch (utf8_encode_prefix(in, short_text_bytes, reinterpret_cast<unsigned char *>(out), size,
                              units, bytes)) {
-    case prefix_end::zero:
+    case PrefixEnd::zero:
       return {{units, bytes}, true};
-    case prefix_end::too_small:
+    case PrefixEnd::too_small:
       return {{0, 0}, false};
-    case prefix_end::surrogate:
+    case PrefixEnd::surrogate:
       return HWY_DYNAMIC_DISPATCH(utf16_to_utf8_encode_to_zero_target)(in, out, size);
-    case prefix_end::limit:
+    case PrefixEnd::limit:
       break;
   }
-  const utf16_encoding rest = HWY_DYNAMIC_DISPATCH(utf16_to_utf8_encode_to_zero_target)(
+  const Utf16Encoding rest = HWY_DYNAMIC_DISPATCH(utf16_to_utf8_encode_to_zero_target)(
       in + units, out + bytes, size - bytes);
   return {{units + rest.taken.units, bytes + rest.taken.bytes}, rest.fits};
 }

@@ -8,15 +8,15 @@
 
 namespace marlet_kernels::utf16_to_utf8_pack {
 
-struct alignas(16) packing_table {
+struct alignas(16) PackingTable {
   uint8_t shuffle[256][16];
   uint8_t length[256];
 };
 
 // 8 units below 0x800 in 2-byte slots; bit k of the index: unit k is ASCII, its slot's second
 // byte empty.
-constexpr packing_table make_below_0x800() {
-  packing_table table{};
+constexpr PackingTable make_below_0x800() {
+  PackingTable table{};
   for (int index = 0; index < 256; ++index) {
     int next = 0;
     for (int unit = 0; unit < 8; ++unit) {
@@ -32,8 +32,8 @@ constexpr packing_table make_below_0x800() {
 
 // 4 units in 4-byte slots; bit k of the index: unit k is at least 0x80, bit 4 + k: at least
 // 0x800 (so 1, 2 or 3 of its slot's bytes are used).
-constexpr packing_table make_below_0x10000() {
-  packing_table table{};
+constexpr PackingTable make_below_0x10000() {
+  PackingTable table{};
   for (int index = 0; index < 256; ++index) {
     int next = 0;
     for (int unit = 0; unit < 4; ++unit) {
@@ -48,7 +48,7 @@ constexpr packing_table make_below_0x10000() {
   return table;
 }
 
-inline constexpr packing_table below_0x800 = make_below_0x800();
-inline constexpr packing_table below_0x10000 = make_below_0x10000();
+inline constexpr PackingTable below_0x800 = make_below_0x800();
+inline constexpr PackingTable below_0x10000 = make_below_0x10000();
 
 }  // namespace marlet_kernels::utf16_to_utf8_pack

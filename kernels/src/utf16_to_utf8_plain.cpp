@@ -10,7 +10,7 @@ size_t utf16_to_utf8_size_plain(const uint16_t *in, size_t length) {
   return size;
 }
 
-utf16_measure utf16_to_utf8_measure_plain(const uint16_t *in) {
+Utf16Measure utf16_to_utf8_measure_plain(const uint16_t *in) {
   size_t units = 0;
   while (in[units] != 0) ++units;
   ++units;  // the zero unit
@@ -24,8 +24,8 @@ size_t utf16_to_utf8_encode_plain(const uint16_t *in, size_t length, char *out) 
   return static_cast<size_t>(next - start);
 }
 
-utf16_encoding utf16_to_utf8_encode_to_zero_plain(const uint16_t *in, char *out, size_t size) {
-  const utf16_measure taken = utf16_to_utf8_measure_plain(in);
+Utf16Encoding utf16_to_utf8_encode_to_zero_plain(const uint16_t *in, char *out, size_t size) {
+  const Utf16Measure taken = utf16_to_utf8_measure_plain(in);
   if (taken.bytes > size) return {taken, false};
   utf16_to_utf8_encode_plain(in, taken.units, out);
   return {taken, true};

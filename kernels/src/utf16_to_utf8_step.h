@@ -59,7 +59,7 @@ inline bool utf8_size_steps_to_alignment(const uint16_t *in, size_t alignment, s
 
 // How the first units of a string, up to a limit, were taken in one plain pass: with one
 // well-guessed test a unit, and the sizes added without a branch.
-enum class prefix_end {
+enum class PrefixEnd {
   zero,       // the zero unit came first: the whole string was taken, the zero's byte included
   limit,      // the limit came first, with no surrogate before it: a vector kernel goes on
   surrogate,  // a surrogate came first: the string is taken again in steps, which pair them
@@ -67,52 +67,52 @@ enum class prefix_end {
 };
 
 // Sizes in[0, limit) up to its zero unit: units and bytes of what was taken (through the zero
-// for prefix_end::zero, all limit units for prefix_end::limit). Reads no unit past the zero.
-inline prefix_end utf8_size_prefix(const uint16_t *in, size_t limit, size_t &units, size_t &bytes) {
+// for PrefixEnd::zero, all limit units for PrefixEnd::limit). Reads no unit past the zero.
+inline PrefixEnd utf8_size_prefix(const uint16_t *in, size_t limit, size_t &units, size_t &bytes) {
   size_t size = 0;
   for (size_t i = 0; i < limit; ++i) {
     const unsigned unit = in[i];
     if (unit == 0) {
       units = i + 1;
       bytes = size + 1;
-      return prefix_end::zero;
+      return PrefixEnd::zero;
     }
-    if (marlet_utf16::is_surrogate(unit)) return prefix_end::surrogate;
+    if (marlet_utf16::is_surrogate(unit)) return PrefixEnd::surrogate;
     size += 1 + (unit >= 0x80) + (unit >= 0x800);
   }
   units = limit;
   bytes = size;
-  return prefix_end::limit;
+  return PrefixEnd::limit;
 }
 
 // Encodes in[0, limit) up to its zero unit into out, which holds size bytes, measuring as it
 // goes; units and bytes as utf8_size_prefix gives them, bytes being those written. No byte at or
-// past out + size is written, and what was written before a prefix_end::surrogate or
-// prefix_end::too_small stays. A unit below 0x800 is written as a 2-byte word whatever its
+// past out + size is written, and what was written before a PrefixEnd::surrogate or
+// PrefixEnd::too_small stays. A unit below 0x800 is written as a 2-byte word whatever its
 // length, its second byte written over by what follows, so that Latin text costs no guess per
 // unit: the zero's byte, which must fit after the character, has room for it.
-inline prefix_end utf8_encode_prefix(const uint16_t *in, size_t limit, unsigned char *out,
-                                     size_t size, size_t &units, size_t &bytes) {
+inline PrefixEnd utf8_encode_prefix(const uint16_t *in, size_t limit, unsigned char *out,
+                                    size_t size, size_t &units, size_t &bytes) {
   size_t written = 0;
   for (size_t i = 0; i < limit; ++i) {
     const unsigned unit = in[i];
     if (unit == 0) {
-      if (written >= size) return prefix_end::too_small;
+      if (written >= size) return PrefixEnd::too_small;
       out[written] = 0;
       units = i + 1;
       bytes = written + 1;
-      return prefix_end::zero;
+      return PrefixEnd::zero;
     }
-    if (marlet_utf16::is_surrogate(unit)) return prefix_end::surrogate;
+    if (marlet_utf16::is_surrogate(unit)) return PrefixEnd::surrogate;
     if (unit < 0x800) {
       const size_t length = 1 + (unit >= 0x80);
-      if (written + length >= size) return prefix_end::too_small;
+      if (written + length >= size) return PrefixEnd::too_small;
       const unsigned two_bytes = (0xC0 | unit >> 6) | (0x80 | (unit & 0x3F)) << 8;
       const auto word = static_cast<uint16_t>(unit < 0x80 ? unit : two_bytes);
       std::memcpy(out + written, &word, sizeof word);
       written += length;
     } else {
-      if (written + 3 >= size) return prefix_end::too_small;
+      if (written + 3 >= size) return PrefixEnd::too_small;
       out[written] = static_cast<unsigned char>(0xE0 | (unit >> 12));
       out[written + 1] = static_cast<unsigned char>(0x80 | ((unit >> 6) & 0x3F));
       out[written + 2] = static_cast<unsigned char>(0x80 | (unit & 0x3F));
@@ -121,7 +121,7 @@ inline prefix_end utf8_encode_prefix(const uint16_t *in, size_t limit, unsigned 
   }
   units = limit;
   bytes = written;
-  return prefix_end::limit;
+  return PrefixEnd::limit;
 }
 
 // Writes the step at in[i] to out; moves i past the units it took and returns the end of what

@@ -19,7 +19,7 @@ namespace hn = hwy::HWY_NAMESPACE;
 
 #if HWY_TARGET != HWY_SCALAR
 
-using D = byte_tag;
+using D = ByteTag;
 using V = hn::Vec<D>;
 
 // Where the form breaks in v, as mask bits: a continuation byte where none is expected, a missing

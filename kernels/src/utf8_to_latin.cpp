@@ -25,7 +25,7 @@ namespace hn = hwy::HWY_NAMESPACE;
 
 // Where the run decoder stands: the next input and output positions, and whether the byte
 // before in + i is a lead whose second byte is in[i].
-struct position {
+struct Position {
   size_t i, w;
   uint64_t after_lead;
 };
@@ -33,7 +33,7 @@ struct position {
 // Takes the vector v at in + at.i. A whole vector that is a run moves on by the whole vector,
 // even when its last byte is a lead, so that where the next one starts never waits for this
 // one's masks. Returns false, at the end of the run, if the vector is not one.
-HWY_INLINE bool take_vector(D d, const uint8_t *in, V v, uint8_t *out, position &at) {
+HWY_INLINE bool take_vector(D d, const uint8_t *in, V v, uint8_t *out, Position &at) {
   const hn::RebindToSigned<D> di;
   const size_t n = hn::Lanes(d);
   const auto vi = hn::BitCast(di, v);
@@ -42,7 +42,7 @@ HWY_INLINE bool take_vector(D d, const uint8_t *in, V v, uint8_t *out, position 
   const auto lead_mask = hn::RebindMask(d, hn::Lt(hn::BitCast(di, hn::Add(v, hn::Set(d, 0xBE))),
                                                   hn::Set(di, static_cast<int8_t>(0x9E))));
   const auto non_ascii = hn::RebindMask(d, hn::Lt(vi, hn::Zero(di)));
-  two_byte_block block;
+  TwoByteBlock block;
   block.cont = mask_bits(d, cont_mask);
   block.lead = mask_bits(d, lead_mask);
   block.other = mask_bits(d, non_ascii) & ~block.cont & ~block.lead;
@@ -88,7 +88,7 @@ HWY_INLINE bool ascii(V v) {
 size_t decode_runs(const uint8_t *in, size_t length, size_t start, uint8_t *out, size_t *written) {
   const D d;
   const size_t n = hn::Lanes(d);
-  position at{start, *written, 0};
+  Position at{start, *written, 0};
   // Two vectors at a time: copied when they are ASCII, else taken one by one without further
   // tests, which text with an accent every few words would mispredict.
   while (length - at.i >= 2 * n) {

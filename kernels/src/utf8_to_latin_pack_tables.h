@@ -7,13 +7,13 @@
 
 namespace marlet_kernels::utf8_to_latin_pack {
 
-struct pack_tables {
+struct PackTables {
   uint8_t shuffle[256][8];
   uint8_t count[256];
 };
 
-constexpr pack_tables make_pack_tables() {
-  pack_tables tables{};
+constexpr PackTables make_pack_tables() {
+  PackTables tables{};
   for (unsigned keep = 0; keep < 256; ++keep) {
     uint8_t count = 0;
     for (unsigned byte = 0; byte < 8; ++byte) {
@@ -24,6 +24,6 @@ constexpr pack_tables make_pack_tables() {
   return tables;
 }
 
-inline constexpr pack_tables tables = make_pack_tables();
+inline constexpr PackTables tables = make_pack_tables();
 
 }  // namespace marlet_kernels::utf8_to_latin_pack

@@ -24,7 +24,7 @@ namespace marlet_kernels {
 // 80..BF, other for every byte that is neither ASCII nor one of those two. after_lead is 1 when
 // the byte before the block is a lead whose second byte is the block's first. lanes has a bit
 // for each byte of the block.
-struct two_byte_block {
+struct TwoByteBlock {
   uint64_t lead, cont, other, after_lead, lanes;
 
   // Where a second byte must stand (in this block).

@@ -50,7 +50,7 @@ HWY_INLINE bool take_page_vector(D d, const uint8_t *in, V v, V kept_entries, V 
   const auto lead_mask = hn::RebindMask(d, hn::Lt(hn::BitCast(di, hn::Add(v, hn::Set(d, 0xBE))),
                                                   hn::Set(di, static_cast<int8_t>(0x82))));
   const auto non_ascii = hn::RebindMask(d, hn::Lt(vi, hn::Zero(di)));
-  two_byte_block block;
+  TwoByteBlock block;
   block.cont = mask_bits(d, cont_mask);
   block.lead = mask_bits(d, lead_mask);
   block.other = mask_bits(d, non_ascii) & ~block.cont & ~block.lead;

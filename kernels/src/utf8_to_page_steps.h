@@ -22,7 +22,7 @@ inline bool utf8_to_page_step(const uint8_t *in, size_t length, const Utf8ToPage
     ++i;
     return true;
   }
-  const marlet_utf8::character c = marlet_utf8::read_character(in + i, length - i);
+  const marlet_utf8::DecodedCharacter c = marlet_utf8::read_character(in + i, length - i);
   // Every page's characters lie in the Basic Multilingual Plane.
   if (!c.well_formed || c.code_point >= 0x10000) return false;
   const uint8_t byte = table.byte_of[c.code_point];

@@ -25,7 +25,7 @@ namespace hn = hwy::HWY_NAMESPACE;
 
 namespace tables = marlet_kernels::utf8_validation;
 
-using D = byte_tag;
+using D = ByteTag;
 using V = hn::Vec<D>;
 
 // The limits' tables hold the last bytes of the widest vector the kernels take.
@@ -35,18 +35,18 @@ static_assert(tables::limit_entries >= hn::MaxLanes(D()));
 constexpr size_t copy_bytes = 3 * hn::MaxLanes(D());
 
 // Reads a vector where the bytes around the block are all readable.
-struct plain_loader {
+struct PlainLoader {
   HWY_INLINE V operator()(D d, const uint8_t *q) const { return hn::LoadU(d, q); }
 };
 
 // Reads the lanes of a text's bytes from start to end in place, zeros for the others.
-struct inside_loader {
+struct InsideLoader {
   const uint8_t *start, *end;
   HWY_INLINE V operator()(D d, const uint8_t *q) const { return load_inside(d, q, start, end); }
 };
 
 // The last bytes of a vector's limits.
-HWY_INLINE V end_limits(D d, const tables::end_limits &limits) {
+HWY_INLINE V EndLimits(D d, const tables::EndLimits &limits) {
   return hn::LoadU(d, limits.data() + limits.size() - hn::Lanes(d));
 }
 
@@ -78,7 +78,7 @@ HWY_INLINE V faults_of(D d, V input, V prev1, V prev2, V prev3, V first_high, V 
 // A block taken alone (ascii_first), as the blocks at the text's ends are, tests for ASCII
 // first: there nothing is guessed, and reading a copy one byte off just after writing it
 // stalls. Every vector comes from load.
-template <bool ascii_first = false, class Loader = plain_loader>
+template <bool ascii_first = false, class Loader = PlainLoader>
 HWY_INLINE bool check(D d, const uint8_t *p, V &faults, V &open, V first_high, V first_low,
                       V second_high, Loader load = {}) {
   const hn::RebindToSigned<D> di;
@@ -92,7 +92,7 @@ HWY_INLINE bool check(D d, const uint8_t *p, V &faults, V &open, V first_high, V
     return true;
   }
   const V long_bytes = hn::SaturatedSub(hn::Max(low, high), hn::Set(d, 0xDF));
-  const V long_open = hn::SaturatedSub(open, end_limits(d, tables::two_byte_open));
+  const V long_open = hn::SaturatedSub(open, EndLimits(d, tables::two_byte_open));
   if (hn::AllTrue(d, hn::Eq(hn::Or(long_bytes, long_open), hn::Zero(d)))) {
     // After bytes that leave at most a two-byte lead open. C0 and C1 are looked for among the
     // bytes before each byte of input, so that one left open by the last vector is seen: the
@@ -105,7 +105,7 @@ HWY_INLINE bool check(D d, const uint8_t *p, V &faults, V &open, V first_high, V
     faults = hn::Or(faults, faults_of(d, high, load(d, p + n - 1), load(d, p + n - 2),
                                       load(d, p + n - 3), first_high, first_low, second_high));
   }
-  open = hn::SaturatedSub(high, end_limits(d, tables::open_at_end));
+  open = hn::SaturatedSub(high, EndLimits(d, tables::open_at_end));
   return hn::AllFalse(di, hn::Lt(hn::BitCast(di, hn::Or(low, high)), hn::Zero(di)));
 }
 
@@ -117,7 +117,7 @@ HWY_INLINE void check_edge(D d, const uint8_t *start, const uint8_t *p, const ui
   if constexpr (loads_edges_in_place) {
     // The text's own bytes in place, where a copy would be read just after it is written,
     // which stalls.
-    check<true>(d, p, faults, open, first_high, first_low, second_high, inside_loader{start, end});
+    check<true>(d, p, faults, open, first_high, first_low, second_high, InsideLoader{start, end});
   } else {
     alignas(64) uint8_t copy[copy_bytes] = {};
     uint8_t *at = copy + hn::Lanes(d);

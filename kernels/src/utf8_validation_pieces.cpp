@@ -5,7 +5,7 @@
 
 namespace marlet_kernels {
 
-bool utf8_valid_in_pieces(const unsigned char *text, utf8_validation_kernel kernel,
+bool utf8_valid_in_pieces(const unsigned char *text, Utf8ValidationFunction kernel,
                           size_t piece_bytes) {
   for (;;) {
     const void *end = std::memchr(text, 0, piece_bytes);

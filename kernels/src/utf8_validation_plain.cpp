@@ -13,7 +13,7 @@ bool utf8_valid_plain(const unsigned char *in, size_t length) {
     }
     // The second byte's allowed range depends on the lead: this is what excludes overlong
     // forms (E0, F0), surrogates (ED) and values above U+10FFFF (F4).
-    const marlet_utf8::lead_rule rule = marlet_utf8::rule_for(b);
+    const marlet_utf8::LeadRule rule = marlet_utf8::rule_for(b);
     if (rule.continuations < 0) return false;
     const size_t sequence = static_cast<size_t>(rule.continuations) + 1;
     if (length - i < sequence) return false;  // cut short by the end

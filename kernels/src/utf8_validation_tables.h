@@ -23,7 +23,7 @@ constexpr uint16_t nibbles(unsigned low, unsigned high) {
   return set;
 }
 
-struct pair_fault {
+struct PairFault {
   uint16_t first_high, first_low, second_high;
 };
 
@@ -31,7 +31,7 @@ constexpr uint16_t any = nibbles(0x0, 0xF);
 
 // One bit each; the bit 7 kind, two continuation bytes in a row, is a fault only where no third
 // or fourth byte is due.
-constexpr pair_fault pair_faults[8] = {
+constexpr PairFault pair_faults[8] = {
     // A lead without a continuation byte after it.
     {nibbles(0xC, 0xF), any, static_cast<uint16_t>(nibbles(0x0, 0x7) | nibbles(0xC, 0xF))},
     // A continuation byte after ASCII.
@@ -52,37 +52,37 @@ constexpr pair_fault pair_faults[8] = {
 };
 constexpr uint8_t two_continuations = 0x80;
 
-enum class nibble_of { first_high, first_low, second_high };
+enum class NibbleOf { first_high, first_low, second_high };
 
-struct alignas(16) lookup {
+struct alignas(16) NibbleLookup {
   uint8_t entry[16];
 };
 
-constexpr lookup lookup_table(nibble_of which) {
-  lookup table{};
+constexpr NibbleLookup lookup_table(NibbleOf which) {
+  NibbleLookup table{};
   for (unsigned n = 0; n < 16; ++n) {
     for (unsigned bit = 0; bit < 8; ++bit) {
-      const pair_fault &f = pair_faults[bit];
-      const uint16_t set = which == nibble_of::first_high  ? f.first_high
-                           : which == nibble_of::first_low ? f.first_low
-                                                           : f.second_high;
+      const PairFault &f = pair_faults[bit];
+      const uint16_t set = which == NibbleOf::first_high  ? f.first_high
+                           : which == NibbleOf::first_low ? f.first_low
+                                                          : f.second_high;
       if ((set >> n) & 1) table.entry[n] = static_cast<uint8_t>(table.entry[n] | 1u << bit);
     }
   }
   return table;
 }
 
-inline constexpr lookup first_high_table = lookup_table(nibble_of::first_high);
-inline constexpr lookup first_low_table = lookup_table(nibble_of::first_low);
-inline constexpr lookup second_high_table = lookup_table(nibble_of::second_high);
+inline constexpr NibbleLookup first_high_table = lookup_table(NibbleOf::first_high);
+inline constexpr NibbleLookup first_low_table = lookup_table(NibbleOf::first_low);
+inline constexpr NibbleLookup second_high_table = lookup_table(NibbleOf::second_high);
 
 // Limits for the last bytes of a vector of up to 128 bytes (the kernels take at most 64): a vector
 // of n lanes loads the last n entries.
 inline constexpr size_t limit_entries = 128;
-using end_limits = std::array<uint8_t, limit_entries>;
+using EndLimits = std::array<uint8_t, limit_entries>;
 
-constexpr end_limits limits_at_end(uint8_t third_last, uint8_t second_last, uint8_t last) {
-  end_limits limits{};
+constexpr EndLimits limits_at_end(uint8_t third_last, uint8_t second_last, uint8_t last) {
+  EndLimits limits{};
   for (uint8_t &limit : limits) limit = 0xFF;
   limits[limit_entries - 3] = third_last;
   limits[limit_entries - 2] = second_last;
@@ -92,11 +92,11 @@ constexpr end_limits limits_at_end(uint8_t third_last, uint8_t second_last, uint
 
 // The lowest value that, in the last bytes of a vector, leaves a sequence open: any lead in the
 // last byte, a three- or four-byte lead in the one before, a four-byte lead before that.
-inline constexpr end_limits open_at_end = limits_at_end(0xF0 - 1, 0xE0 - 1, 0xC0 - 1);
+inline constexpr EndLimits open_at_end = limits_at_end(0xF0 - 1, 0xE0 - 1, 0xC0 - 1);
 
 // How much of a lead the last vector may leave open for the next to take the two-byte check:
 // nothing in the two bytes before its last, at most a two-byte lead (C0..DF, at most 0x20 above
 // BF) in the last. An open C0 or C1 goes to the two-byte check too, which refuses it.
-inline constexpr end_limits two_byte_open = limits_at_end(0, 0, 0xDF - 0xBF);
+inline constexpr EndLimits two_byte_open = limits_at_end(0, 0, 0xDF - 0xBF);
 
 }  // namespace marlet_kernels::utf8_validation

@@ -9,7 +9,7 @@ namespace {
 constinit std::atomic<UINT> active_code_page{1252};
 // The active page's table, so that a conversion from CP_ACP need not look for it; null until a
 // page is set, for 1252, found on first use (nothing may run at load time).
-constinit std::atomic<const wincompat::single_byte_table *> active_table{nullptr};
+constinit std::atomic<const wincompat::SingleByteTable *> active_table{nullptr};
 
 }  // namespace
 
@@ -21,7 +21,7 @@ UINT GetACP(void) noexcept {
 
 int wincompat_set_active_code_page(UINT code_page) noexcept {
   // Only a page with a table of its own can be made active.
-  const wincompat::code_page_tables *page = wincompat::find_code_page_tables(code_page);
+  const wincompat::CodePageTables *page = wincompat::find_code_page_tables(code_page);
   if (page == nullptr) return 0;
   // The table first: each is read on its own, and a reader may meet either page, never a mix.
   active_table.store(&page->decoding, std::memory_order_release);
@@ -33,8 +33,8 @@ int wincompat_set_active_code_page(UINT code_page) noexcept {
 
 namespace wincompat {
 
-const single_byte_table *active_single_byte_table() noexcept {
-  const single_byte_table *table = active_table.load(std::memory_order_acquire);
+const SingleByteTable *active_single_byte_table() noexcept {
+  const SingleByteTable *table = active_table.load(std::memory_order_acquire);
   return table != nullptr ? table : &find_code_page_tables(1252)->decoding;
 }
 

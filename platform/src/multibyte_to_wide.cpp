@@ -34,10 +34,10 @@ extern "C" int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR text, int
     return units;
   }
 
-  const single_byte_table *table = nullptr;
+  const SingleByteTable *table = nullptr;
   if (code_page == CP_ACP) {
     table = active_single_byte_table();
-  } else if (const code_page_tables *page = find_code_page_tables(code_page)) {
+  } else if (const CodePageTables *page = find_code_page_tables(code_page)) {
     table = &page->decoding;
   }
   if (table == nullptr) return 0;

@@ -9,7 +9,7 @@ namespace wincompat {
 
 namespace {
 
-int byte_on(const code_page_tables &page, WCHAR unit) {
+int byte_on(const CodePageTables &page, WCHAR unit) {
   if (unit < 0x80) return unit;
   const auto found = std::lower_bound(page.encoding.begin(), page.encoding.end(),
                                       std::pair<WCHAR, unsigned char>{unit, 0});
@@ -18,7 +18,7 @@ int byte_on(const code_page_tables &page, WCHAR unit) {
 
 }  // namespace
 
-std::size_t encode_single_byte(const code_page_tables &page, const WCHAR *wide, std::size_t count,
+std::size_t encode_single_byte(const CodePageTables &page, const WCHAR *wide, std::size_t count,
                                char *text, char default_byte, bool &used_default) {
   used_default = false;
   std::size_t bytes = 0;

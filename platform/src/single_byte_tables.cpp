@@ -23,8 +23,8 @@ constexpr bool tables_follow_the_list() {
 static_assert(tables_follow_the_list(), "run dev/write-windows-high-bytes.py");
 
 // ASCII below 0x80 on every page, the page's own units above; and the way back, sorted.
-constexpr code_page_tables make_tables(const windows_high_bytes &page) {
-  code_page_tables tables{};
+constexpr CodePageTables make_tables(const WindowsHighBytes &page) {
+  CodePageTables tables{};
   tables.code_page = page.code_page;
   for (int byte = 0; byte < marlet_kernels::single_byte_table_size; ++byte) {
     tables.decoding.units[byte] = byte < 0x80 ? static_cast<WCHAR>(byte) : page.units[byte - 0x80];
@@ -36,18 +36,18 @@ constexpr code_page_tables make_tables(const windows_high_bytes &page) {
   return tables;
 }
 
-constexpr std::array<code_page_tables, page_count> make_pages() {
-  std::array<code_page_tables, page_count> pages{};
+constexpr std::array<CodePageTables, page_count> make_pages() {
+  std::array<CodePageTables, page_count> pages{};
   for (int index = 0; index < page_count; ++index) pages[index] = make_tables(windows_pages[index]);
   return pages;
 }
 
 // Computed by the compiler: constant data, so nothing runs at load time or on a page's first use,
 // and the decoding cannot depend on the C library's iconv tables of the machine.
-constexpr std::array<code_page_tables, page_count> pages = make_pages();
+constexpr std::array<CodePageTables, page_count> pages = make_pages();
 
 constexpr bool every_page_maps_ascii_to_itself() {
-  for (const code_page_tables &page : pages) {
+  for (const CodePageTables &page : pages) {
     if (!page.decoding.ascii_is_identity) return false;
   }
   return true;
@@ -57,7 +57,7 @@ static_assert(every_page_maps_ascii_to_itself(), "the vector decoders need ASCII
 // Two bytes decoding to one unit would make the way back ambiguous; no page has any, nor a high
 // byte decoding to ASCII.
 constexpr bool every_unit_has_one_byte() {
-  for (const code_page_tables &page : pages) {
+  for (const CodePageTables &page : pages) {
     for (int i = 0; i < 128; ++i) {
       if (page.encoding[i].first < 0x80) return false;
       if (i > 0 && page.encoding[i].first == page.encoding[i - 1].first) return false;
@@ -69,8 +69,8 @@ static_assert(every_unit_has_one_byte(), "a page's bytes must decode to distinct
 
 }  // namespace
 
-const code_page_tables *find_code_page_tables(UINT code_page) {
-  for (const code_page_tables &page : pages) {
+const CodePageTables *find_code_page_tables(UINT code_page) {
+  for (const CodePageTables &page : pages) {
     if (page.code_page == code_page) return &page;
   }
   return nullptr;

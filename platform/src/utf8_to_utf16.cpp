@@ -17,7 +17,7 @@ size_t utf8_to_utf16(const unsigned char *in, size_t length, WCHAR *out) {
     ++units;
   };
   for (size_t i = 0; i < length;) {
-    const marlet_utf8::character c = marlet_utf8::read_character(in + i, length - i);
+    const marlet_utf8::DecodedCharacter c = marlet_utf8::read_character(in + i, length - i);
     i += c.length;
     if (!c.well_formed) {
       emit(replacement);  // the bytes that began well are replaced together

@@ -8,12 +8,12 @@
 
 namespace wincompat {
 
-struct windows_high_bytes {
+struct WindowsHighBytes {
   UINT code_page;
   WCHAR units[128];
 };
 
-inline constexpr windows_high_bytes windows_pages[] = {
+inline constexpr WindowsHighBytes windows_pages[] = {
     {874,
      {
          0x20AC, 0x0081, 0x0082, 0x0083, 0x0084, 0x2026, 0x0086, 0x0087,  // 80-87

@@ -23,7 +23,7 @@ namespace bridge_test {
 namespace {
 
 // Where each name that a call's records may hold is found.
-const std::map<std::string, std::string> kSources = {
+const std::map<std::string, std::string> source_names = {
     {"marletbridge", "bridge/src/marletbridge.cpp"},
     {"vorel_utftolatin", "bridge/src/vorel_utftolatin.cpp"},
     {"vorel_latintoutf", "bridge/src/vorel_latintoutf.cpp"},
@@ -32,7 +32,7 @@ const std::map<std::string, std::string> kSources = {
     {"strdup_windows", "host/src/text/strdup_windows.cpp"},
 };
 
-using sites = std::map<std::string, std::set<int>>;  // file name -> lines
+using Sites = std::map<std::string, std::set<int>>;  // file name -> lines
 
 std::vector<std::string> source_lines(const std::string &relative_path) {
   std::ifstream in(std::string(MARLET_SOURCE_DIR) + "/" + relative_path);
@@ -58,7 +58,7 @@ std::set<int> request_lines(const std::string &relative_path) {
 }
 
 // The leak report's "file:line: N bytes" lines, as sites.
-sites live_sites() {
+Sites live_sites() {
   char *text = nullptr;
   size_t size = 0;
   FILE *out = open_memstream(&text, &size);
@@ -67,7 +67,7 @@ sites live_sites() {
   fclose(out);
   std::istringstream report(std::string(text, size));
   free(text);
-  sites found;
+  Sites found;
   for (std::string line; std::getline(report, line);) {
     const size_t colon = line.find(':');
     found[line.substr(0, colon)].insert(colon == std::string::npos ? 0 : atoi(&line[colon + 1]));
@@ -75,36 +75,36 @@ sites live_sites() {
   return found;
 }
 
-struct observed {
-  sites failed;  // the requests that an injected failure refused
-  sites live;    // the blocks recorded at those moments and after a complete call
+struct Observed {
+  Sites failed;  // the requests that an injected failure refused
+  Sites live;    // the blocks recorded at those moments and after a complete call
 };
 
-void merge(sites &into, const sites &from) {
+void merge(Sites &into, const Sites &from) {
   for (const auto &[file, lines] : from) into[file].insert(lines.begin(), lines.end());
 }
 
 void on_failure(const char *file, int line, void *user) {
-  auto &seen = *static_cast<observed *>(user);
+  auto &seen = *static_cast<Observed *>(user);
   seen.failed[file != nullptr ? file : "(null)"].insert(line);
   merge(seen.live, live_sites());
 }
 
-struct sites_case {
+struct SitesCase {
   const char *label;
   int index;
-  string_matrix input;
+  StringMatrix input;
   std::set<std::string> files;  // every file whose requests the call reaches
 };
 
 // Elements that convert, that come back as copies, and one that needs no block of its own.
-const sites_case kCases[] = {
+const SitesCase cases_table[] = {
     {"utf8tolatin",
-     kUtf8ToLatin,
+     utf8tolatin_index,
      {2, 3, {"caf\xC3\xA9", "", "\x80x", "\xC3\xBF", "\xE2\x82\xAC", "ab"}},
      {"marletbridge", "vorel_utftolatin", "utftolatin", "strdup_windows"}},
     {"latintoutf8",
-     kLatinToUtf8,
+     latintoutf8_index,
      {1, 3, {"d\xE9j\xE0", "caf\xC3\xA9", "\x80x"}},
      {"marletbridge", "vorel_latintoutf", "latintoutf", "strdup_windows"}},
 };
@@ -118,11 +118,11 @@ class AllocationSitesTest : public BridgeTest {
 };
 
 TEST_F(AllocationSitesTest, EachRecordNamesItsFileAndTheLineOfItsRequest) {
-  for (const sites_case &c : kCases) {
+  for (const SitesCase &c : cases_table) {
     SCOPED_TRACE(c.label);
-    observed seen;
+    Observed seen;
     vorel_heap_on_injected_failure(on_failure, &seen);
-    sites after_success;
+    Sites after_success;
     for (unsigned long n = 1; n <= 200; ++n) {
       // Without a context the entry's own request is the first of the call.
       drop_api_context();
@@ -150,16 +150,16 @@ TEST_F(AllocationSitesTest, EachRecordNamesItsFileAndTheLineOfItsRequest) {
     std::set<std::string> failed_files;
     for (const auto &[file, lines] : seen.failed) {
       failed_files.insert(file);
-      const auto source = kSources.find(file);
-      ASSERT_NE(source, kSources.end()) << "a request named \"" << file << "\"";
+      const auto source = source_names.find(file);
+      ASSERT_NE(source, source_names.end()) << "a request named \"" << file << "\"";
       EXPECT_EQ(lines, request_lines(source->second)) << file;
     }
     EXPECT_EQ(failed_files, c.files);
 
     // A block never names a place that no failed request named.
     for (const auto &[file, lines] : seen.live) {
-      const auto source = kSources.find(file);
-      ASSERT_NE(source, kSources.end()) << "a block recorded as \"" << file << "\"";
+      const auto source = source_names.find(file);
+      ASSERT_NE(source, source_names.end()) << "a block recorded as \"" << file << "\"";
       const std::vector<std::string> text = source_lines(source->second);
       for (int line : lines) {
         ASSERT_TRUE(line >= 1 && static_cast<size_t>(line) <= text.size()) << file << ":" << line;
@@ -168,8 +168,9 @@ TEST_F(AllocationSitesTest, EachRecordNamesItsFileAndTheLineOfItsRequest) {
       }
     }
     // The command's own blocks were seen live: the arrays, the copies and the results.
-    const std::string command = c.index == kUtf8ToLatin ? "vorel_utftolatin" : "vorel_latintoutf";
-    EXPECT_EQ(seen.live[command], request_lines(kSources.at(command)));
+    const std::string command =
+        c.index == utf8tolatin_index ? "vorel_utftolatin" : "vorel_latintoutf";
+    EXPECT_EQ(seen.live[command], request_lines(source_names.at(command)));
   }
 }
 

@@ -13,21 +13,21 @@
 namespace bridge_test {
 namespace {
 
-struct loaded_bridge {
-  entry_function entry = nullptr;
+struct LoadedBridge {
+  EntryFunction entry = nullptr;
   std::string error;
 };
 
 // Loaded once and never closed: the allocator keeps pointers to the plug-in's file names.
-const loaded_bridge &loaded() {
-  static const loaded_bridge *const bridge = [] {
-    auto *result = new loaded_bridge;
+const LoadedBridge &loaded() {
+  static const LoadedBridge *const bridge = [] {
+    auto *result = new LoadedBridge;
     void *handle = dlopen(bridge_path().c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
       result->error = dlerror();
       return result;
     }
-    result->entry = reinterpret_cast<entry_function>(dlsym(handle, "marletbridge_"));
+    result->entry = reinterpret_cast<EntryFunction>(dlsym(handle, "marletbridge_"));
     if (result->entry == nullptr) result->error = dlerror();
     return result;
   }();
@@ -43,14 +43,14 @@ void collect_message(const char *message, void *user) {
 std::string bridge_path() {
   return std::string(MARLET_LIB_DIR) + "/libmarletbridge.so";
 }
-entry_function bridge_entry() {
+EntryFunction bridge_entry() {
   return loaded().entry;
 }
 const std::string &bridge_load_error() {
   return loaded().error;
 }
 
-void PrintTo(const string_matrix &matrix, std::ostream *out) {
+void PrintTo(const StringMatrix &matrix, std::ostream *out) {
   *out << matrix.rows << "x" << matrix.cols << " {";
   for (const std::string &element : matrix.elements) {
     *out << " \"";
@@ -94,7 +94,7 @@ void BridgeTest::new_call() {
   vorel_heap_set_tracking(1);
 }
 
-void BridgeTest::put_strings(int position, const string_matrix &matrix) {
+void BridgeTest::put_strings(int position, const StringMatrix &matrix) {
   std::vector<const char *> elements;
   for (const std::string &element : matrix.elements) elements.push_back(element.c_str());
   ASSERT_EQ(vorel_stack_set_strings(position, matrix.rows, matrix.cols, elements.data()), 1);
@@ -111,14 +111,14 @@ int BridgeTest::call(int index, int inputs, int outputs) {
   return entry();
 }
 
-int BridgeTest::convert(int index, const string_matrix &input) {
+int BridgeTest::convert(int index, const StringMatrix &input) {
   new_call();
   put_strings(1, input);
   return call(index, 1);
 }
 
-string_matrix BridgeTest::output() const {
-  string_matrix matrix;
+StringMatrix BridgeTest::output() const {
+  StringMatrix matrix;
   const int position = intervorel_.lhsvar[0];
   if (vorel_stack_kind(position) != VOREL_VALUE_STRINGS) return matrix;
   vorel_stack_shape(position, &matrix.rows, &matrix.cols);

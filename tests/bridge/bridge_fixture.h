@@ -13,23 +13,23 @@
 
 namespace bridge_test {
 
-inline constexpr int kUtf8ToLatin = 1;
-inline constexpr int kLatinToUtf8 = 2;
+inline constexpr int utf8tolatin_index = 1;
+inline constexpr int latintoutf8_index = 2;
 
 std::string bridge_path();
 
 // The entry of the loaded plug-in, or null; error() then says why.
-using entry_function = int (*)(void);
-entry_function bridge_entry();
+using EntryFunction = int (*)(void);
+EntryFunction bridge_entry();
 const std::string &bridge_load_error();
 
-struct string_matrix {
+struct StringMatrix {
   int rows = 0;
   int cols = 0;
   std::vector<std::string> elements;  // column-major
-  bool operator==(const string_matrix &) const = default;
+  bool operator==(const StringMatrix &) const = default;
 };
-void PrintTo(const string_matrix &matrix, std::ostream *out);
+void PrintTo(const StringMatrix &matrix, std::ostream *out);
 
 // Every test starts with an empty stack, a fresh record of live blocks, no injected failure, and
 // an API context that existed before tracking began (so that it is not counted).
@@ -40,21 +40,21 @@ class BridgeTest : public ::testing::Test {
 
   // Starts a new call: empty stack, no messages, live blocks counted from here.
   void new_call();
-  void put_strings(int position, const string_matrix &matrix);
+  void put_strings(int position, const StringMatrix &matrix);
   void put_reals(int position, int rows, int cols, const std::vector<double> &values);
 
   // Stores the function index and the input count in com_ and calls the entry.
   int call(int index, int inputs, int outputs = 1);
   // new_call, input at position 1, call with one input.
-  int convert(int index, const string_matrix &input);
+  int convert(int index, const StringMatrix &input);
 
   // The published output 1 (the matrix at the position that the output slot names).
-  string_matrix output() const;
+  StringMatrix output() const;
   // Releases the API context and leaves pvApiCtx null, as in a host that never made one.
   static void drop_api_context();
 
   std::vector<std::string> messages;
-  entry_function entry = nullptr;
+  EntryFunction entry = nullptr;
 };
 
 }  // namespace bridge_test

@@ -23,18 +23,18 @@ void expect_no_output() {
 }
 
 TEST_F(CommandTest, WrongCountsAreReportedByTheHostCheck) {
-  struct count_case {
+  struct CountCase {
     int inputs;
     int outputs;
     const char *counted;  // which count the host's report is about
   };
-  const count_case cases[] = {{2, 1, "input"}, {0, 1, "input"}, {1, 2, "output"}};
-  for (const count_case &c : cases) {
+  const CountCase cases[] = {{2, 1, "input"}, {0, 1, "input"}, {1, 2, "output"}};
+  for (const CountCase &c : cases) {
     SCOPED_TRACE(testing::Message() << c.inputs << " in, " << c.outputs << " out");
     new_call();
     put_strings(1, {1, 1, {"a"}});
     put_strings(2, {1, 1, {"b"}});
-    EXPECT_EQ(call(kUtf8ToLatin, c.inputs, c.outputs), 0);
+    EXPECT_EQ(call(utf8tolatin_index, c.inputs, c.outputs), 0);
     expect_no_output();
     EXPECT_NE(vorel_call_error_number(), 999);
     ASSERT_EQ(messages.size(), 1u);
@@ -47,7 +47,7 @@ TEST_F(CommandTest, WrongCountsAreReportedByTheHostCheck) {
 
 TEST_F(CommandTest, NumericArgumentIsTheWrongType) {
   put_reals(1, 2, 2, {1, 2, 3, 4});
-  EXPECT_EQ(call(kUtf8ToLatin, 1), 0);
+  EXPECT_EQ(call(utf8tolatin_index, 1), 0);
   expect_no_output();
   EXPECT_EQ(vorel_call_error_number(), 999);
   EXPECT_EQ(messages, std::vector<std::string>{
@@ -55,7 +55,7 @@ TEST_F(CommandTest, NumericArgumentIsTheWrongType) {
 }
 
 TEST_F(CommandTest, MissingArgumentIsTheHostsApiError) {
-  EXPECT_EQ(call(kLatinToUtf8, 1), 0);
+  EXPECT_EQ(call(latintoutf8_index, 1), 0);
   expect_no_output();
   EXPECT_NE(vorel_call_error_number(), 999);
   ASSERT_EQ(messages.size(), 1u);
@@ -66,30 +66,30 @@ TEST_F(CommandTest, MissingArgumentIsTheHostsApiError) {
 // byte, a lone continuation byte and a three-byte character must not merge with their
 // neighbours, and the last comes back empty rather than as an error.
 TEST_F(CommandTest, UtfToLatinKeepsShapeAndOrder) {
-  const string_matrix input{2, 3, {"caf\xC3\xA9", "\xC3", "\xA9", "", "\xE2\x82\xAC", "A\xC3\xBF"}};
-  EXPECT_EQ(convert(kUtf8ToLatin, input), 0);
+  const StringMatrix input{2, 3, {"caf\xC3\xA9", "\xC3", "\xA9", "", "\xE2\x82\xAC", "A\xC3\xBF"}};
+  EXPECT_EQ(convert(utf8tolatin_index, input), 0);
   EXPECT_TRUE(messages.empty()) << messages.front();
   EXPECT_TRUE(vorel_outputs_published());
   EXPECT_EQ(intervorel_.lhsvar[0], 2);  // the first position after the one input
-  EXPECT_EQ(output(), (string_matrix{2, 3, {"caf\xE9", "", "\xA9", "", "", "A\xFF"}}));
+  EXPECT_EQ(output(), (StringMatrix{2, 3, {"caf\xE9", "", "\xA9", "", "", "A\xFF"}}));
   EXPECT_EQ(vorel_heap_live_blocks(), 0u);
 }
 
 TEST_F(CommandTest, LatinToUtfLeavesValidUtf8Alone) {
-  const string_matrix input{
+  const StringMatrix input{
       3, 2, {"d\xC3\xA9j\xC3\xA0", "d\xE9j\xE0", "plain", "\x80", "", "\xE2\x82\xAC"}};
-  EXPECT_EQ(convert(kLatinToUtf8, input), 0);
+  EXPECT_EQ(convert(latintoutf8_index, input), 0);
   EXPECT_TRUE(messages.empty()) << messages.front();
-  EXPECT_EQ(output(), (string_matrix{3,
-                                     2,
-                                     {"d\xC3\xA9j\xC3\xA0", "d\xC3\xA9j\xC3\xA0", "plain",
-                                      "\xE2\x82\xAC", "", "\xE2\x82\xAC"}}));
+  EXPECT_EQ(output(), (StringMatrix{3,
+                                    2,
+                                    {"d\xC3\xA9j\xC3\xA0", "d\xC3\xA9j\xC3\xA0", "plain",
+                                     "\xE2\x82\xAC", "", "\xE2\x82\xAC"}}));
   EXPECT_EQ(vorel_heap_live_blocks(), 0u);
 }
 
 // No element, no conversion: only the three arrays are asked for, and the shape survives.
 TEST_F(CommandTest, EmptyMatrixKeepsItsShape) {
-  for (int index : {kUtf8ToLatin, kLatinToUtf8}) {
+  for (int index : {utf8tolatin_index, latintoutf8_index}) {
     for (const auto &[rows, cols] : {std::pair{0, 0}, std::pair{0, 3}, std::pair{2, 0}}) {
       SCOPED_TRACE(testing::Message() << index << ": " << rows << "x" << cols);
       new_call();
@@ -99,7 +99,7 @@ TEST_F(CommandTest, EmptyMatrixKeepsItsShape) {
       EXPECT_EQ(vorel_heap_requests() - requests, 3u);
       EXPECT_TRUE(messages.empty()) << messages.front();
       EXPECT_TRUE(vorel_outputs_published());
-      EXPECT_EQ(output(), (string_matrix{rows, cols, {}}));
+      EXPECT_EQ(output(), (StringMatrix{rows, cols, {}}));
       EXPECT_EQ(vorel_heap_live_blocks(), 0u);
     }
   }
@@ -117,7 +117,7 @@ TEST_F(CommandTest, ShapeTooLargeToHoldAsksForNothing) {
     put_strings(1, {1, 1, {"x"}});
     ASSERT_EQ(vorel_stack_misreport_shape(1, rows, cols), 1);
     const unsigned long requests = vorel_heap_requests();
-    EXPECT_EQ(call(kUtf8ToLatin, 1), 0);
+    EXPECT_EQ(call(utf8tolatin_index, 1), 0);
     EXPECT_EQ(vorel_heap_requests(), requests);
     expect_no_output();
     EXPECT_EQ(vorel_call_error_number(), 999);
@@ -129,7 +129,7 @@ TEST_F(CommandTest, ShapeTooLargeToHoldAsksForNothing) {
 TEST_F(CommandTest, FailedReadOfLengthsReleasesThem) {
   put_strings(1, {1, 1, {"x"}});
   ASSERT_EQ(vorel_stack_misreport_shape(1, 2, 2), 1);
-  EXPECT_EQ(call(kLatinToUtf8, 1), 0);
+  EXPECT_EQ(call(latintoutf8_index, 1), 0);
   expect_no_output();
   EXPECT_NE(vorel_call_error_number(), 999);
   EXPECT_EQ(messages.size(), 1u);

@@ -18,7 +18,7 @@ namespace {
 
 using EntryTest = BridgeTest;
 
-struct index_case {
+struct IndexCase {
   int index;
   const char *name;
   const char *input;
@@ -28,14 +28,14 @@ struct index_case {
 // The conversion tells which command ran; the report on a numeric argument tells which name it
 // was handed; the context tells what the entry stored.
 TEST_F(EntryTest, EachIndexRunsItsCommandUnderItsName) {
-  const index_case cases[] = {
-      {kUtf8ToLatin, "utf8tolatin", "caf\xC3\xA9", "caf\xE9"},
-      {kLatinToUtf8, "latintoutf8", "caf\xE9", "caf\xC3\xA9"},
+  const IndexCase cases[] = {
+      {utf8tolatin_index, "utf8tolatin", "caf\xC3\xA9", "caf\xE9"},
+      {latintoutf8_index, "latintoutf8", "caf\xE9", "caf\xC3\xA9"},
   };
-  for (const index_case &c : cases) {
+  for (const IndexCase &c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(convert(c.index, {1, 1, {c.input}}), 0);
-    EXPECT_EQ(output(), (string_matrix{1, 1, {c.converted}}));
+    EXPECT_EQ(output(), (StringMatrix{1, 1, {c.converted}}));
     EXPECT_TRUE(messages.empty()) << messages.front();
     ASSERT_NE(pvApiCtx, nullptr);
     ASSERT_NE(pvApiCtx->name, nullptr);
@@ -59,7 +59,7 @@ TEST_F(EntryTest, MissingContextIsMadeOnceAndThenRenamed) {
   drop_api_context();
   new_call();
   put_strings(1, {1, 1, {"x"}});
-  call(kUtf8ToLatin, 1);
+  call(utf8tolatin_index, 1);
   ASSERT_NE(pvApiCtx, nullptr);
   api_context *const first = pvApiCtx;
   EXPECT_EQ(vorel_heap_live_blocks(), 1u);  // the context, which stays with the host
@@ -70,7 +70,7 @@ TEST_F(EntryTest, MissingContextIsMadeOnceAndThenRenamed) {
   put_strings(1, {1, 1, {"x"}});
   const unsigned long injected = vorel_heap_injected_failures();
   vorel_heap_fail_file("marletbridge");
-  call(kLatinToUtf8, 1);
+  call(latintoutf8_index, 1);
   vorel_heap_fail_none();
   EXPECT_EQ(vorel_heap_injected_failures(), injected);
   EXPECT_EQ(pvApiCtx, first);
@@ -81,7 +81,7 @@ TEST_F(EntryTest, MissingContextIsMadeOnceAndThenRenamed) {
 
 TEST_F(EntryTest, NegativeInputCountIsClampedToZero) {
   put_strings(1, {1, 1, {"x"}});
-  EXPECT_EQ(call(kUtf8ToLatin, -1), 0);
+  EXPECT_EQ(call(utf8tolatin_index, -1), 0);
   EXPECT_EQ(com_.rhs, 0);
   // Zero inputs then fail the command's count check.
   EXPECT_TRUE(vorel_call_failed());
@@ -110,11 +110,11 @@ TEST_F(EntryTest, IndexOutsideTheTableDoesNothing) {
 // Chosen behaviour: without a context to name the function in, the command is not run, and the
 // user is told why nothing came back.
 TEST_F(EntryTest, ContextThatCannotBeMadeIsReportedAndSkipsTheCommand) {
-  const index_case cases[] = {
-      {kUtf8ToLatin, "utf8tolatin", "caf\xC3\xA9", nullptr},
-      {kLatinToUtf8, "latintoutf8", "caf\xE9", nullptr},
+  const IndexCase cases[] = {
+      {utf8tolatin_index, "utf8tolatin", "caf\xC3\xA9", nullptr},
+      {latintoutf8_index, "latintoutf8", "caf\xE9", nullptr},
   };
-  for (const index_case &c : cases) {
+  for (const IndexCase &c : cases) {
     SCOPED_TRACE(c.name);
     drop_api_context();
     new_call();

@@ -17,64 +17,67 @@
 namespace bridge_test {
 namespace {
 
-enum class outcome { no_memory, conversion_error };
+enum class Outcome { no_memory, conversion_error };
 
-struct fault_case {
+struct FaultCase {
   const char *label;
   int index;
   const char *filter;  // the requests that are counted and failed
-  string_matrix input;
-  outcome expected;
+  StringMatrix input;
+  Outcome expected;
   unsigned long failures;      // requests that match the filter in a complete call
   unsigned long fallback = 0;  // requests a failure adds: the copy latintoutf falls back to
 };
 
-const string_matrix kMixedUtf8{2, 3, {"caf\xC3\xA9", "", "x", "\xC3\xBF", "\xE2\x82\xAC", "ab"}};
-const string_matrix kLatin{1, 3, {"d\xE9j\xE0", "\xFF", "\x80x"}};
+const StringMatrix mixed_utf8{2, 3, {"caf\xC3\xA9", "", "x", "\xC3\xBF", "\xE2\x82\xAC", "ab"}};
+const StringMatrix latin_text{1, 3, {"d\xE9j\xE0", "\xFF", "\x80x"}};
 
-const fault_case kCases[] = {
+const FaultCase cases_table[] = {
     // lengths, input array, one copy per element, result array
-    {"utf8tolatin's own blocks", kUtf8ToLatin, "vorel_utftolatin", kMixedUtf8, outcome::no_memory,
-     9},
-    {"latintoutf8's own blocks", kLatinToUtf8, "vorel_latintoutf", kLatin, outcome::no_memory, 6},
+    {"utf8tolatin's own blocks", utf8tolatin_index, "vorel_utftolatin", mixed_utf8,
+     Outcome::no_memory, 9},
+    {"latintoutf8's own blocks", latintoutf8_index, "vorel_latintoutf", latin_text,
+     Outcome::no_memory, 6},
     {"the three arrays of an empty matrix",
-     kUtf8ToLatin,
+     utf8tolatin_index,
      "vorel_utftolatin",
      {0, 3, {}},
-     outcome::no_memory,
+     Outcome::no_memory,
      3},
     // one result block per element
-    {"utftolatin's result", kUtf8ToLatin, "utftolatin", kMixedUtf8, outcome::conversion_error, 6},
+    {"utftolatin's result", utf8tolatin_index, "utftolatin", mixed_utf8, Outcome::conversion_error,
+     6},
     // text that cannot be UTF-8 comes back as a copy
     {"utftolatin's copy",
-     kUtf8ToLatin,
+     utf8tolatin_index,
      "strdup_windows",
      {1, 2, {"\x80x", "a\xFF"}},
-     outcome::conversion_error,
+     Outcome::conversion_error,
      2},
     // valid UTF-8 comes back as a copy
     {"latintoutf's copy",
-     kLatinToUtf8,
+     latintoutf8_index,
      "strdup_windows",
      {2, 1, {"abc", "\xC3\xA9"}},
-     outcome::conversion_error,
+     Outcome::conversion_error,
      2},
     // without its result block latintoutf hands back the text unchanged, which is no conversion
-    {"latintoutf's result", kLatinToUtf8, "latintoutf", kLatin, outcome::conversion_error, 3, 1},
+    {"latintoutf's result", latintoutf8_index, "latintoutf", latin_text, Outcome::conversion_error,
+     3, 1},
 };
 
-void PrintTo(const fault_case &c, std::ostream *out) {
+void PrintTo(const FaultCase &c, std::ostream *out) {
   *out << c.label;
 }
 
-class FaultInjectionTest : public BridgeTest, public testing::WithParamInterface<fault_case> {};
+class FaultInjectionTest : public BridgeTest, public testing::WithParamInterface<FaultCase> {};
 
 TEST_P(FaultInjectionTest, EachFailedRequestIsHandled) {
-  const fault_case &c = GetParam();
-  const char *const name = c.index == kUtf8ToLatin ? "utf8tolatin" : "latintoutf8";
+  const FaultCase &c = GetParam();
+  const char *const name = c.index == utf8tolatin_index ? "utf8tolatin" : "latintoutf8";
   const std::string message =
       std::string(name) +
-      (c.expected == outcome::no_memory ? ": No more memory.\n" : ": conversion error.\n");
+      (c.expected == Outcome::no_memory ? ": No more memory.\n" : ": conversion error.\n");
   unsigned long previous_requests = 0;
   unsigned long failed = 0;
   for (unsigned long n = 1; n <= 100; ++n) {
@@ -108,8 +111,8 @@ TEST_P(FaultInjectionTest, EachFailedRequestIsHandled) {
   EXPECT_EQ(failed, c.failures);
 }
 
-INSTANTIATE_TEST_SUITE_P(Requests, FaultInjectionTest, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<fault_case> &param_info) {
+INSTANTIATE_TEST_SUITE_P(Requests, FaultInjectionTest, testing::ValuesIn(cases_table),
+                         [](const testing::TestParamInfo<FaultCase> &param_info) {
                            std::string label;
                            for (const char *p = param_info.param.label; *p != '\0'; ++p) {
                              label += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
@@ -120,13 +123,13 @@ INSTANTIATE_TEST_SUITE_P(Requests, FaultInjectionTest, testing::ValuesIn(kCases)
 // latintoutf falls back to a copy of its input when a platform call fails as well as when memory
 // runs out (a result past the platform's int sizes ends the same way). Latin text among UTF-8,
 // which makes no platform call.
-struct platform_fault_case {
+struct PlatformFaultCase {
   const char *label;
   void (*fail_nth)(unsigned long nth) noexcept;
   unsigned long calls;  // in a complete call: per Latin element, times three
 };
 
-const platform_fault_case kPlatformCases[] = {
+const PlatformFaultCase platform_cases_table[] = {
     {"the UTF-16 buffer", wincompat_fail_string_alloc, 3},
     {"decoding, size query included", wincompat_fail_multibyte_to_wide, 6},
     {"encoding, size query included", wincompat_fail_wide_to_multibyte, 6},
@@ -141,20 +144,20 @@ class PlatformFaultTest : public BridgeTest {
 };
 
 TEST_F(PlatformFaultTest, LatintoutfsFallbackCopyIsAConversionError) {
-  const string_matrix input{2, 2, {"d\xE9j\xE0", "caf\xC3\xA9", "\xFF", "\x80x"}};
-  const string_matrix converted{2,
-                                2,
-                                {"d\xC3\xA9j\xC3\xA0", "caf\xC3\xA9", "\xC3\xBF",
-                                 "\xE2\x82\xAC"
-                                 "x"}};
+  const StringMatrix input{2, 2, {"d\xE9j\xE0", "caf\xC3\xA9", "\xFF", "\x80x"}};
+  const StringMatrix converted{2,
+                               2,
+                               {"d\xC3\xA9j\xC3\xA0", "caf\xC3\xA9", "\xC3\xBF",
+                                "\xE2\x82\xAC"
+                                "x"}};
   const unsigned long live_strings = wincompat_live_string_count();
-  for (const platform_fault_case &c : kPlatformCases) {
+  for (const PlatformFaultCase &c : platform_cases_table) {
     for (unsigned long n = 1; n <= c.calls + 1; ++n) {
       SCOPED_TRACE(testing::Message() << c.label << ", call " << n);
       new_call();
       put_strings(1, input);
       c.fail_nth(n);
-      EXPECT_EQ(call(kLatinToUtf8, 1), 0);
+      EXPECT_EQ(call(latintoutf8_index, 1), 0);
       wincompat_fail_none();
       EXPECT_EQ(vorel_heap_report_leaks(stderr), 0u);
       EXPECT_EQ(wincompat_live_string_count(), live_strings);

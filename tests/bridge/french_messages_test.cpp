@@ -19,9 +19,9 @@
 namespace {
 
 using bridge_test::BridgeTest;
-using bridge_test::kLatinToUtf8;
-using bridge_test::kUtf8ToLatin;
-using bridge_test::string_matrix;
+using bridge_test::latintoutf8_index;
+using bridge_test::StringMatrix;
+using bridge_test::utf8tolatin_index;
 
 class FrenchMessages : public BridgeTest {
  protected:
@@ -46,21 +46,24 @@ class FrenchMessages : public BridgeTest {
 bool FrenchMessages::in_french = false;
 
 TEST_F(FrenchMessages, EachOfTheThreeMessagesIsTranslated) {
-  const string_matrix text{1, 2, {"caf\xC3\xA9", "x"}};
+  const StringMatrix text{1, 2, {"caf\xC3\xA9", "x"}};
   const struct {
     const char *label;
     int index;
     const char *fail_in;  // the source whose first request fails; null: a real argument
     const char *message;
   } cases[] = {
-      {"wrong type", kUtf8ToLatin, nullptr,
+      {"wrong type", utf8tolatin_index, nullptr,
        "utf8tolatin : Type erroné de l'argument d'entrée n°1 : une chaîne est attendue.\n"},
-      {"wrong type", kLatinToUtf8, nullptr,
+      {"wrong type", latintoutf8_index, nullptr,
        "latintoutf8 : Type erroné de l'argument d'entrée n°1 : une chaîne est attendue.\n"},
-      {"command's block", kUtf8ToLatin, "vorel_utftolatin", "utf8tolatin : Mémoire épuisée.\n"},
-      {"command's block", kLatinToUtf8, "vorel_latintoutf", "latintoutf8 : Mémoire épuisée.\n"},
-      {"conversion's block", kUtf8ToLatin, "utftolatin", "utf8tolatin : erreur de conversion.\n"},
-      {"conversion's copy", kLatinToUtf8, "strdup_windows",
+      {"command's block", utf8tolatin_index, "vorel_utftolatin",
+       "utf8tolatin : Mémoire épuisée.\n"},
+      {"command's block", latintoutf8_index, "vorel_latintoutf",
+       "latintoutf8 : Mémoire épuisée.\n"},
+      {"conversion's block", utf8tolatin_index, "utftolatin",
+       "utf8tolatin : erreur de conversion.\n"},
+      {"conversion's copy", latintoutf8_index, "strdup_windows",
        "latintoutf8 : erreur de conversion.\n"},
   };
   for (const auto &c : cases) {
@@ -70,7 +73,7 @@ TEST_F(FrenchMessages, EachOfTheThreeMessagesIsTranslated) {
       put_reals(1, 1, 1, {1});
     } else {
       // latintoutf copies text that is already UTF-8; failing that copy fails the conversion.
-      put_strings(1, c.index == kLatinToUtf8 ? string_matrix{1, 1, {"abc"}} : text);
+      put_strings(1, c.index == latintoutf8_index ? StringMatrix{1, 1, {"abc"}} : text);
       vorel_heap_fail_nth(1, c.fail_in);
     }
     EXPECT_EQ(call(c.index, 1), 0);

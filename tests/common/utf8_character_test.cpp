@@ -48,12 +48,12 @@ bool begins_character(const unsigned char *bytes, std::size_t k, std::size_t len
   return !(low >= 0xD800 && high <= 0xDFFF);
 }
 
-struct expected_character {
+struct ExpectedCharacter {
   std::size_t length;
   bool well_formed;
 };
 
-expected_character expected(const unsigned char *bytes, std::size_t available) {
+ExpectedCharacter expected(const unsigned char *bytes, std::size_t available) {
   const std::size_t length = length_by_lead(bytes[0]);
   if (length == 0) return {1, false};
   std::size_t k = 1;
@@ -74,8 +74,8 @@ class ReadCharacter : public ::testing::Test {
   void check(const std::array<unsigned char, 4> &bytes, std::size_t available) {
     unsigned char *at = pages_.readable() + pages_.page_bytes() - available;
     std::memcpy(at, bytes.data(), available);
-    const marlet_utf8::character got = marlet_utf8::read_character(at, available);
-    const expected_character want = expected(bytes.data(), available);
+    const marlet_utf8::DecodedCharacter got = marlet_utf8::read_character(at, available);
+    const ExpectedCharacter want = expected(bytes.data(), available);
     const std::string text(reinterpret_cast<const char *>(bytes.data()), available);
     ASSERT_EQ(got.well_formed, want.well_formed) << hex(text);
     ASSERT_EQ(got.length, want.length) << hex(text);
@@ -86,7 +86,7 @@ class ReadCharacter : public ::testing::Test {
     }
   }
 
-  guarded_pages pages_;
+  GuardedPages pages_;
 };
 
 TEST_F(ReadCharacter, EveryLeadAndSecondByteWithTheLaterBytesAtTheirEdges) {
@@ -116,7 +116,7 @@ TEST_F(ReadCharacter, EveryScalarValueAsTheReferenceEncodesIt) {
   for (char32_t c = 0; c <= 0x10FFFF; ++c) {
     if (c == 0xD800) c = 0xE000;
     const std::string text = reference::encode_utf8(c);
-    const marlet_utf8::character got = marlet_utf8::read_character(
+    const marlet_utf8::DecodedCharacter got = marlet_utf8::read_character(
         reinterpret_cast<const unsigned char *>(text.data()), text.size());
     ASSERT_TRUE(got.well_formed) << hex(text);
     ASSERT_EQ(got.code_point, c);

@@ -13,7 +13,7 @@
 
 namespace {
 
-struct armed_faults {
+struct ArmedFaults {
   std::mutex mutex;             // guards everything below
   unsigned long countdown = 0;  // 0: no nth-request failure armed
   bool nth_filtered = false;
@@ -25,8 +25,8 @@ struct armed_faults {
 };
 
 // Made on first use, which may come when memory is short: the callers catch that.
-armed_faults &faults() {
-  static armed_faults *const the_faults = new armed_faults;
+ArmedFaults &faults() {
+  static ArmedFaults *const the_faults = new ArmedFaults;
   return *the_faults;
 }
 
@@ -35,7 +35,7 @@ std::atomic<bool> any_armed{false};
 std::atomic<unsigned long> requests{0};
 std::atomic<unsigned long> injected{0};
 
-void refresh(armed_faults &f) {
+void refresh(ArmedFaults &f) {
   any_armed.store(f.countdown != 0 || f.file_failing, std::memory_order_release);
 }
 
@@ -50,16 +50,16 @@ bool file_matches(const char *file, const std::string &filter) {
 }
 
 // Whether a request fails, and whom to tell once the lock is released.
-struct refusal {
+struct Refusal {
   bool fail = false;
   vorel_heap_failure_hook hook = nullptr;
   void *user = nullptr;
 };
 
-refusal take_fault(const char *file) {
-  refusal r;
+Refusal take_fault(const char *file) {
+  Refusal r;
   if (!any_armed.load(std::memory_order_acquire)) return r;
-  armed_faults &f = faults();
+  ArmedFaults &f = faults();
   std::lock_guard<std::mutex> lock(f.mutex);
   r.fail = f.file_failing && file_matches(file, f.file_filter);
   if (f.countdown != 0 && (!f.nth_filtered || file_matches(file, f.nth_filter))) {
@@ -78,7 +78,7 @@ refusal take_fault(const char *file) {
 void *MyHeapAlloc(size_t size, const char *file, int line) noexcept {
   static auto *const host = injected_faults::next_definition<decltype(MyHeapAlloc)>("MyHeapAlloc");
   requests.fetch_add(1, std::memory_order_relaxed);
-  refusal r;
+  Refusal r;
   try {
     r = take_fault(file);
   } catch (const std::exception &) {
@@ -92,7 +92,7 @@ void *MyHeapAlloc(size_t size, const char *file, int line) noexcept {
 
 void vorel_heap_fail_nth(unsigned long n, const char *file_filter) noexcept {
   try {
-    armed_faults &f = faults();
+    ArmedFaults &f = faults();
     std::lock_guard<std::mutex> lock(f.mutex);
     try {
       f.nth_filter = file_filter != nullptr ? file_filter : "";
@@ -108,7 +108,7 @@ void vorel_heap_fail_nth(unsigned long n, const char *file_filter) noexcept {
 
 void vorel_heap_fail_file(const char *file_filter) noexcept {
   try {
-    armed_faults &f = faults();
+    ArmedFaults &f = faults();
     std::lock_guard<std::mutex> lock(f.mutex);
     try {
       f.file_filter = file_filter != nullptr ? file_filter : "";
@@ -123,7 +123,7 @@ void vorel_heap_fail_file(const char *file_filter) noexcept {
 
 void vorel_heap_fail_none() noexcept {
   try {
-    armed_faults &f = faults();
+    ArmedFaults &f = faults();
     std::lock_guard<std::mutex> lock(f.mutex);
     f.countdown = 0;
     f.nth_filtered = false;
@@ -135,7 +135,7 @@ void vorel_heap_fail_none() noexcept {
 
 void vorel_heap_on_injected_failure(vorel_heap_failure_hook hook, void *user) noexcept {
   try {
-    armed_faults &f = faults();
+    ArmedFaults &f = faults();
     std::lock_guard<std::mutex> lock(f.mutex);
     f.hook = hook;
     f.hook_user = hook != nullptr ? user : nullptr;

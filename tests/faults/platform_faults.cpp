@@ -11,18 +11,18 @@ using injected_faults::next_definition;
 
 namespace {
 
-enum fault_point : int { string_alloc, multibyte_to_wide, wide_to_multibyte, fault_point_count };
+enum FaultPoint : int { string_alloc, multibyte_to_wide, wide_to_multibyte, fault_point_count };
 
 // Calls left before the armed failure, per point; 0 when disarmed.
 constinit std::atomic<unsigned long> countdowns[fault_point_count] = {};
 constinit std::atomic<unsigned long> live_strings{0};
 
-void arm(fault_point point, unsigned long nth) {
+void arm(FaultPoint point, unsigned long nth) {
   countdowns[point].store(nth, std::memory_order_relaxed);
 }
 
 // True when this call is the one armed to fail at point; disarms it then.
-bool take_fault(fault_point point) {
+bool take_fault(FaultPoint point) {
   std::atomic<unsigned long> &countdown = countdowns[point];
   unsigned long left = countdown.load(std::memory_order_relaxed);
   // Each call takes one step off the count, so exactly one call sees it reach zero.
@@ -79,7 +79,7 @@ void wincompat_fail_wide_to_multibyte(unsigned long nth) noexcept {
 }
 
 void wincompat_fail_none() noexcept {
-  for (int point = 0; point < fault_point_count; ++point) arm(static_cast<fault_point>(point), 0);
+  for (int point = 0; point < fault_point_count; ++point) arm(static_cast<FaultPoint>(point), 0);
 }
 
 unsigned long wincompat_live_string_count() noexcept {

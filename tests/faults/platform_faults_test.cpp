@@ -33,13 +33,13 @@ bool encode_once() {
   return WideCharToMultiByte(CP_UTF8, 0, wide, 2, text, 2, nullptr, nullptr) == 2;
 }
 
-struct hook {
+struct HookCase {
   const char *name;
   void (*arm)(unsigned long nth);
   bool (*call)();
 };
 
-const hook hooks[] = {
+const HookCase hooks[] = {
     {"string alloc", wincompat_fail_string_alloc, allocate_once},
     {"multibyte to wide", wincompat_fail_multibyte_to_wide, decode_once},
     {"wide to multibyte", wincompat_fail_wide_to_multibyte, encode_once},
@@ -51,7 +51,7 @@ class TestHooks : public testing::Test {
 };
 
 TEST_F(TestHooks, OnlyTheNthCallFails) {
-  for (const hook &h : hooks) {
+  for (const HookCase &h : hooks) {
     SCOPED_TRACE(h.name);
     h.arm(1);
     EXPECT_FALSE(h.call());
@@ -66,7 +66,7 @@ TEST_F(TestHooks, OnlyTheNthCallFails) {
 }
 
 TEST_F(TestHooks, ZeroAndFailNoneDisarm) {
-  for (const hook &h : hooks) {
+  for (const HookCase &h : hooks) {
     SCOPED_TRACE(h.name);
     h.arm(2);
     h.arm(0);

@@ -11,13 +11,13 @@ using injected_faults::next_definition;
 
 namespace {
 
-struct claimed_shape {
+struct ClaimedShape {
   bool armed;
   int position;
   int rows;
   int cols;
 };
-constinit claimed_shape claimed{};
+constinit ClaimedShape claimed{};
 
 // What the faulty host answers a read that follows its false shape: a code of the tests' own,
 // which printError reports by its number.
@@ -27,7 +27,7 @@ constexpr int32_t refused_read = 100;
 
 int vorel_stack_misreport_shape(int position, int rows, int cols) noexcept {
   if (vorel_stack_kind(position) != VOREL_VALUE_STRINGS) return 0;
-  claimed = claimed_shape{true, position, rows, cols};
+  claimed = ClaimedShape{true, position, rows, cols};
   return 1;
 }
 

@@ -24,21 +24,21 @@ namespace {
 // A sanitizer's allocator serves malloc, and mallinfo2 then counts nothing; its leak check sees
 // to the blocks instead.
 #ifdef MARLET_SANITIZED
-constexpr bool kMallinfoCounts = false;
+constexpr bool mallinfo_counts = false;
 #else
-constexpr bool kMallinfoCounts = true;
+constexpr bool mallinfo_counts = true;
 #endif
 
 std::atomic<bool> refuse_new{false};
 std::atomic<unsigned long> refused{0};
 
 // Makes every operator new in the process fail while it lives.
-class new_refused {
+class NewRefused {
  public:
-  new_refused() { refuse_new = true; }
-  ~new_refused() { refuse_new = false; }
-  new_refused(const new_refused &) = delete;
-  new_refused &operator=(const new_refused &) = delete;
+  NewRefused() { refuse_new = true; }
+  ~NewRefused() { refuse_new = false; }
+  NewRefused(const NewRefused &) = delete;
+  NewRefused &operator=(const NewRefused &) = delete;
 };
 
 // The leak report, written while operator new fails.
@@ -47,7 +47,7 @@ std::string live_report_without_memory() {
   size_t size = 0;
   FILE *out = open_memstream(&text, &size);
   {
-    new_refused no_memory;
+    NewRefused no_memory;
     vorel_heap_report_leaks(out);
   }
   std::fclose(out);
@@ -75,16 +75,16 @@ class HeapRecords : public ::testing::Test {
 // A block missing from the records would be missing from the leak report too. Each case runs
 // out at another step of recording: the block's record, a new name, the copy of a long name.
 TEST_F(HeapRecords, RequestThatCannotBeRecordedFailsAndLeavesNothing) {
-  struct record_case {
+  struct RecordCase {
     const char *file;
     bool named_before;
   };
-  const record_case cases[] = {
+  const RecordCase cases[] = {
       {"known", true},
       {"unknown", false},
       {"a_file_name_longer_than_a_short_string", false},
   };
-  for (const record_case &c : cases) {
+  for (const RecordCase &c : cases) {
     SCOPED_TRACE(c.file);
     void *kept = MyHeapAlloc(8, c.named_before ? c.file : "other", 1);
     ASSERT_NE(kept, nullptr);
@@ -93,7 +93,7 @@ TEST_F(HeapRecords, RequestThatCannotBeRecordedFailsAndLeavesNothing) {
     size_t heap_in_use = 0;
     size_t heap_in_use_after = 0;
     {
-      new_refused no_memory;
+      NewRefused no_memory;
       // The first exception thrown in the process leaves the unwinder's tables behind: measure
       // the second request.
       request = MyHeapAlloc(16, c.file, 2);
@@ -105,7 +105,7 @@ TEST_F(HeapRecords, RequestThatCannotBeRecordedFailsAndLeavesNothing) {
     EXPECT_EQ(request, nullptr);
     EXPECT_EQ(vorel_heap_live_blocks(), 1u);
     EXPECT_EQ(vorel_heap_live_bytes(), 8u);
-    if (kMallinfoCounts) {
+    if (mallinfo_counts) {
       EXPECT_EQ(heap_in_use_after, heap_in_use) << "the block that malloc gave was kept";
     }
 
@@ -133,7 +133,7 @@ TEST_F(HeapRecords, ReportIsWrittenWithoutMemoryForACopy) {
 TEST_F(HeapRecords, FilterThatCannotBeStoredArmsNothing) {
   const std::string filter(64, 'f');
   {
-    new_refused no_memory;
+    NewRefused no_memory;
     vorel_heap_fail_nth(1, filter.c_str());
     vorel_heap_fail_file(filter.c_str());
   }

@@ -18,9 +18,9 @@
 namespace kernel_inputs {
 
 // n bytes of one kind of text, cut wherever n falls (possibly inside a character).
-enum class run_kind { ascii, two_byte, french, three_byte, four_byte };
+enum class RunKind { ascii, two_byte, french, three_byte, four_byte };
 
-inline std::string run_of(run_kind kind, size_t n, unsigned seed = 1) {
+inline std::string run_of(RunKind kind, size_t n, unsigned seed = 1) {
   static const char *const two_byte[] = {"\xC3\xA9", "\xC3\xA8", "\xC3\xA0", "\xC2\xA0",
                                          "\xC3\xBF", "\xC2\x80", "\xC5\x92", "\xDF\xBF"};
   static const char *const three_byte[] = {"\xE2\x82\xAC", "\xE6\x97\xA5", "\xEF\xBF\xBD",
@@ -32,23 +32,23 @@ inline std::string run_of(run_kind kind, size_t n, unsigned seed = 1) {
   while (s.size() < n) {
     const unsigned r = rng();
     switch (kind) {
-      case run_kind::ascii:
+      case RunKind::ascii:
         s += static_cast<char>(0x20 + r % 0x5F);
         break;
-      case run_kind::two_byte:
+      case RunKind::two_byte:
         s += two_byte[r % 8];
         break;
-      case run_kind::french:  // about one byte in fourteen in a two-byte character
+      case RunKind::french:  // about one byte in fourteen in a two-byte character
         if (r % 27 == 0) {
           s += two_byte[(r >> 8) % 3];
         } else {
           s += static_cast<char>(0x20 + (r >> 8) % 0x5F);
         }
         break;
-      case run_kind::three_byte:
+      case RunKind::three_byte:
         s += three_byte[r % 5];
         break;
-      case run_kind::four_byte:
+      case RunKind::four_byte:
         s += four_byte[r % 4];
         break;
     }
@@ -57,14 +57,14 @@ inline std::string run_of(run_kind kind, size_t n, unsigned seed = 1) {
   return s;
 }
 
-inline const std::vector<run_kind> &all_run_kinds() {
-  static const std::vector<run_kind> kinds = {run_kind::ascii, run_kind::two_byte, run_kind::french,
-                                              run_kind::three_byte, run_kind::four_byte};
+inline const std::vector<RunKind> &all_run_kinds() {
+  static const std::vector<RunKind> kinds = {RunKind::ascii, RunKind::two_byte, RunKind::french,
+                                             RunKind::three_byte, RunKind::four_byte};
   return kinds;
 }
 
 // The same text with whole characters only (cut at a character boundary below n).
-inline std::string whole_run_of(run_kind kind, size_t n, unsigned seed = 1) {
+inline std::string whole_run_of(RunKind kind, size_t n, unsigned seed = 1) {
   std::string s = run_of(kind, n, seed);
   size_t end = s.size();
   while (end > 0 && (static_cast<unsigned char>(s[end - 1]) & 0xC0) == 0x80) --end;
@@ -86,7 +86,7 @@ inline std::string random_text(std::mt19937 &rng, size_t max_length) {
     if (pick < 8) {
       s += static_cast<char>(1 + rng() % 255);
     } else {
-      const run_kind kind = all_run_kinds()[rng() % all_run_kinds().size()];
+      const RunKind kind = all_run_kinds()[rng() % all_run_kinds().size()];
       s += whole_run_of(kind, 1 + rng() % 80, rng());
     }
   }
@@ -95,6 +95,6 @@ inline std::string random_text(std::mt19937 &rng, size_t max_length) {
 }
 
 using ::hex;
-using ::placed_input;
+using ::PlacedInput;
 
 }  // namespace kernel_inputs

@@ -101,7 +101,7 @@ template <typename Kernel, typename Table, typename Skipped>
 std::vector<PageStretch> kernel_stretches(Kernel kernel, const Table &table,
                                           const std::string &text, size_t offset, size_t room,
                                           Skipped skipped) {
-  const kernel_inputs::placed_input in(text, offset);
+  const kernel_inputs::PlacedInput in(text, offset);
   std::vector<uint8_t> out(room * text.size() + canary_bytes);
   std::vector<PageStretch> all;
   for (size_t at = 0;;) {
@@ -154,7 +154,7 @@ size_t skipped_byte(const std::string &, size_t) {
   return 1;
 }
 
-class PageKernels : public kernel_targets::target_test {
+class PageKernels : public kernel_targets::TargetTest {
  protected:
   // UTF-8 to the page, against the model; false at the first disagreement.
   bool agrees_to_page(const NamedPage &page, const marlet_kernels::Utf8ToPageTable &table,
@@ -199,8 +199,8 @@ void keep_to_page(std::string &text, size_t from, size_t to, const PageModel &pa
 
 // Characters a page may hold or lack, beside UTF-8's own faults: each page writes some from its
 // table, some as their own byte, and lacks others.
-std::vector<one_fault::fault> page_faults() {
-  std::vector<one_fault::fault> faults = one_fault::utf8_faults();
+std::vector<one_fault::Fault> page_faults() {
+  std::vector<one_fault::Fault> faults = one_fault::utf8_faults();
   faults.insert(faults.end(), {{"U+0100", "\xC4\x80", true},
                                {"U+0081", "\xC2\x81", true},
                                {"U+00A0", "\xC2\xA0", true},
@@ -217,7 +217,7 @@ std::vector<one_fault::fault> page_faults() {
 // Each fault alone in text that the page otherwise writes whole, at every byte of a block and of
 // the next, at every alignment, with blocks of each kind around it.
 TEST_P(PageKernels, Utf8ToEachPageWithOneFaultAtEveryPlaceAndAlignment) {
-  const std::vector<one_fault::fault> faults = page_faults();
+  const std::vector<one_fault::Fault> faults = page_faults();
   const size_t block = one_fault_block();
   // The vectors take two ways: ISO-8859-1's, with no lookup, and the lookups of any other page,
   // which the mixed page takes with every kind of byte. ASCII's page would leave nothing but
@@ -232,11 +232,11 @@ TEST_P(PageKernels, Utf8ToEachPageWithOneFaultAtEveryPlaceAndAlignment) {
   std::mt19937 rng(2024);
   one_fault::for_each_placement(
       faults.size(),
-      [&](size_t offset, size_t position, size_t fi, one_fault::block_kind here,
-          one_fault::block_kind next) {
-        const std::array<one_fault::block_kind, 4> kinds =
+      [&](size_t offset, size_t position, size_t fi, one_fault::BlockKind here,
+          one_fault::BlockKind next) {
+        const std::array<one_fault::BlockKind, 4> kinds =
             one_fault::kinds_around(position, block, here, next);
-        const one_fault::fault &fault = faults[fi];
+        const one_fault::Fault &fault = faults[fi];
         const std::string made = one_fault::text_with_fault(offset, position, fault, kinds,
                                                             3 * block - position + 7, rng, block);
         const size_t at = block + position - offset;
@@ -305,7 +305,7 @@ TEST_P(PageKernels, Utf8ToEachPageOnRandomTextAndRawBytes) {
 TEST_P(PageKernels, EachPageToUtf8WithOneGapAtEveryPlaceAndAlignment) {
   std::mt19937 rng(11);
   const size_t block = one_fault_block();
-  const bool sample = one_fault::sweep_from_environment() == one_fault::sweep::sample;
+  const bool sample = one_fault::sweep_from_environment() == one_fault::Sweep::sample;
   for (const NamedPage &page : pages()) {
     const auto table = from_page_table(page.model);
     std::vector<unsigned char> high, gaps;  // high bytes that are characters, bytes that are not
@@ -358,7 +358,7 @@ TEST_P(PageKernels, LineFeedsCountedAtEveryLengthAndAlignment) {
       std::string text(length, 'x');
       for (char &c : text) c = rng() % every == 0 ? '\n' : static_cast<char>(rng());
       for (size_t offset : {size_t{0}, size_t{1}, size_t{31}, size_t{63}}) {
-        const kernel_inputs::placed_input in(text, offset);
+        const kernel_inputs::PlacedInput in(text, offset);
         ASSERT_EQ(kernel(in.data(), in.size(), '\n'),
                   static_cast<size_t>(std::count(text.begin(), text.end(), '\n')))
             << name() << ", " << length << " bytes at offset " << offset << ", one in " << every;

@@ -18,9 +18,9 @@
 
 namespace {
 
-using marlet_kernels::single_byte_table;
-using units = std::vector<uint16_t>;
-using bytes = std::vector<unsigned char>;
+using marlet_kernels::SingleByteTable;
+using Units = std::vector<uint16_t>;
+using Bytes = std::vector<unsigned char>;
 
 // Longer than two of the widest blocks (64 bytes), so that every block boundary, the plain tail
 // and the slack the loops keep are all crossed.
@@ -29,9 +29,9 @@ constexpr size_t span = 80;
 constexpr size_t alignments = 32;
 
 // The kernels' table of a page of the data file, its flags set as the platform sets them.
-single_byte_table table_of(unsigned code_page) {
-  single_byte_table table{};
-  const reference::page_high_bytes *page = reference::windows_high_bytes(code_page);
+SingleByteTable table_of(unsigned code_page) {
+  SingleByteTable table{};
+  const reference::PageHighBytes *page = reference::WindowsHighBytes(code_page);
   EXPECT_NE(page, nullptr) << "platform/data/windows_mbtable.txt lacks code page " << code_page;
   for (int byte = 0; byte < 256; ++byte) {
     const char32_t unit = byte < 0x80 || page == nullptr ? byte : page->units[byte - 0x80];
@@ -42,14 +42,14 @@ single_byte_table table_of(unsigned code_page) {
 }
 
 // What decoding must give: one unit a byte, looked up.
-units modelled(const bytes &in, const uint16_t (&table)[256]) {
-  units out;
+Units modelled(const Bytes &in, const uint16_t (&table)[256]) {
+  Units out;
   for (const unsigned char byte : in) out.push_back(table[byte]);
   return out;
 }
 
-bytes random_bytes(std::mt19937 &random, size_t length, int high_percent) {
-  bytes in(length);
+Bytes random_bytes(std::mt19937 &random, size_t length, int high_percent) {
+  Bytes in(length);
   for (unsigned char &byte : in) {
     const bool high = static_cast<int>(random() % 100) < high_percent;
     byte = static_cast<unsigned char>(high ? 0x80 + random() % 128 : random() % 128);
@@ -57,22 +57,22 @@ bytes random_bytes(std::mt19937 &random, size_t length, int high_percent) {
   return in;
 }
 
-class SingleByteKernel : public kernel_targets::target_test {
+class SingleByteKernel : public kernel_targets::TargetTest {
  protected:
   // Decodes in with the kernel under test at the given offsets of in and out, into an exact-size
   // buffer, and holds the result to the model.
-  testing::AssertionResult decodes(const bytes &in, size_t in_offset, size_t out_offset,
-                                   const single_byte_table &table) const {
+  testing::AssertionResult decodes(const Bytes &in, size_t in_offset, size_t out_offset,
+                                   const SingleByteTable &table) const {
     std::vector<unsigned char> placed(in_offset + in.size());
     std::copy(in.begin(), in.end(), placed.begin() + in_offset);
-    guarded_buffer<uint16_t> out(out_offset + in.size());
+    GuardedBuffer<uint16_t> out(out_offset + in.size());
     pick(marlet_kernels::decode_single_byte_plain, marlet_kernels::decode_single_byte)(
         placed.data() + in_offset, in.size(), table, out.data() + out_offset);
     if (!out.canaries_intact()) {
       return testing::AssertionFailure() << name() << " wrote past the last unit";
     }
-    const units written = out.contents();
-    const units expected = modelled(in, table.units);
+    const Units written = out.contents();
+    const Units expected = modelled(in, table.units);
     for (size_t i = 0; i < in.size(); ++i) {
       if (written[out_offset + i] != expected[i]) {
         return testing::AssertionFailure()
@@ -88,11 +88,11 @@ class SingleByteKernel : public kernel_targets::target_test {
 TEST_P(SingleByteKernel, EveryPageDensityLengthAndAlignment) {
   std::mt19937 random(1252);
   for (const unsigned code_page : reference::windows_code_pages) {
-    const single_byte_table table = table_of(code_page);
+    const SingleByteTable table = table_of(code_page);
     ASSERT_TRUE(table.ascii_is_identity) << code_page;
     for (const int high_percent : {0, 7, 50, 100}) {
       for (size_t length = 0; length <= span; ++length) {
-        const bytes in = random_bytes(random, length, high_percent);
+        const Bytes in = random_bytes(random, length, high_percent);
         for (size_t offset = 0; offset < alignments; ++offset) {
           ASSERT_TRUE(decodes(in, offset, offset % 8, table))
               << "page " << code_page << ", " << high_percent << "% high bytes";
@@ -105,11 +105,11 @@ TEST_P(SingleByteKernel, EveryPageDensityLengthAndAlignment) {
 // One high byte in a run of ASCII, at every position: the first and the last lane of each block,
 // and the tail after the blocks.
 TEST_P(SingleByteKernel, AHighByteInEveryLane) {
-  const single_byte_table table = table_of(1252);
+  const SingleByteTable table = table_of(1252);
   for (const size_t length : {size_t{16}, size_t{31}, size_t{32}, size_t{33}, size_t{64}, span}) {
     for (size_t position = 0; position < length; ++position) {
       for (const unsigned char high : {0x80, 0x92, 0xFF}) {
-        bytes in(length, 'a');
+        Bytes in(length, 'a');
         in[position] = high;
         ASSERT_TRUE(decodes(in, 0, 0, table)) << "position " << position;
       }
@@ -120,11 +120,11 @@ TEST_P(SingleByteKernel, AHighByteInEveryLane) {
 // Every byte value in every lane of an ASCII block, each in a cell of 64 bytes of its own.
 TEST_P(SingleByteKernel, EveryByteInEveryLane) {
   for (const unsigned code_page : {1252u, 874u, 1258u}) {
-    const single_byte_table table = table_of(code_page);
-    bytes in;
+    const SingleByteTable table = table_of(code_page);
+    Bytes in;
     for (size_t lane = 0; lane < 64; ++lane) {
       for (int value = 0; value < 256; ++value) {
-        bytes cell(64, 'x');
+        Bytes cell(64, 'x');
         cell[(lane + static_cast<size_t>(value)) % 64] = static_cast<unsigned char>(value);
         in.insert(in.end(), cell.begin(), cell.end());
       }
@@ -135,7 +135,7 @@ TEST_P(SingleByteKernel, EveryByteInEveryLane) {
 
 TEST_P(SingleByteKernel, LongTextOfEveryPage) {
   std::mt19937 random(7);
-  const bytes in = random_bytes(random, 100000, 7);
+  const Bytes in = random_bytes(random, 100000, 7);
   for (const unsigned code_page : reference::windows_code_pages) {
     EXPECT_TRUE(decodes(in, 3, 1, table_of(code_page))) << "page " << code_page;
   }
@@ -144,13 +144,13 @@ TEST_P(SingleByteKernel, LongTextOfEveryPage) {
 // UTF-8 text with one fault, at every place of a block and of the next and at every alignment,
 // read as bytes of each page: the high bytes fall in every lane after every kind of block.
 TEST_P(SingleByteKernel, OneFaultTextAtEveryPlaceAndAlignment) {
-  std::vector<single_byte_table> tables;
+  std::vector<SingleByteTable> tables;
   for (const unsigned code_page : {1252u, 1251u, 874u}) tables.push_back(table_of(code_page));
   one_fault::for_each_one_fault_text(
       one_fault::utf8_faults(),
       [&](const std::string &text, size_t offset, const auto &fault) {
-        const bytes in(text.begin(), text.end());
-        for (const single_byte_table &table : tables) {
+        const Bytes in(text.begin(), text.end());
+        for (const SingleByteTable &table : tables) {
           const testing::AssertionResult result = decodes(in, offset, offset % 16, table);
           if (!result) {
             ADD_FAILURE() << result.message() << " (" << fault.name << ")";
@@ -167,7 +167,7 @@ TEST_P(SingleByteKernel, OneFaultTextAtEveryPlaceAndAlignment) {
 TEST_P(SingleByteKernel, TablesWhereSomeHighBytesKeepTheirValue) {
   std::mt19937 random(874);
   for (int round = 0; round < 20; ++round) {
-    single_byte_table table{};
+    SingleByteTable table{};
     for (int byte = 0; byte < 256; ++byte) {
       const bool kept = byte < 0x80 || random() % 2 == 0;
       table.units[byte] = static_cast<uint16_t>(kept ? byte : 0x100 + random() % 0xFF00);
@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, SingleByteKernel,
 // What the kernels rely on: the check that lets a page use them (bytes below 0x80 only) and the
 // bytes marked as keeping their value.
 TEST(SingleByteTables, DescriptionMarksAsciiIdentityAndEachByteThatKeepsItsValue) {
-  single_byte_table table{};
+  SingleByteTable table{};
   for (int byte = 0; byte < 256; ++byte) table.units[byte] = static_cast<uint16_t>(byte);
   table.units[0x80] = 0x20AC;
   table.units[0xFF] = 0x0178;
@@ -198,7 +198,7 @@ TEST(SingleByteTables, DescriptionMarksAsciiIdentityAndEachByteThatKeepsItsValue
     EXPECT_EQ(kept, byte != 0x80 && byte != 0xFF) << byte;
   }
   for (const int byte : {0x00, 0x41, 0x7F}) {
-    single_byte_table changed{};
+    SingleByteTable changed{};
     std::copy(std::begin(table.units), std::end(table.units), changed.units);
     changed.units[byte] = 0x00A5;
     marlet_kernels::describe_units(changed);

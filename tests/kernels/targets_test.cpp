@@ -45,7 +45,7 @@ TEST(KernelTargets, EveryTargetAskedForExists) {
 TEST(KernelTargets, ARestrictionRunsThatTargetAndTheBestComesBack) {
   for (int64_t target : kernel_targets::compiled()) {
     if (!kernel_targets::supported(target)) continue;
-    const kernel_targets::only restricted(target);
+    const kernel_targets::OnlyTarget restricted(target);
     EXPECT_EQ(marlet_kernels::active_target(), target) << kernel_targets::name(target);
   }
   // Unrestricted: the best compiled target that this processor runs (the lowest bit).

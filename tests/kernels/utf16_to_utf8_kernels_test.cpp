@@ -22,7 +22,7 @@
 
 namespace {
 
-using units = std::vector<uint16_t>;
+using Units = std::vector<uint16_t>;
 
 // Longer than two of the widest blocks (32 units of a register pair), so that every block
 // boundary, the plain tail and the slack the loops keep are all crossed.
@@ -31,36 +31,36 @@ constexpr size_t span = 80;
 constexpr size_t alignments = 32;
 
 // Units of each kind the encoders tell apart.
-enum class unit_kind { ascii, below_0x800, bmp, high_surrogate, low_surrogate, pair };
+enum class UnitKind { ascii, below_0x800, bmp, high_surrogate, low_surrogate, pair };
 
-uint16_t random_unit(std::mt19937 &random, unit_kind kind) {
+uint16_t random_unit(std::mt19937 &random, UnitKind kind) {
   switch (kind) {
-    case unit_kind::ascii:
+    case UnitKind::ascii:
       return static_cast<uint16_t>(1 + random() % 0x7F);
-    case unit_kind::below_0x800:
+    case UnitKind::below_0x800:
       return static_cast<uint16_t>(0x80 + random() % (0x800 - 0x80));
-    case unit_kind::bmp: {
+    case UnitKind::bmp: {
       const auto unit = static_cast<uint16_t>(0x800 + random() % (0x10000 - 0x800 - 0x800));
       return unit >= 0xD800 ? static_cast<uint16_t>(unit + 0x800) : unit;  // skip the surrogates
     }
-    case unit_kind::high_surrogate:
+    case UnitKind::high_surrogate:
       return static_cast<uint16_t>(0xD800 + random() % 0x400);
-    case unit_kind::low_surrogate:
-    case unit_kind::pair:
+    case UnitKind::low_surrogate:
+    case UnitKind::pair:
       return static_cast<uint16_t>(0xDC00 + random() % 0x400);
   }
   return 0;
 }
 
 // Random text whose kinds of unit come with the given weights (a pair counts as one draw).
-units random_units(std::mt19937 &random, size_t length, const std::vector<int> &weights) {
+Units random_units(std::mt19937 &random, size_t length, const std::vector<int> &weights) {
   std::discrete_distribution<int> pick(weights.begin(), weights.end());
-  units text;
+  Units text;
   while (text.size() < length) {
-    const auto kind = static_cast<unit_kind>(pick(random));
-    if (kind == unit_kind::pair) {
-      text.push_back(random_unit(random, unit_kind::high_surrogate));
-      if (text.size() < length) text.push_back(random_unit(random, unit_kind::low_surrogate));
+    const auto kind = static_cast<UnitKind>(pick(random));
+    if (kind == UnitKind::pair) {
+      text.push_back(random_unit(random, UnitKind::high_surrogate));
+      if (text.size() < length) text.push_back(random_unit(random, UnitKind::low_surrogate));
     } else {
       text.push_back(random_unit(random, kind));
     }
@@ -76,7 +76,7 @@ std::string where_they_differ(const std::string &got, const std::string &want) {
          hex(got.substr(at, 8)) + ", want " + hex(want.substr(at, 8));
 }
 
-class Utf16ToUtf8Kernel : public kernel_targets::target_test {
+class Utf16ToUtf8Kernel : public kernel_targets::TargetTest {
  protected:
   size_t size(const uint16_t *in, size_t length) const {
     return pick(marlet_kernels::utf16_to_utf8_size_plain, marlet_kernels::utf16_to_utf8_size)(
@@ -86,18 +86,18 @@ class Utf16ToUtf8Kernel : public kernel_targets::target_test {
     return pick(marlet_kernels::utf16_to_utf8_encode_plain, marlet_kernels::utf16_to_utf8_encode)(
         in, length, out);
   }
-  marlet_kernels::utf16_measure measure(const uint16_t *in) const {
+  marlet_kernels::Utf16Measure measure(const uint16_t *in) const {
     return pick(marlet_kernels::utf16_to_utf8_measure_plain,
                 marlet_kernels::utf16_to_utf8_measure)(in);
   }
-  marlet_kernels::utf16_encoding encode_to_zero(const uint16_t *in, char *out, size_t bytes) const {
+  marlet_kernels::Utf16Encoding encode_to_zero(const uint16_t *in, char *out, size_t bytes) const {
     return pick(marlet_kernels::utf16_to_utf8_encode_to_zero_plain,
                 marlet_kernels::utf16_to_utf8_encode_to_zero)(in, out, bytes);
   }
 
   // Sizes and encodes in from offset units past a 64-byte boundary, into a buffer of exactly the
   // model's size, and holds both to the model; nothing may be written past the buffer.
-  testing::AssertionResult encodes(const units &in, size_t offset) const {
+  testing::AssertionResult encodes(const Units &in, size_t offset) const {
     std::vector<uint16_t> placed(offset + in.size());
     std::copy(in.begin(), in.end(), placed.begin() + offset);
     const uint16_t *start = placed.data() + offset;
@@ -109,7 +109,7 @@ class Utf16ToUtf8Kernel : public kernel_targets::target_test {
       return testing::AssertionFailure()
              << name() << " sizes " << sized << " bytes, not " << want.size() << at;
     }
-    guarded_buffer<char> out(want.size());
+    GuardedBuffer<char> out(want.size());
     const size_t wrote = encode(start, in.size(), out.data());
     if (!out.canaries_intact()) {
       return testing::AssertionFailure() << name() << " wrote past the last byte" << at;
@@ -126,8 +126,8 @@ class Utf16ToUtf8Kernel : public kernel_targets::target_test {
   // Measures text with a zero unit after it, and more after that, placed at offset, and encodes
   // it through the zero in one pass: into an exact buffer, one with room to spare (where the
   // vectors go on to the zero) and one a byte short, never past any of them.
-  testing::AssertionResult measures(const units &text, size_t offset) const {
-    units terminated = text;
+  testing::AssertionResult measures(const Units &text, size_t offset) const {
+    Units terminated = text;
     terminated.insert(terminated.end(), {0, 0xD800, 'z', 0});  // nothing after the zero counts
     std::vector<uint16_t> placed(offset + terminated.size());
     std::copy(terminated.begin(), terminated.end(), placed.begin() + offset);
@@ -136,15 +136,15 @@ class Utf16ToUtf8Kernel : public kernel_targets::target_test {
     want.push_back('\0');
     const std::string at =
         " (" + std::to_string(text.size()) + " units at offset " + std::to_string(offset) + ")";
-    const marlet_kernels::utf16_measure measured = measure(start);
+    const marlet_kernels::Utf16Measure measured = measure(start);
     if (measured.units != text.size() + 1 || measured.bytes != want.size()) {
       return testing::AssertionFailure()
              << name() << " measures " << measured.units << " units, " << measured.bytes
              << " bytes, not " << text.size() + 1 << " and " << want.size() << at;
     }
     for (const size_t bytes : {want.size(), want.size() + 400, want.size() - 1}) {
-      guarded_buffer<char> out(bytes);
-      const marlet_kernels::utf16_encoding written = encode_to_zero(start, out.data(), bytes);
+      GuardedBuffer<char> out(bytes);
+      const marlet_kernels::Utf16Encoding written = encode_to_zero(start, out.data(), bytes);
       const std::string into = " into " + std::to_string(bytes) + " bytes" + at;
       if (!out.canaries_intact()) {
         return testing::AssertionFailure() << name() << " wrote past the buffer" << into;
@@ -182,7 +182,7 @@ TEST_P(Utf16ToUtf8Kernel, RandomMixesAtEveryLengthAndAlignment) {
   std::mt19937 random(65001);
   for (const auto &[mix, weights] : mixes) {
     for (size_t length = 1; length <= span; ++length) {
-      const units in = random_units(random, length, weights);
+      const Units in = random_units(random, length, weights);
       for (size_t offset = 0; offset < alignments; ++offset) {
         ASSERT_TRUE(encodes(in, offset)) << mix;
       }
@@ -195,7 +195,7 @@ TEST_P(Utf16ToUtf8Kernel, RandomMixesAtEveryLengthAndAlignment) {
 TEST_P(Utf16ToUtf8Kernel, APairCutByEveryBoundary) {
   for (const uint16_t filler : {uint16_t{'a'}, uint16_t{0xE9}, uint16_t{0x20AC}}) {
     for (size_t position = 0; position + 1 < span; ++position) {
-      units in(span, filler);
+      Units in(span, filler);
       in[position] = 0xD83D;
       in[position + 1] = 0xDE00;
       for (size_t offset = 0; offset < alignments; ++offset) {
@@ -210,19 +210,19 @@ TEST_P(Utf16ToUtf8Kernel, APairCutByEveryBoundary) {
 TEST_P(Utf16ToUtf8Kernel, ALoneSurrogateAfterALongRun) {
   for (const uint16_t filler : {uint16_t{'a'}, uint16_t{0xE9}, uint16_t{0x20AC}}) {
     for (size_t position = 0; position < span; ++position) {
-      std::vector<units> texts;
+      std::vector<Units> texts;
       for (const uint16_t lone : {0xD800, 0xDBFF, 0xDC00, 0xDFFF}) {
         texts.emplace_back(span, filler);
         texts.back()[position] = lone;
       }
-      units highs(span, filler);
+      Units highs(span, filler);
       highs[position] = 0xD800;
       if (position + 2 < span) {
         highs[position + 1] = 0xD801;
         highs[position + 2] = 0xDC01;
       }
       texts.push_back(highs);
-      for (const units &in : texts) {
+      for (const Units &in : texts) {
         for (size_t offset = 0; offset < alignments; ++offset) {
           ASSERT_TRUE(encodes(in, offset)) << "lone surrogate 0x" << std::hex << in[position];
         }
@@ -237,9 +237,9 @@ TEST_P(Utf16ToUtf8Kernel, ALoneSurrogateAfterALongRun) {
 TEST_P(Utf16ToUtf8Kernel, EveryUnitInEveryLane) {
   constexpr size_t cell = 32;
   for (const size_t step : {size_t{1}, size_t{7}, size_t{13}}) {
-    units in;
+    Units in;
     for (uint32_t value = 1; value <= 0xFFFF; ++value) {
-      units one(cell, 'x');
+      Units one(cell, 'x');
       one[(value * step) % cell] = static_cast<uint16_t>(value);
       in.insert(in.end(), one.begin(), one.end());
     }
@@ -253,7 +253,7 @@ TEST_P(Utf16ToUtf8Kernel, LongTextsAcrossTheCounterFlush) {
   for (const std::vector<int> &weights :
        {std::vector<int>{0, 0, 1, 0, 0, 0}, std::vector<int>{50, 30, 20, 0, 0, 0},
         std::vector<int>{80, 10, 5, 1, 1, 3}}) {
-    const units in = random_units(random, 600000, weights);
+    const Units in = random_units(random, 600000, weights);
     EXPECT_TRUE(encodes(in, 1));
     EXPECT_TRUE(measures(in, 3));
   }
@@ -265,7 +265,7 @@ TEST_P(Utf16ToUtf8Kernel, MeasureFindsTheZeroAtEveryLengthAndAlignment) {
       {1, 0, 0, 0, 0, 0}, {93, 7, 0, 0, 0, 0}, {10, 0, 90, 0, 0, 0}, {1, 1, 1, 1, 1, 1}};
   for (const std::vector<int> &weights : mixes) {
     for (size_t length = 0; length <= span; ++length) {
-      const units text = random_units(random, length, weights);
+      const Units text = random_units(random, length, weights);
       for (size_t offset = 0; offset < alignments; ++offset) {
         ASSERT_TRUE(measures(text, offset));
       }
@@ -277,10 +277,10 @@ TEST_P(Utf16ToUtf8Kernel, MeasureFindsTheZeroAtEveryLengthAndAlignment) {
 // position.
 TEST_P(Utf16ToUtf8Kernel, MeasurePairsAcrossBlocksAndStopsAfterAHighSurrogate) {
   for (size_t position = 0; position + 1 < span; ++position) {
-    units pair(span, 0xE9);
+    Units pair(span, 0xE9);
     pair[position] = 0xD83D;
     pair[position + 1] = 0xDE00;
-    units high_last(position + 1, 'a');
+    Units high_last(position + 1, 'a');
     high_last[position] = 0xDBFF;
     for (size_t offset = 0; offset < 16; ++offset) {
       ASSERT_TRUE(measures(pair, offset)) << "pair";
@@ -295,7 +295,7 @@ TEST_P(Utf16ToUtf8Kernel, MeasurePairsAcrossBlocksAndStopsAfterAHighSurrogate) {
 // encoded and measured.
 TEST_P(Utf16ToUtf8Kernel, OneFaultTextAtEveryPlaceAndAlignment) {
   constexpr size_t block_units = 32;
-  const std::vector<std::pair<const char *, units>> faults = {
+  const std::vector<std::pair<const char *, Units>> faults = {
       {"nothing", {}},
       {"U+0080", {0x80}},
       {"U+07FF", {0x7FF}},
@@ -312,13 +312,13 @@ TEST_P(Utf16ToUtf8Kernel, OneFaultTextAtEveryPlaceAndAlignment) {
   };
   // The units of each kind of block the UTF-8 texts have: ASCII, nothing of three bytes or more,
   // anything (pairs included).
-  auto weights_of = [](one_fault::block_kind kind) {
+  auto weights_of = [](one_fault::BlockKind kind) {
     switch (kind) {
-      case one_fault::block_kind::ascii:
+      case one_fault::BlockKind::ascii:
         return std::vector<int>{1, 0, 0, 0, 0, 0};
-      case one_fault::block_kind::two_byte:
+      case one_fault::BlockKind::two_byte:
         return std::vector<int>{10, 90, 0, 0, 0, 0};
-      case one_fault::block_kind::any:
+      case one_fault::BlockKind::any:
         break;
     }
     return std::vector<int>{20, 20, 30, 0, 0, 30};
@@ -326,8 +326,8 @@ TEST_P(Utf16ToUtf8Kernel, OneFaultTextAtEveryPlaceAndAlignment) {
   std::mt19937 random(16);
   // Valid units up to end, drawn by 32-unit block of the memory the text lies in; no pair is cut
   // in two by the end.
-  auto fill = [&](units &text, size_t offset, size_t end,
-                  const std::array<one_fault::block_kind, 4> &kinds) {
+  auto fill = [&](Units &text, size_t offset, size_t end,
+                  const std::array<one_fault::BlockKind, 4> &kinds) {
     while (text.size() < end) {
       const size_t block = ((offset + text.size()) / block_units) % kinds.size();
       for (const uint16_t unit : random_units(random, 1 + random() % 2, weights_of(kinds[block]))) {
@@ -342,16 +342,16 @@ TEST_P(Utf16ToUtf8Kernel, OneFaultTextAtEveryPlaceAndAlignment) {
   };
   one_fault::for_each_placement(
       faults.size(),
-      [&](size_t offset, size_t position, size_t fi, one_fault::block_kind here,
-          one_fault::block_kind next) {
-        const std::array<one_fault::block_kind, 4> kinds =
+      [&](size_t offset, size_t position, size_t fi, one_fault::BlockKind here,
+          one_fault::BlockKind next) {
+        const std::array<one_fault::BlockKind, 4> kinds =
             one_fault::kinds_around(position, block_units, here, next);
-        units text;
+        Units text;
         fill(text, offset, block_units + position - offset, kinds);
         text.insert(text.end(), faults[fi].second.begin(), faults[fi].second.end());
         const size_t cut = text.size();
         fill(text, offset, text.size() + 3 * block_units - position + 5, kinds);
-        for (const units &in : {text, units(text.begin(), text.begin() + cut)}) {
+        for (const Units &in : {text, Units(text.begin(), text.begin() + cut)}) {
           const testing::AssertionResult encoded = encodes(in, offset);
           const testing::AssertionResult measured = measures(in, offset);
           for (const testing::AssertionResult *result : {&encoded, &measured}) {
@@ -370,15 +370,15 @@ TEST_P(Utf16ToUtf8Kernel, OneFaultTextAtEveryPlaceAndAlignment) {
 // The vector searches read whole aligned blocks, beyond the zero unit; a block never reaches
 // into the next page, so a string that ends right before an unreadable page is read safely.
 TEST_P(Utf16ToUtf8Kernel, MeasureNeverReadsIntoThePageAfterTheString) {
-  const guarded_pages pages;
+  const GuardedPages pages;
   auto *units_end = reinterpret_cast<uint16_t *>(pages.readable() + pages.page_bytes());
   std::mt19937 random(9);
   for (size_t length = 0; length < 100; ++length) {
-    const units text = random_units(random, length, {1, 1, 1, 1, 1, 1});
+    const Units text = random_units(random, length, {1, 1, 1, 1, 1, 1});
     uint16_t *placed = units_end - length - 1;
     std::copy(text.begin(), text.end(), placed);
     placed[length] = 0;
-    const marlet_kernels::utf16_measure measured = measure(placed);
+    const marlet_kernels::Utf16Measure measured = measure(placed);
     EXPECT_EQ(measured.units, length + 1) << name();
     EXPECT_EQ(measured.bytes, reference::utf16_to_utf8(text).size() + 1) << name();
   }

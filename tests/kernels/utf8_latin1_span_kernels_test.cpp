@@ -21,7 +21,7 @@
 namespace {
 
 using kernel_inputs::hex;
-using kernel_inputs::run_kind;
+using kernel_inputs::RunKind;
 
 // How far utftolatin converts text byte for byte and without loss, by the model: characters
 // U+0001 to U+00FF in valid UTF-8, one at a time, a two-byte one held to the model's validity.
@@ -40,10 +40,10 @@ size_t model_span(const std::string &text) {
   return i;
 }
 
-class Latin1SpanKernel : public kernel_targets::target_test {
+class Latin1SpanKernel : public kernel_targets::TargetTest {
  protected:
   bool agrees(const std::string &text, size_t offset = 0) {
-    const kernel_inputs::placed_input in(text, offset);
+    const kernel_inputs::PlacedInput in(text, offset);
     const size_t got = pick(marlet_kernels::utf8_latin1_span_plain,
                             marlet_kernels::utf8_latin1_span)(in.data(), in.size());
     const size_t want = model_span(text);
@@ -74,7 +74,7 @@ TEST_P(Latin1SpanKernel, Cases) {
       {"\xC3\xC3\xA9", 0},
   };
   for (const auto &c : cases) {
-    const kernel_inputs::placed_input in(c.text, 0);
+    const kernel_inputs::PlacedInput in(c.text, 0);
     EXPECT_EQ(pick(marlet_kernels::utf8_latin1_span_plain, marlet_kernels::utf8_latin1_span)(
                   in.data(), in.size()),
               c.span)
@@ -86,7 +86,7 @@ TEST_P(Latin1SpanKernel, Cases) {
 // Each fault alone in valid text, at every byte of a block and of the next, at every alignment,
 // with blocks of each kind around it; and a zero byte and U+0100 likewise.
 TEST_P(Latin1SpanKernel, OneFaultAtEveryPlaceAndAlignment) {
-  std::vector<one_fault::fault> faults = one_fault::utf8_faults();
+  std::vector<one_fault::Fault> faults = one_fault::utf8_faults();
   faults.insert(faults.end(), {{"U+0100", "\xC4\x80", true},
                                {"zero byte", std::string("\0", 1), true},
                                {"LF after a lead", "\xC3\n", false},
@@ -103,7 +103,7 @@ TEST_P(Latin1SpanKernel, RunsOfEveryLengthAndAlignment) {
   std::mt19937 rng(11);
   for (size_t offset = 0; offset < 64; ++offset) {
     for (size_t length = 0; length <= 200; length += 1 + length / 50) {
-      for (run_kind kind : {run_kind::ascii, run_kind::two_byte, run_kind::french}) {
+      for (RunKind kind : {RunKind::ascii, RunKind::two_byte, RunKind::french}) {
         const std::string run = kernel_inputs::whole_run_of(kind, length, rng());
         for (const char *end : {"", "\xC3", "\xA9", "\xC5\x92", "\xE9t\xE9"}) {
           if (!agrees(run + end, offset)) return;

@@ -21,7 +21,7 @@
 namespace {
 
 using kernel_inputs::hex;
-using kernel_inputs::run_kind;
+using kernel_inputs::RunKind;
 
 constexpr uint8_t canary = 0xA5;
 constexpr size_t canary_bytes = 64;
@@ -30,7 +30,7 @@ constexpr size_t canary_bytes = 64;
 // canaries after it. Empty optional: the kernel asked for a copy of the input.
 std::optional<std::string> decode(size_t (*kernel)(const uint8_t *, size_t, uint8_t *),
                                   const std::string &text, size_t offset = 0) {
-  const kernel_inputs::placed_input in(text, offset);
+  const kernel_inputs::PlacedInput in(text, offset);
   std::vector<uint8_t> out(text.size() + canary_bytes, canary);
   const size_t written = kernel(in.data(), in.size(), out.data());
   for (size_t i = text.size(); i < out.size(); ++i) {
@@ -52,7 +52,7 @@ std::string show(const std::optional<std::string> &result) {
   return result ? hex(*result) : std::string("copy of the input");
 }
 
-class Utf8ToLatinKernel : public kernel_targets::target_test {
+class Utf8ToLatinKernel : public kernel_targets::TargetTest {
  protected:
   // Checks one input against the model; false on the first disagreement so that a sweep stops
   // with one clear report.
@@ -98,7 +98,7 @@ const std::vector<std::string> &events() {
 TEST_P(Utf8ToLatinKernel, EachEventAtEachPlaceOfEachRun) {
   // Up to two 64-byte steps of the widest kernel and a bit, so that an event falls on the last
   // byte of a block, straddles one, and follows a long run the fast path has taken.
-  for (run_kind kind : kernel_inputs::all_run_kinds()) {
+  for (RunKind kind : kernel_inputs::all_run_kinds()) {
     const std::string base = kernel_inputs::run_of(kind, 160);
     for (const std::string &event : events()) {
       for (size_t at = 0; at <= 140; ++at) {
@@ -114,7 +114,7 @@ TEST_P(Utf8ToLatinKernel, EachEventAtEachPlaceOfEachRun) {
 // Each fault alone in valid text, at every byte of a block and of the next, at every alignment,
 // with blocks of each kind around it; and the forms whose output the decoder's rules single out.
 TEST_P(Utf8ToLatinKernel, OneFaultAtEveryPlaceAndAlignment) {
-  std::vector<one_fault::fault> faults = one_fault::utf8_faults();
+  std::vector<one_fault::Fault> faults = one_fault::utf8_faults();
   faults.insert(faults.end(), {{"U+0100, a zero byte out", "\xC4\x80", true},
                                {"lead as a failed continuation", "\xC3\xC3\xA9", false},
                                {"FE as a failed continuation", "\xC3\xFE", false},
@@ -128,8 +128,8 @@ TEST_P(Utf8ToLatinKernel, OneFaultAtEveryPlaceAndAlignment) {
 
 TEST_P(Utf8ToLatinKernel, EveryShortStringInsideRuns) {
   const std::vector<std::string> shorts = exhaustive_short_inputs();
-  const std::string ascii = kernel_inputs::run_of(run_kind::ascii, 100);
-  const std::string two_byte = kernel_inputs::whole_run_of(run_kind::two_byte, 100);
+  const std::string ascii = kernel_inputs::run_of(RunKind::ascii, 100);
+  const std::string two_byte = kernel_inputs::whole_run_of(RunKind::two_byte, 100);
   // The short string lands on every position of a 32-byte block, after either kind of run.
   size_t n = 0;
   for (const std::string &s : shorts) {
@@ -146,7 +146,7 @@ TEST_P(Utf8ToLatinKernel, EveryAlignmentAndLength) {
   std::mt19937 rng(7);
   for (size_t offset = 0; offset < 64; ++offset) {
     for (size_t length = 0; length <= 200; length += 1 + length / 40) {
-      for (run_kind kind : kernel_inputs::all_run_kinds()) {
+      for (RunKind kind : kernel_inputs::all_run_kinds()) {
         if (!agrees(kernel_inputs::run_of(kind, length, rng()), offset)) return;
       }
       if (!agrees(kernel_inputs::random_text(rng, length), offset)) return;
@@ -166,7 +166,7 @@ TEST_P(Utf8ToLatinKernel, RandomText) {
 
 TEST_P(Utf8ToLatinKernel, LongRunsEachEndedByAFault) {
   // A fault after more text than any block holds, at every distance from a block boundary.
-  for (run_kind kind : {run_kind::ascii, run_kind::two_byte, run_kind::french}) {
+  for (RunKind kind : {RunKind::ascii, RunKind::two_byte, RunKind::french}) {
     const std::string base = kernel_inputs::whole_run_of(kind, 5000, 3);
     for (size_t at = 4000; at < 4000 + 70; ++at) {
       std::string text = base;

@@ -24,11 +24,11 @@
 namespace {
 
 using kernel_inputs::hex;
-using kernel_inputs::run_kind;
+using kernel_inputs::RunKind;
 
-class Utf8ValidationKernel : public kernel_targets::target_test {
+class Utf8ValidationKernel : public kernel_targets::TargetTest {
  protected:
-  marlet_kernels::utf8_validation_kernel length_kernel() const {
+  marlet_kernels::Utf8ValidationFunction length_kernel() const {
     return pick(marlet_kernels::utf8_valid_plain, marlet_kernels::utf8_valid);
   }
   auto c_string_kernel() const {
@@ -37,7 +37,7 @@ class Utf8ValidationKernel : public kernel_targets::target_test {
 
   bool agrees(const std::string &text, size_t offset = 0) {
     const bool want = reference::valid_utf8(text);
-    const kernel_inputs::placed_input in(text, offset);
+    const kernel_inputs::PlacedInput in(text, offset);
     const bool got = length_kernel()(in.data(), in.size());
     if (got == want) return true;
     ADD_FAILURE() << GetParam().name << " says " << (got ? "valid" : "invalid") << " for "
@@ -51,7 +51,7 @@ class Utf8ValidationKernel : public kernel_targets::target_test {
   bool agrees_as_c_string(const std::string &text, size_t offset) {
     const bool want = reference::valid_utf8(text);
     for (bool garbage : {true, false}) {
-      const kernel_inputs::placed_input in(text, offset, true, garbage);
+      const kernel_inputs::PlacedInput in(text, offset, true, garbage);
       const bool got = c_string_kernel()(in.data());
       if (got == want) continue;
       ADD_FAILURE() << GetParam().name << " as a C string says " << (got ? "valid" : "invalid")
@@ -66,7 +66,7 @@ class Utf8ValidationKernel : public kernel_targets::target_test {
   bool agrees_in_pieces(const std::string &text, size_t piece_bytes) {
     const std::string c_text = text.substr(0, text.find('\0'));
     const bool want = reference::valid_utf8(c_text);
-    const kernel_inputs::placed_input in(c_text, 0, true);
+    const kernel_inputs::PlacedInput in(c_text, 0, true);
     const bool got = marlet_kernels::utf8_valid_in_pieces(in.data(), length_kernel(), piece_bytes);
     if (got == want) return true;
     ADD_FAILURE() << GetParam().name << " in pieces of " << piece_bytes << " says "
@@ -113,7 +113,7 @@ const std::vector<std::string> &events() {
 }
 
 TEST_P(Utf8ValidationKernel, EachFormAtEachPlaceOfEachRun) {
-  for (run_kind kind : kernel_inputs::all_run_kinds()) {
+  for (RunKind kind : kernel_inputs::all_run_kinds()) {
     const std::string base = kernel_inputs::whole_run_of(kind, 200);
     for (const std::string &event : events()) {
       for (size_t at = 0; at <= 140; ++at) {
@@ -130,7 +130,7 @@ TEST_P(Utf8ValidationKernel, EachFormAtEachPlaceOfEachRun) {
 }
 
 TEST_P(Utf8ValidationKernel, EveryCodePointAtEveryBlockPosition) {
-  const std::string ascii = kernel_inputs::run_of(run_kind::ascii, 140);
+  const std::string ascii = kernel_inputs::run_of(RunKind::ascii, 140);
   for (char32_t c = 1; c <= 0x10FFFF; ++c) {
     const size_t before = 60 + c % 70;  // across the first 64-byte boundary and the second
     if (!agrees(ascii.substr(0, before) + reference::encode_utf8(c) + ascii.substr(0, 3))) {
@@ -141,8 +141,8 @@ TEST_P(Utf8ValidationKernel, EveryCodePointAtEveryBlockPosition) {
 
 TEST_P(Utf8ValidationKernel, EveryShortStringInsideRuns) {
   const std::vector<std::string> shorts = exhaustive_short_inputs();
-  const std::string ascii = kernel_inputs::run_of(run_kind::ascii, 140);
-  const std::string three_byte = kernel_inputs::whole_run_of(run_kind::three_byte, 140);
+  const std::string ascii = kernel_inputs::run_of(RunKind::ascii, 140);
+  const std::string three_byte = kernel_inputs::whole_run_of(RunKind::three_byte, 140);
   size_t n = 0;
   for (const std::string &s : shorts) {
     const size_t before = 60 + n % 67;
@@ -157,7 +157,7 @@ TEST_P(Utf8ValidationKernel, EveryAlignmentAndLength) {
   std::mt19937 rng(11);
   for (size_t offset = 0; offset < 64; ++offset) {
     for (size_t length = 0; length <= 300; length += 1 + length / 40) {
-      for (run_kind kind : kernel_inputs::all_run_kinds()) {
+      for (RunKind kind : kernel_inputs::all_run_kinds()) {
         const std::string text = kernel_inputs::run_of(kind, length, rng());
         if (!agrees(text, offset) || !agrees_as_c_string(text, offset)) return;
       }
@@ -207,7 +207,7 @@ TEST_P(Utf8ValidationKernel, OverlongLeadEndingABlockBeforeTwoByteText) {
     const std::string text = "\xE2\x82\xAC" + std::string(60, 'a') + lead + "A\xC3\xA9" + "b";
     EXPECT_FALSE(length_kernel()(reinterpret_cast<const unsigned char *>(text.data()), text.size()))
         << hex(text);
-    const kernel_inputs::placed_input in(text, 0, true);
+    const kernel_inputs::PlacedInput in(text, 0, true);
     EXPECT_FALSE(c_string_kernel()(in.data())) << hex(text) << " as a C string";
   }
 }
@@ -236,14 +236,14 @@ TEST_P(Utf8ValidationKernel, TwoByteTextWithOneSideOfAPairMissingInEachLane) {
 // the end on purpose, so under AddressSanitizer it must find the end first and read no vector at
 // all here, or the sanitizer reports the read.
 TEST_P(Utf8ValidationKernel, EmptyTextAloneInItsHeapBlock) {
-  const kernel_inputs::placed_input in("", 0, true);
+  const kernel_inputs::PlacedInput in("", 0, true);
   EXPECT_TRUE(c_string_kernel()(in.data()));
 }
 
 // Text that starts where a readable page starts, or ends (its terminator included) where one
 // ends, with pages that cannot be read on both sides: reading a byte outside the page faults.
 TEST_P(Utf8ValidationKernel, CStringNextToUnreadablePages) {
-  const guarded_pages pages;
+  const GuardedPages pages;
   const size_t page = pages.page_bytes();
   uint8_t *readable = pages.readable();
   std::mt19937 rng(3);
@@ -264,7 +264,7 @@ TEST_P(Utf8ValidationKernel, PiecesCutNeverChangeTheAnswer) {
   // right before the terminator; the forms include four continuation bytes in a row.
   std::mt19937 rng(5);
   for (size_t piece : {4, 5, 6, 7, 13, 64, 100}) {
-    for (run_kind kind : kernel_inputs::all_run_kinds()) {
+    for (RunKind kind : kernel_inputs::all_run_kinds()) {
       const std::string base = kernel_inputs::whole_run_of(kind, 150, piece);
       for (size_t at = 0; at <= 120; ++at) {
         if (!agrees_in_pieces(base.substr(0, at), piece)) return;
@@ -287,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, Utf8ValidationKernel,
 // and in the piece where the terminator is.
 TEST(IsValidUtf8, LongTextAcrossPieces) {
   const std::string base =
-      kernel_inputs::whole_run_of(run_kind::french, 3 * marlet_kernels::default_piece_bytes, 9);
+      kernel_inputs::whole_run_of(RunKind::french, 3 * marlet_kernels::default_piece_bytes, 9);
   EXPECT_NE(IsValidUTF8(base.c_str()), 0);
   for (size_t at : {marlet_kernels::default_piece_bytes - 3, marlet_kernels::default_piece_bytes,
                     marlet_kernels::default_piece_bytes + 1, base.size() - 2}) {

@@ -26,10 +26,10 @@ std::string repeated(const std::string &piece, int times) {
 TEST(Concurrency, ConversionsStayExactWhileTheCodePageChanges) {
   // Short and long, so that both the plain steps and the vector blocks run.
   const std::vector<int> sizes = {1, 40};
-  struct latin_case {
+  struct LatinCase {
     std::string in, as_1252, as_1251;
   };
-  std::vector<latin_case> latin_cases;
+  std::vector<LatinCase> latin_cases;
   std::vector<std::pair<std::string, std::string>> utf8_cases;
   for (const int n : sizes) {
     // E9 and 80 are é and € in 1252, й and Ђ in 1251.
@@ -56,7 +56,7 @@ TEST(Concurrency, ConversionsStayExactWhileTheCodePageChanges) {
     threads.emplace_back([&, t] {
       start.arrive_and_wait();
       for (int i = 0; i < 300; ++i) {
-        const latin_case &l = latin_cases[(t + i) % latin_cases.size()];
+        const LatinCase &l = latin_cases[(t + i) % latin_cases.size()];
         char *utf8 = latintoutf(l.in.c_str());
         if (utf8 == nullptr || (l.as_1252 != utf8 && l.as_1251 != utf8)) wrong.fetch_add(1);
         VOREL_FREE(utf8);

@@ -16,7 +16,7 @@
 
 namespace {
 
-const char *c_string(const placed_input &in) {
+const char *c_string(const PlacedInput &in) {
   return reinterpret_cast<const char *>(in.data());
 }
 
@@ -25,7 +25,7 @@ class OneFaultEndToEnd : public TrackedHeap {};
 TEST_F(OneFaultEndToEnd, IsValidUtf8AndLatintoutfAtEveryPlaceAndAlignment) {
   one_fault::for_each_one_fault_text(
       one_fault::utf8_faults(), [](const std::string &text, size_t offset, const auto &fault) {
-        const placed_input in(text, offset, true);
+        const PlacedInput in(text, offset, true);
         if ((IsValidUTF8(c_string(in)) != 0) != fault.valid) {
           ADD_FAILURE() << "IsValidUTF8 should be " << fault.valid << " with " << fault.name
                         << " for " << hex(text) << " at offset " << offset;
@@ -33,7 +33,7 @@ TEST_F(OneFaultEndToEnd, IsValidUtf8AndLatintoutfAtEveryPlaceAndAlignment) {
         }
         // Valid text comes back as it is, any other is decoded from Windows-1252.
         const std::string want = reference::latin_to_utf8_cp1252(text);
-        host_string result(latintoutf(c_string(in)));
+        HostString result(latintoutf(c_string(in)));
         if (result == nullptr || result.get() != want) {
           ADD_FAILURE() << "latintoutf with " << fault.name << " of " << hex(text) << " at offset "
                         << offset << " gave " << (result ? hex(result.get()) : std::string("null"));
@@ -49,8 +49,8 @@ TEST_F(OneFaultEndToEnd, UtftolatinAtEveryPlaceAndAlignment) {
         const std::optional<std::string> expected = reference::utf8_to_latin(text);
         std::string want = expected ? *expected : text;
         want.push_back('\0');  // the whole block, zero bytes inside included
-        const placed_input in(text, offset, true);
-        host_string result(utftolatin(c_string(in)));
+        const PlacedInput in(text, offset, true);
+        HostString result(utftolatin(c_string(in)));
         std::string got;
         if (result != nullptr) got.assign(result.get(), want.size());
         if (result == nullptr || got != want) {

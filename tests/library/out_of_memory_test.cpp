@@ -32,7 +32,7 @@ TEST_F(OutOfMemory, UtfToLatinCopyFallbackGivesNullAndDropsThePartialOutput) {
 
 TEST_F(OutOfMemory, UtfToLatinSucceedsWhenOnlyAnUnusedCopyWouldFail) {
   vorel_heap_fail_nth(1, "strdup_windows");
-  host_string result(utftolatin("caf\xC3\xA9"));
+  HostString result(utftolatin("caf\xC3\xA9"));
   ASSERT_NE(result, nullptr);
   EXPECT_STREQ(result.get(), "caf\xE9");
 }
@@ -43,21 +43,21 @@ TEST_F(OutOfMemory, LatinToUtfCopyOfValidTextGivesNull) {
 }
 
 // A failure on the way hands back the text unconverted; if even that copy fails, null.
-struct platform_failure {
+struct PlatformFailure {
   const char *what;
   void (*arm)();
 };
 
-void PrintTo(const platform_failure &f, std::ostream *out) {
+void PrintTo(const PlatformFailure &f, std::ostream *out) {
   *out << f.what;
 }
 
 class LatinToUtfFallback : public OutOfMemory,
-                           public ::testing::WithParamInterface<platform_failure> {};
+                           public ::testing::WithParamInterface<PlatformFailure> {};
 
 TEST_P(LatinToUtfFallback, GivesAnUnconvertedCopy) {
   GetParam().arm();
-  host_string result(latintoutf("caf\xE9"));
+  HostString result(latintoutf("caf\xE9"));
   ASSERT_NE(result, nullptr);
   EXPECT_EQ(hex(result.get()), hex("caf\xE9"));
 }
@@ -71,12 +71,12 @@ TEST_P(LatinToUtfFallback, GivesNullWhenTheCopyFailsToo) {
 INSTANTIATE_TEST_SUITE_P(
     EachFailure, LatinToUtfFallback,
     ::testing::Values(
-        platform_failure{"utf16_buffer", [] { wincompat_fail_string_alloc(1); }},
-        platform_failure{"size_query_of_decode", [] { wincompat_fail_multibyte_to_wide(1); }},
-        platform_failure{"decode", [] { wincompat_fail_multibyte_to_wide(2); }},
-        platform_failure{"size_query_of_encode", [] { wincompat_fail_wide_to_multibyte(1); }},
-        platform_failure{"encode", [] { wincompat_fail_wide_to_multibyte(2); }},
-        platform_failure{"output_block", [] { vorel_heap_fail_nth(1, "latintoutf"); }}),
+        PlatformFailure{"utf16_buffer", [] { wincompat_fail_string_alloc(1); }},
+        PlatformFailure{"size_query_of_decode", [] { wincompat_fail_multibyte_to_wide(1); }},
+        PlatformFailure{"decode", [] { wincompat_fail_multibyte_to_wide(2); }},
+        PlatformFailure{"size_query_of_encode", [] { wincompat_fail_wide_to_multibyte(1); }},
+        PlatformFailure{"encode", [] { wincompat_fail_wide_to_multibyte(2); }},
+        PlatformFailure{"output_block", [] { vorel_heap_fail_nth(1, "latintoutf"); }}),
     [](const auto &test_param) { return std::string(test_param.param.what); });
 
 }  // namespace

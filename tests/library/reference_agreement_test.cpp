@@ -20,7 +20,7 @@ namespace {
 // first disagreement so that a sweep stops with one clear report.
 bool utftolatin_agrees(const std::string &in) {
   const std::optional<std::string> expected = reference::utf8_to_latin(in);
-  host_string result(utftolatin(in.c_str()));
+  HostString result(utftolatin(in.c_str()));
   if (result == nullptr) {
     ADD_FAILURE() << "null for " << hex(in);
     return false;
@@ -37,7 +37,7 @@ bool utftolatin_agrees(const std::string &in) {
 
 bool latintoutf_agrees(const std::string &in) {
   const std::string want = reference::latin_to_utf8_cp1252(in);
-  host_string result(latintoutf(in.c_str()));
+  HostString result(latintoutf(in.c_str()));
   if (result == nullptr || std::string(result.get()) != want) {
     ADD_FAILURE() << "latintoutf(" << hex(in) << ") gave "
                   << (result ? hex(result.get()) : std::string("null")) << ", expected "

@@ -13,7 +13,7 @@
 
 namespace {
 
-struct conversion_case {
+struct ConversionCase {
   const char *what;
   std::string in;
   std::string block;  // the bytes the result starts with, its terminator included
@@ -25,8 +25,8 @@ std::string bytes(std::initializer_list<int> values) {
   return s;
 }
 
-const std::vector<conversion_case> &cases() {
-  static const std::vector<conversion_case> table = {
+const std::vector<ConversionCase> &cases() {
+  static const std::vector<ConversionCase> table = {
       {"empty", "", bytes({0})},
       {"ascii", "abc", bytes({0x61, 0x62, 0x63, 0})},
       {"e acute", bytes({0xC3, 0xA9}), bytes({0xE9, 0})},
@@ -64,15 +64,15 @@ const std::vector<conversion_case> &cases() {
 }
 
 // Named in test output by its description (the default would print the object's raw bytes).
-void PrintTo(const conversion_case &c, std::ostream *out) {
+void PrintTo(const ConversionCase &c, std::ostream *out) {
   *out << c.what;
 }
 
-class UtfToLatinCase : public TrackedHeap, public ::testing::WithParamInterface<conversion_case> {};
+class UtfToLatinCase : public TrackedHeap, public ::testing::WithParamInterface<ConversionCase> {};
 
 TEST_P(UtfToLatinCase, GivesTheDocumentedBlock) {
-  const conversion_case &c = GetParam();
-  host_string result(utftolatin(c.in.c_str()));
+  const ConversionCase &c = GetParam();
+  HostString result(utftolatin(c.in.c_str()));
   ASSERT_NE(result, nullptr);
   // One block, exactly input length + 1 bytes, whether converted or copied.
   EXPECT_EQ(vorel_heap_live_blocks(), 1u);
@@ -98,7 +98,7 @@ TEST(UtfToLatin, NullInputGivesNullAndAllocatesNothing) {
 
 TEST_F(TrackedHeap, UtfToLatinResultIsNewEvenWhenUnchanged) {
   const char text[] = "plain";
-  host_string result(utftolatin(text));
+  HostString result(utftolatin(text));
   ASSERT_NE(result, nullptr);
   EXPECT_NE(result.get(), text);
   EXPECT_STREQ(result.get(), text);

@@ -7,8 +7,8 @@
 
 namespace wincompat_test {
 
-const std::vector<single_byte_page> single_byte_pages = [] {
-  std::vector<single_byte_page> pages;
+const std::vector<SingleBytePage> single_byte_pages = [] {
+  std::vector<SingleBytePage> pages;
   for (const unsigned page : reference::windows_code_pages) {
     pages.push_back({page, "CP" + std::to_string(page)});
   }
@@ -36,7 +36,7 @@ std::optional<WCHAR> iconv_unit(const std::string &iconv_name, unsigned char byt
 }
 
 std::vector<WCHAR> windows_units(UINT code_page) {
-  const reference::page_high_bytes *page = reference::windows_high_bytes(code_page);
+  const reference::PageHighBytes *page = reference::WindowsHighBytes(code_page);
   if (page == nullptr) {
     ADD_FAILURE() << "platform/data/windows_mbtable.txt has no full table of code page "
                   << code_page;

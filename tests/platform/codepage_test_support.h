@@ -11,13 +11,13 @@
 
 namespace wincompat_test {
 
-struct single_byte_page {
+struct SingleBytePage {
   UINT code_page;
   std::string iconv_name;
 };
 
 // Every single-byte page that the layer decodes, 1252 included.
-extern const std::vector<single_byte_page> single_byte_pages;
+extern const std::vector<SingleBytePage> single_byte_pages;
 
 // The unit that iconv decodes byte to in the named page, or nothing when it leaves it undefined.
 std::optional<WCHAR> iconv_unit(const std::string &iconv_name, unsigned char byte);

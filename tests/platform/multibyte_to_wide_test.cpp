@@ -14,21 +14,21 @@
 
 namespace {
 
-using units = std::vector<WCHAR>;
+using Units = std::vector<WCHAR>;
 
 TEST(MultiByteToWideChar, LengthMinusOneCountsTheTerminatorExplicitLengthDoesNot) {
   const char *text = "caf\xE9";
   EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0), 5);
   EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, text, 4, nullptr, 0), 4);
 
-  guarded_buffer<WCHAR> with_zero(5);
+  GuardedBuffer<WCHAR> with_zero(5);
   ASSERT_EQ(MultiByteToWideChar(CP_ACP, 0, text, -1, with_zero.data(), 5), 5);
-  EXPECT_EQ(with_zero.contents(), (units{'c', 'a', 'f', 0xE9, 0}));
+  EXPECT_EQ(with_zero.contents(), (Units{'c', 'a', 'f', 0xE9, 0}));
   EXPECT_TRUE(with_zero.canaries_intact());
 
-  guarded_buffer<WCHAR> without_zero(4);
+  GuardedBuffer<WCHAR> without_zero(4);
   ASSERT_EQ(MultiByteToWideChar(CP_ACP, 0, text, 4, without_zero.data(), 4), 4);
-  EXPECT_EQ(without_zero.contents(), (units{'c', 'a', 'f', 0xE9}));
+  EXPECT_EQ(without_zero.contents(), (Units{'c', 'a', 'f', 0xE9}));
   EXPECT_TRUE(without_zero.canaries_intact());
 
   // The empty string with -1 is its terminator alone.
@@ -39,15 +39,15 @@ TEST(MultiByteToWideChar, LengthMinusOneCountsTheTerminatorExplicitLengthDoesNot
 
 TEST(MultiByteToWideChar, ExplicitLengthReadsPastZeroBytes) {
   const char text[] = {'a', '\0', '\x80'};
-  guarded_buffer<WCHAR> wide(3);
+  GuardedBuffer<WCHAR> wide(3);
   ASSERT_EQ(MultiByteToWideChar(1252, 0, text, 3, wide.data(), 3), 3);
-  EXPECT_EQ(wide.contents(), (units{'a', 0, 0x20AC}));
+  EXPECT_EQ(wide.contents(), (Units{'a', 0, 0x20AC}));
   EXPECT_TRUE(wide.canaries_intact());
 }
 
 TEST(MultiByteToWideChar, SizeQueryWritesNothing) {
   for (UINT code_page : {UINT{CP_ACP}, UINT{CP_UTF8}, 1251u}) {
-    guarded_buffer<WCHAR> wide(8);
+    GuardedBuffer<WCHAR> wide(8);
     EXPECT_EQ(MultiByteToWideChar(code_page, 0, "abc", 3, nullptr, 0), 3);
     EXPECT_EQ(MultiByteToWideChar(code_page, 0, "abc", 3, wide.data(), 0), 3);
     EXPECT_TRUE(wide.untouched());
@@ -58,7 +58,7 @@ TEST(MultiByteToWideChar, BufferTooSmallGivesZeroAndWritesNothing) {
   const std::string text(100, '\xE9');
   for (UINT code_page : {UINT{CP_ACP}, UINT{CP_UTF8}, 874u}) {
     for (int size : {1, 50, 99}) {
-      guarded_buffer<WCHAR> wide(size);
+      GuardedBuffer<WCHAR> wide(size);
       EXPECT_EQ(MultiByteToWideChar(code_page, 0, text.data(), 100, wide.data(), size), 0);
       EXPECT_TRUE(wide.untouched()) << code_page << " size " << size;
     }
@@ -71,7 +71,7 @@ TEST(MultiByteToWideChar, BufferTooSmallGivesZeroAndWritesNothing) {
 
 TEST(MultiByteToWideChar, EmptyInputAndBadArgumentsGiveZero) {
   WCHAR unit = 0x5A5A;
-  struct bad_call {
+  struct BadCall {
     const char *what;
     UINT code_page;
     DWORD flags;
@@ -80,7 +80,7 @@ TEST(MultiByteToWideChar, EmptyInputAndBadArgumentsGiveZero) {
     WCHAR *wide;
     int wide_size;
   };
-  const bad_call calls[] = {
+  const BadCall calls[] = {
       {"empty input", CP_ACP, 0, "abc", 0, &unit, 1},
       {"empty UTF-8 input", CP_UTF8, 0, "abc", 0, &unit, 1},
       {"empty size query", CP_ACP, 0, "abc", 0, nullptr, 0},
@@ -93,17 +93,17 @@ TEST(MultiByteToWideChar, EmptyInputAndBadArgumentsGiveZero) {
       {"UTF-8 flags", CP_UTF8, 8, "a", 1, &unit, 1},
       {"unknown page", 437, 0, "a", 1, &unit, 1},
   };
-  for (const bad_call &c : calls) {
+  for (const BadCall &c : calls) {
     EXPECT_EQ(MultiByteToWideChar(c.code_page, c.flags, c.text, c.length, c.wide, c.wide_size), 0)
         << c.what;
     EXPECT_EQ(unit, 0x5A5A) << c.what;
   }
 }
 
-units decode_utf8(const std::string &text) {
+Units decode_utf8(const std::string &text) {
   const int length = static_cast<int>(text.size());
   const int needed = MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
-  guarded_buffer<WCHAR> wide(static_cast<size_t>(needed));
+  GuardedBuffer<WCHAR> wide(static_cast<size_t>(needed));
   EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, text.data(), length, wide.data(), needed), needed);
   EXPECT_TRUE(wide.canaries_intact());
   return wide.contents();
@@ -111,11 +111,11 @@ units decode_utf8(const std::string &text) {
 
 TEST(MultiByteToWideCharUtf8, IllFormedPartsBecomeOneReplacementEach) {
   constexpr WCHAR R = 0xFFFD;
-  struct utf8_case {
+  struct Utf8Case {
     const char *bytes;
-    units expected;
+    Units expected;
   };
-  const utf8_case cases[] = {
+  const Utf8Case cases[] = {
       {"\xC3\xA9", {0xE9}},
       {"\xE2\x82\xAC", {0x20AC}},
       {"\xF0\x9F\x98\x80", {0xD83D, 0xDE00}},
@@ -135,14 +135,14 @@ TEST(MultiByteToWideCharUtf8, IllFormedPartsBecomeOneReplacementEach) {
       {"\xC3\xC3\xA9", {R, 0xE9}},
       {"a\xE9z", {'a', R, 'z'}},
   };
-  for (const utf8_case &c : cases) {
+  for (const Utf8Case &c : cases) {
     EXPECT_EQ(decode_utf8(c.bytes), c.expected) << testing::PrintToString(std::string(c.bytes));
   }
 }
 
 TEST(MultiByteToWideCharUtf8, EveryScalarValueDecodesInOneRun) {
   std::string text;
-  units expected;
+  Units expected;
   for (uint32_t code_point = 0; code_point <= 0x10FFFF; ++code_point) {
     if (code_point >= 0xD800 && code_point <= 0xDFFF) continue;
     text += reference::encode_utf8(code_point);

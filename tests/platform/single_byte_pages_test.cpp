@@ -21,7 +21,7 @@ using wincompat_test::windows_units;
 // Decodes all 256 bytes in one call through the given page.
 std::vector<WCHAR> decode_all_bytes(UINT code_page) {
   const std::string bytes = all_bytes();
-  guarded_buffer<WCHAR> wide(256);
+  GuardedBuffer<WCHAR> wide(256);
   EXPECT_EQ(MultiByteToWideChar(code_page, 0, bytes.data(), 256, nullptr, 0), 256);
   EXPECT_EQ(MultiByteToWideChar(code_page, 0, bytes.data(), 256, wide.data(), wide.size()), 256);
   EXPECT_TRUE(wide.canaries_intact());
@@ -79,7 +79,7 @@ TEST(SingleBytePages, EveryHighByteDecodesAsWindowsDoesInEveryLaneOfARun) {
         in[position % 8 + position] = static_cast<char>(byte);
         std::vector<WCHAR> expected(length, 'a');
         expected[position] = windows[byte];
-        guarded_buffer<WCHAR> wide(length);
+        GuardedBuffer<WCHAR> wide(length);
         ASSERT_EQ(MultiByteToWideChar(page.code_page, 0, text, length, wide.data(), length),
                   length);
         ASSERT_EQ(wide.contents(), expected) << "byte " << byte << " at " << position;
@@ -109,7 +109,7 @@ TEST(SingleBytePages, WindowsTablesAgreeWithIconvWhereverIconvDefinesAByte) {
 // A few values written out by hand, so that a wrong data file or page number cannot pass
 // unnoticed.
 TEST(SingleBytePages, KnownLetters) {
-  struct known {
+  struct KnownByte {
     UINT code_page;
     unsigned char byte;
     WCHAR unit;
@@ -117,7 +117,7 @@ TEST(SingleBytePages, KnownLetters) {
   // Letters of each page; then bytes the pages leave undefined, which Windows decodes to
   // private-use units (and 1255's CA to the Hebrew point holam haser for vav) where iconv decodes
   // nothing; then undefined bytes that keep their value, as C1 controls.
-  const known cases[] = {
+  const KnownByte cases[] = {
       {1252, 0x80, 0x20AC}, {1252, 0x8C, 0x0152}, {1252, 0xE9, 0x00E9}, {1252, 0x9F, 0x0178},
       {874, 0xA1, 0x0E01},  {874, 0x80, 0x20AC},  {1250, 0x8A, 0x0160}, {1250, 0xA3, 0x0141},
       {1251, 0xC0, 0x0410}, {1251, 0x88, 0x20AC}, {1253, 0xC1, 0x0391}, {1254, 0xD0, 0x011E},
@@ -128,7 +128,7 @@ TEST(SingleBytePages, KnownLetters) {
       {1255, 0xFF, 0xF896}, {1257, 0xA1, 0xF8FC}, {1257, 0xA5, 0xF8FD}, {874, 0x81, 0x0081},
       {1253, 0x81, 0x0081}, {1255, 0x8A, 0x008A}, {1257, 0x9F, 0x009F},
   };
-  for (const known &c : cases) {
+  for (const KnownByte &c : cases) {
     const char byte = static_cast<char>(c.byte);
     WCHAR unit = 0;
     ASSERT_EQ(MultiByteToWideChar(c.code_page, 0, &byte, 1, &unit, 1), 1);
@@ -139,7 +139,7 @@ TEST(SingleBytePages, KnownLetters) {
 TEST(SingleBytePages, UnknownPagesDecodeNothing) {
   const std::string bytes = "abc";
   for (UINT code_page : {1u, 2u, 3u, 437u, 850u, 932u, 1200u, 1249u, 1259u, 28591u, 65000u}) {
-    guarded_buffer<WCHAR> wide(3);
+    GuardedBuffer<WCHAR> wide(3);
     EXPECT_EQ(MultiByteToWideChar(code_page, 0, bytes.data(), 3, nullptr, 0), 0) << code_page;
     EXPECT_EQ(MultiByteToWideChar(code_page, 0, bytes.data(), 3, wide.data(), 3), 0) << code_page;
     EXPECT_TRUE(wide.untouched());

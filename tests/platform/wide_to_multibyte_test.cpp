@@ -14,16 +14,16 @@
 
 namespace {
 
-using units = std::vector<WCHAR>;
+using Units = std::vector<WCHAR>;
 
 const std::string replacement = "\xEF\xBF\xBD";
 
 // Encodes exactly the given units with a buffer of the exact size.
-std::string encode(const units &wide) {
+std::string encode(const Units &wide) {
   const int length = static_cast<int>(wide.size());
   const int needed =
       WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
-  guarded_buffer<char> text(static_cast<size_t>(needed));
+  GuardedBuffer<char> text(static_cast<size_t>(needed));
   const int written =
       WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, text.data(), needed, nullptr, nullptr);
   EXPECT_EQ(written, needed);
@@ -37,12 +37,12 @@ TEST(WideCharToMultiByte, LengthMinusOneCountsTheZeroUnitExplicitLengthDoesNot) 
   EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr), 7);
   EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, wide, 3, nullptr, 0, nullptr, nullptr), 6);
 
-  guarded_buffer<char> with_zero(7);
+  GuardedBuffer<char> with_zero(7);
   ASSERT_EQ(WideCharToMultiByte(CP_UTF8, 0, wide, -1, with_zero.data(), 7, nullptr, nullptr), 7);
   EXPECT_EQ(std::string(with_zero.data(), 7), std::string("a\xC3\xA9\xE2\x82\xAC\0", 7));
   EXPECT_TRUE(with_zero.canaries_intact());
 
-  guarded_buffer<char> without_zero(6);
+  GuardedBuffer<char> without_zero(6);
   ASSERT_EQ(WideCharToMultiByte(CP_UTF8, 0, wide, 3, without_zero.data(), 6, nullptr, nullptr), 6);
   EXPECT_EQ(std::string(without_zero.data(), 6), "a\xC3\xA9\xE2\x82\xAC");
   EXPECT_TRUE(without_zero.canaries_intact());
@@ -55,13 +55,13 @@ TEST(WideCharToMultiByte, LengthMinusOneCountsTheZeroUnitExplicitLengthDoesNot) 
 }
 
 TEST(WideCharToMultiByte, SizeQueryWritesNothingAndTooSmallGivesZero) {
-  const units wide(50, 0x20AC);  // 150 bytes of UTF-8
-  guarded_buffer<char> unused(16);
+  const Units wide(50, 0x20AC);  // 150 bytes of UTF-8
+  GuardedBuffer<char> unused(16);
   EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, wide.data(), 50, unused.data(), 0, nullptr, nullptr),
             150);
   EXPECT_TRUE(unused.untouched());
   for (int size : {1, 2, 100, 149}) {
-    guarded_buffer<char> text(static_cast<size_t>(size));
+    GuardedBuffer<char> text(static_cast<size_t>(size));
     EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, wide.data(), 50, text.data(), size, nullptr, nullptr),
               0);
     EXPECT_TRUE(text.untouched()) << size;
@@ -72,7 +72,7 @@ TEST(WideCharToMultiByte, EmptyInputAndBadArgumentsGiveZero) {
   const WCHAR wide[] = {'a', 0};
   char byte = 'x';
   BOOL used = 0;
-  struct bad_call {
+  struct BadCall {
     const char *what;
     UINT code_page;
     DWORD flags;
@@ -83,7 +83,7 @@ TEST(WideCharToMultiByte, EmptyInputAndBadArgumentsGiveZero) {
     const char *default_char;
     BOOL *used_default;
   };
-  const bad_call calls[] = {
+  const BadCall calls[] = {
       {"empty input", CP_UTF8, 0, wide, 0, &byte, 1, nullptr, nullptr},
       {"empty size query", CP_UTF8, 0, wide, 0, nullptr, 0, nullptr, nullptr},
       {"null input", CP_UTF8, 0, nullptr, 1, &byte, 1, nullptr, nullptr},
@@ -97,7 +97,7 @@ TEST(WideCharToMultiByte, EmptyInputAndBadArgumentsGiveZero) {
       {"flags on a page", 1252, 0x80, wide, 1, &byte, 1, nullptr, nullptr},
       {"empty input on a page", 1252, 0, wide, 0, &byte, 1, nullptr, nullptr},
   };
-  for (const bad_call &c : calls) {
+  for (const BadCall &c : calls) {
     EXPECT_EQ(WideCharToMultiByte(c.code_page, c.flags, c.wide, c.length, c.text, c.size,
                                   c.default_char, c.used_default),
               0)
@@ -120,7 +120,7 @@ TEST(WideCharToMultiByte, EveryBmpUnitAloneMatchesTheReference) {
 
 TEST(WideCharToMultiByte, EveryBmpUnitInOneRunMatchesTheReference) {
   // Surrogates are left out here so that none of them pairs up by accident.
-  units wide;
+  Units wide;
   std::string expected;
   for (uint32_t unit = 1; unit <= 0xFFFF; ++unit) {
     if (unit >= 0xD800 && unit <= 0xDFFF) continue;
@@ -131,7 +131,7 @@ TEST(WideCharToMultiByte, EveryBmpUnitInOneRunMatchesTheReference) {
 }
 
 TEST(WideCharToMultiByte, EverySurrogatePairBecomesFourBytes) {
-  units wide;
+  Units wide;
   std::string expected;
   for (uint32_t high = 0xD800; high <= 0xDBFF; ++high) {
     for (uint32_t low = 0xDC00; low <= 0xDFFF; ++low) {
@@ -145,12 +145,12 @@ TEST(WideCharToMultiByte, EverySurrogatePairBecomesFourBytes) {
 
 TEST(WideCharToMultiByte, UnpairedSurrogatesBecomeReplacementCharacters) {
   const std::string R = replacement;
-  struct surrogate_case {
+  struct SurrogateCase {
     const char *what;
-    units wide;
+    Units wide;
     std::string expected;
   };
-  const surrogate_case cases[] = {
+  const SurrogateCase cases[] = {
       {"high alone", {0xD800}, R},
       {"low alone", {0xDFFF}, R},
       {"high then letter", {0xDBFF, 'a'}, R + "a"},
@@ -161,11 +161,11 @@ TEST(WideCharToMultiByte, UnpairedSurrogatesBecomeReplacementCharacters) {
       {"high at the end", {'a', 0xD800}, "a" + R},
       {"high before the zero unit", {0xD800, 0}, R + std::string(1, '\0')},
   };
-  for (const surrogate_case &c : cases) EXPECT_EQ(encode(c.wide), c.expected) << c.what;
+  for (const SurrogateCase &c : cases) EXPECT_EQ(encode(c.wide), c.expected) << c.what;
 
   // A pair split by the explicit length is two unpaired halves.
   const WCHAR pair[] = {0xD83D, 0xDE00};
-  guarded_buffer<char> text(3);
+  GuardedBuffer<char> text(3);
   EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, pair, 1, text.data(), 3, nullptr, nullptr), 3);
   EXPECT_EQ(std::string(text.data(), 3), R);
   EXPECT_TRUE(text.canaries_intact());
@@ -183,18 +183,18 @@ namespace {
 TEST(WideCharToMultiByte, LengthMinusOneAgreesWithTheLengthAcrossTheShortStringLimit) {
   for (size_t length = 0; length <= 80; ++length) {
     for (size_t at = 0; at <= length; ++at) {
-      for (const units &event :
-           {units{}, units{0xD83D, 0xDE00}, units{0xD800}, units{0xE9}, units{0x7F, 0x80},
-            units{0x7FF}, units{0x800}, units{0x20AC, 0xE9}, units{0xFFFF}}) {
-        units wide(length, 'a');
+      for (const Units &event :
+           {Units{}, Units{0xD83D, 0xDE00}, Units{0xD800}, Units{0xE9}, Units{0x7F, 0x80},
+            Units{0x7FF}, Units{0x800}, Units{0x20AC, 0xE9}, Units{0xFFFF}}) {
+        Units wide(length, 'a');
         wide.insert(wide.begin() + static_cast<std::ptrdiff_t>(at), event.begin(), event.end());
         const std::string want = wide.empty() ? std::string() : encode(wide);
-        units terminated = wide;
+        Units terminated = wide;
         terminated.push_back(0);
         const int needed =
             WideCharToMultiByte(CP_UTF8, 0, terminated.data(), -1, nullptr, 0, nullptr, nullptr);
         ASSERT_EQ(needed, static_cast<int>(want.size()) + 1) << length << " " << at;
-        guarded_buffer<char> text(static_cast<size_t>(needed));
+        GuardedBuffer<char> text(static_cast<size_t>(needed));
         ASSERT_EQ(WideCharToMultiByte(CP_UTF8, 0, terminated.data(), -1, text.data(), needed,
                                       nullptr, nullptr),
                   needed);
@@ -204,7 +204,7 @@ TEST(WideCharToMultiByte, LengthMinusOneAgreesWithTheLengthAcrossTheShortStringL
         // Too small by a byte or more: nothing past the buffer, and 0. Room to spare: the same.
         for (const int size : {1, needed / 2, needed - 1, needed + 3}) {
           if (size < 1) continue;
-          guarded_buffer<char> other(static_cast<size_t>(size));
+          GuardedBuffer<char> other(static_cast<size_t>(size));
           const int got = WideCharToMultiByte(CP_UTF8, 0, terminated.data(), -1, other.data(), size,
                                               nullptr, nullptr);
           ASSERT_EQ(got, size >= needed ? needed : 0) << length << " " << at << " " << size;

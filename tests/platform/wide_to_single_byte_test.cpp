@@ -18,7 +18,7 @@ using wincompat_test::all_bytes;
 using wincompat_test::single_byte_pages;
 using wincompat_test::windows_units;
 
-using units = std::vector<WCHAR>;
+using Units = std::vector<WCHAR>;
 
 struct Encoded {
   std::string bytes;
@@ -26,12 +26,12 @@ struct Encoded {
 };
 
 // Encodes exactly the given units with a buffer of the exact size.
-Encoded encode(UINT code_page, const units &wide, const char *default_char = nullptr,
+Encoded encode(UINT code_page, const Units &wide, const char *default_char = nullptr,
                DWORD flags = 0) {
   const int length = static_cast<int>(wide.size());
   const int needed =
       WideCharToMultiByte(code_page, flags, wide.data(), length, nullptr, 0, default_char, nullptr);
-  guarded_buffer<char> text(static_cast<size_t>(needed));
+  GuardedBuffer<char> text(static_cast<size_t>(needed));
   Encoded encoded;
   const int written = WideCharToMultiByte(code_page, flags, wide.data(), length, text.data(),
                                           needed, default_char, &encoded.used_default);
@@ -46,7 +46,7 @@ TEST(WideCharToSingleByte, DecodingThenEncodingGivesEveryByteOfEveryPageBack) {
   const std::string bytes = all_bytes();
   for (const auto &page : single_byte_pages) {
     SCOPED_TRACE(page.code_page);
-    units wide(256);
+    Units wide(256);
     ASSERT_EQ(MultiByteToWideChar(page.code_page, 0, bytes.data(), 256, wide.data(), 256), 256);
     const Encoded back = encode(page.code_page, wide);
     EXPECT_EQ(back.bytes, bytes);
@@ -62,7 +62,7 @@ TEST(WideCharToSingleByte, EveryOtherCharacterBecomesTheDefaultWithNoBestFit) {
   for (const auto &page : single_byte_pages) {
     SCOPED_TRACE(page.code_page);
     // The way back, from the independent table of what Windows decodes each byte to.
-    const units decoded = windows_units(page.code_page);
+    const Units decoded = windows_units(page.code_page);
     ASSERT_EQ(decoded.size(), 256u);
     std::map<WCHAR, char> byte_of;
     for (int byte = 0; byte < 256; ++byte) byte_of[decoded[byte]] = static_cast<char>(byte);
@@ -84,7 +84,7 @@ TEST(WideCharToSingleByte, EveryOtherCharacterBecomesTheDefaultWithNoBestFit) {
 TEST(WideCharToSingleByte, ASurrogatePairIsOneCharacterAndAnUnpairedOneIsOne) {
   struct Case {
     const char *what;
-    units wide;
+    Units wide;
     std::string bytes;
   } cases[] = {
       {"pair", {'a', 0xD83D, 0xDE00, 'b'}, "a?b"}, {"lone high", {'a', 0xD83D, 'b'}, "a?b"},
@@ -112,7 +112,7 @@ TEST(WideCharToSingleByte, LengthsSizesAndTooSmallBuffers) {
   EXPECT_EQ(std::string(text, 5), "caf?\x88");
   EXPECT_EQ(used, 1);
 
-  guarded_buffer<char> small(4);
+  GuardedBuffer<char> small(4);
   EXPECT_EQ(WideCharToMultiByte(1252, 0, wide, 5, small.data(), 4, nullptr, nullptr), 0);
   EXPECT_TRUE(small.untouched());
 }

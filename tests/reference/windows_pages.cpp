@@ -11,9 +11,9 @@ namespace {
 
 // Every whole page of the file. Its lines: "CODEPAGE n", "MBTABLE 128", then a row a byte,
 // "0x80 0x20AC", from 0x80 to 0xFF; ';' begins a comment.
-std::map<unsigned, page_high_bytes> read_pages() {
+std::map<unsigned, PageHighBytes> read_pages() {
   std::ifstream file(MARLET_PAGE_DATA "/windows_mbtable.txt");
-  std::map<unsigned, page_high_bytes> pages;
+  std::map<unsigned, PageHighBytes> pages;
   std::map<unsigned, int> rows;  // of each page, or -1 once a row was missing or out of order
   unsigned page = 0;
   std::string line;
@@ -41,8 +41,8 @@ std::map<unsigned, page_high_bytes> read_pages() {
 
 }  // namespace
 
-const page_high_bytes *windows_high_bytes(unsigned code_page) {
-  static const std::map<unsigned, page_high_bytes> pages = read_pages();
+const PageHighBytes *WindowsHighBytes(unsigned code_page) {
+  static const std::map<unsigned, PageHighBytes> pages = read_pages();
   const auto found = pages.find(code_page);
   return found == pages.end() ? nullptr : &found->second;
 }

@@ -7,12 +7,12 @@
 #include <vector>
 
 template <typename T>
-class guarded_buffer {
+class GuardedBuffer {
  public:
   static constexpr size_t canary_count = 16;
   static constexpr T unwritten = static_cast<T>(0x5A5A);
 
-  explicit guarded_buffer(size_t size) : size_(size), storage_(size + canary_count, unwritten) {}
+  explicit GuardedBuffer(size_t size) : size_(size), storage_(size + canary_count, unwritten) {}
 
   T *data() { return storage_.data(); }
   int size() const { return static_cast<int>(size_); }

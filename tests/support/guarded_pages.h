@@ -15,9 +15,9 @@
 #include <unistd.h>
 #endif
 
-class guarded_pages {
+class GuardedPages {
  public:
-  guarded_pages() {
+  GuardedPages() {
 #if defined(_WIN32)
     SYSTEM_INFO info;
     GetSystemInfo(&info);
@@ -41,15 +41,15 @@ class guarded_pages {
 #endif
     map_ = static_cast<uint8_t *>(map);
   }
-  ~guarded_pages() {
+  ~GuardedPages() {
 #if defined(_WIN32)
     VirtualFree(map_, 0, MEM_RELEASE);
 #else
     munmap(map_, 3 * page_);
 #endif
   }
-  guarded_pages(const guarded_pages &) = delete;
-  guarded_pages &operator=(const guarded_pages &) = delete;
+  GuardedPages(const GuardedPages &) = delete;
+  GuardedPages &operator=(const GuardedPages &) = delete;
 
   uint8_t *readable() const {
     return map_ + page_;

@@ -59,12 +59,12 @@ inline bool chosen(const std::string &target_name) {
 }
 
 // While it lives, every dispatched kernel runs target (which must be supported).
-class only {
+class OnlyTarget {
  public:
-  explicit only(int64_t target) { hwy::SetSupportedTargetsForTest(target); }
-  ~only() { hwy::SetSupportedTargetsForTest(0); }
-  only(const only &) = delete;
-  only &operator=(const only &) = delete;
+  explicit OnlyTarget(int64_t target) { hwy::SetSupportedTargetsForTest(target); }
+  ~OnlyTarget() { hwy::SetSupportedTargetsForTest(0); }
+  OnlyTarget(const OnlyTarget &) = delete;
+  OnlyTarget &operator=(const OnlyTarget &) = delete;
 };
 
 // The compiled targets this machine cannot run, by name, for the reports.

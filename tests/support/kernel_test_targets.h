@@ -18,19 +18,19 @@
 namespace kernel_targets {
 
 // What a test runs: the plain kernels (target 0) or the dispatched ones at one target.
-struct under_test {
+struct UnderTest {
   int64_t target;
   std::string name;
 
   bool plain() const { return target == 0; }
 };
 
-inline void PrintTo(const under_test &kernels, std::ostream *out) {
+inline void PrintTo(const UnderTest &kernels, std::ostream *out) {
   *out << kernels.name;
 }
 
-inline std::vector<under_test> plain_and_every_target() {
-  std::vector<under_test> all;
+inline std::vector<UnderTest> plain_and_every_target() {
+  std::vector<UnderTest> all;
   if (chosen("plain")) all.push_back({0, "plain"});
   for (int64_t target : compiled()) {
     if (chosen(name(target))) all.push_back({target, name(target)});
@@ -38,12 +38,12 @@ inline std::vector<under_test> plain_and_every_target() {
   return all;
 }
 
-inline std::string test_name(const testing::TestParamInfo<under_test> &info) {
+inline std::string test_name(const testing::TestParamInfo<UnderTest> &info) {
   return info.param.name;
 }
 
 // A fixture that restricts the dispatch to its parameter's target for the test's length.
-class target_test : public testing::TestWithParam<under_test> {
+class TargetTest : public testing::TestWithParam<UnderTest> {
  protected:
   void SetUp() override {
     if (GetParam().plain()) return;
@@ -70,7 +70,7 @@ class target_test : public testing::TestWithParam<under_test> {
   }
 
  private:
-  std::optional<only> restricted_;
+  std::optional<OnlyTarget> restricted_;
 };
 
 }  // namespace kernel_targets

@@ -25,22 +25,22 @@ namespace one_fault {
 inline constexpr size_t block_bytes = 64;
 
 // What the characters of one 64-byte block are drawn from.
-enum class block_kind {
+enum class BlockKind {
   ascii,
   two_byte,  // ASCII and C2..DF sequences: no byte from E0 up
   any,       // one to four bytes, with at least one three- or four-byte character
 };
 
-inline constexpr std::array<block_kind, 3> all_block_kinds = {
-    block_kind::ascii, block_kind::two_byte, block_kind::any};
+inline constexpr std::array<BlockKind, 3> all_block_kinds = {BlockKind::ascii, BlockKind::two_byte,
+                                                             BlockKind::any};
 
-inline const char *name_of(block_kind kind) {
+inline const char *name_of(BlockKind kind) {
   switch (kind) {
-    case block_kind::ascii:
+    case BlockKind::ascii:
       return "ascii";
-    case block_kind::two_byte:
+    case BlockKind::two_byte:
       return "two-byte";
-    case block_kind::any:
+    case BlockKind::any:
       return "any";
   }
   return "?";
@@ -48,14 +48,14 @@ inline const char *name_of(block_kind kind) {
 
 // One fault, or a valid form at the edge of a rule (valid == true), to drop in between two
 // characters. What follows it is the text's next character, whatever its kind.
-struct fault {
+struct Fault {
   const char *name;
   std::string bytes;
   bool valid;
 };
 
-inline const std::vector<fault> &utf8_faults() {
-  static const std::vector<fault> list = {
+inline const std::vector<Fault> &utf8_faults() {
+  static const std::vector<Fault> list = {
       {"nothing", "", true},
       {"lowest two-byte", "\xC2\x80", true},
       {"highest two-byte", "\xDF\xBF", true},
@@ -102,7 +102,7 @@ inline const std::vector<fault> &utf8_faults() {
 }
 
 // The characters each kind of block is made of.
-inline const std::vector<std::string> &characters_of(block_kind kind) {
+inline const std::vector<std::string> &characters_of(BlockKind kind) {
   static const std::vector<std::string> ascii = {"a", "e", " ", "Z", "\x01", "\x7F", "0", "."};
   static const std::vector<std::string> two_byte = {"a",        "e",        " ",        "t",
                                                     "\xC2\x80", "\xC3\xA9", "\xC3\xA8", "\xC2\xA0",
@@ -123,11 +123,11 @@ inline const std::vector<std::string> &characters_of(block_kind kind) {
                                                "\xF0\x9F\x98\x80",
                                                "\xF4\x8F\xBF\xBF"};
   switch (kind) {
-    case block_kind::ascii:
+    case BlockKind::ascii:
       return ascii;
-    case block_kind::two_byte:
+    case BlockKind::two_byte:
       return two_byte;
-    case block_kind::any:
+    case BlockKind::any:
       return any;
   }
   return ascii;
@@ -142,11 +142,11 @@ void append_valid(std::string &text, size_t start, size_t end, const Kinds &kind
                   std::mt19937 &rng, size_t block = block_bytes) {
   while (text.size() < end) {
     const size_t at = start + text.size();
-    const block_kind kind = kinds[(at / block) % kinds.size()];
+    const BlockKind kind = kinds[(at / block) % kinds.size()];
     static const std::string euro = "\xE2\x82\xAC", fill = "a";
     const std::vector<std::string> &pool = characters_of(kind);
     const std::string *c = &pool[rng() % pool.size()];
-    if (kind == block_kind::any && at % block < 3) c = &euro;
+    if (kind == BlockKind::any && at % block < 3) c = &euro;
     if (text.size() + c->size() > end) c = &fill;
     text += *c;
   }
@@ -156,8 +156,8 @@ void append_valid(std::string &text, size_t start, size_t end, const Kinds &kind
 // block + position from that boundary (position below 2 * block: in the second block or the
 // third), with valid characters before and after it, tail bytes of them past the fault. The
 // four blocks from the boundary are drawn from kinds.
-inline std::string text_with_fault(size_t offset, size_t position, const fault &f,
-                                   const std::array<block_kind, 4> &kinds, size_t tail,
+inline std::string text_with_fault(size_t offset, size_t position, const Fault &f,
+                                   const std::array<BlockKind, 4> &kinds, size_t tail,
                                    std::mt19937 &rng, size_t block = block_bytes) {
   std::string text;
   append_valid(text, offset, block + position - offset, kinds, rng, block);
@@ -169,14 +169,14 @@ inline std::string text_with_fault(size_t offset, size_t position, const fault &
 // How much of the placements a sweep takes (MARLET_ONE_FAULT_SWEEP): every one, or a fixed sample
 // that still meets every boundary, for the builds where the full sweep costs minutes (sanitizers,
 // valgrind, emulators).
-enum class sweep { full, sample };
+enum class Sweep { full, sample };
 
 // MARLET_ONE_FAULT_SWEEP=sample, or full (the default, also when it is unset or empty). Any other
 // value ends the program: a misspelt setting must not pass for either.
-inline sweep sweep_from_environment() {
+inline Sweep sweep_from_environment() {
   const char *value = std::getenv("MARLET_ONE_FAULT_SWEEP");
-  if (value == nullptr || *value == '\0' || std::strcmp(value, "full") == 0) return sweep::full;
-  if (std::strcmp(value, "sample") == 0) return sweep::sample;
+  if (value == nullptr || *value == '\0' || std::strcmp(value, "full") == 0) return Sweep::full;
+  if (std::strcmp(value, "sample") == 0) return Sweep::sample;
   std::fprintf(stderr, "MARLET_ONE_FAULT_SWEEP must be full or sample, not \"%s\"\n", value);
   std::abort();
 }
@@ -231,10 +231,10 @@ inline bool sampled_position(size_t offset, size_t position, size_t block) {
 // each pair meets each fault at every position across the alignments.
 template <typename Visit>
 bool for_each_placement(size_t fault_count, Visit visit, size_t alignment_step, size_t block,
-                        sweep mode) {
+                        Sweep mode) {
   constexpr size_t kind_count = all_block_kinds.size();
   constexpr size_t all_pairs = kind_count * kind_count;
-  const bool sample = mode == sweep::sample;
+  const bool sample = mode == Sweep::sample;
   for (size_t offset = 0; offset < block; offset += alignment_step) {
     if (sample && !sampled_offset(offset, block, alignment_step)) continue;
     for (size_t position = 0; position < 2 * block; ++position) {
@@ -259,10 +259,10 @@ bool for_each_placement(size_t fault_count, Visit visit, size_t alignment_step, 
 // The kinds of the four blocks from a boundary, for a fault at position (below 2 * block): its
 // own block (the second, or the third when position is a block or more) here, the block after it
 // next, any text before and two-byte text after those.
-inline std::array<block_kind, 4> kinds_around(size_t position, size_t block, block_kind here,
-                                              block_kind next) {
-  std::array<block_kind, 4> kinds = {block_kind::any, block_kind::any, block_kind::any,
-                                     block_kind::two_byte};
+inline std::array<BlockKind, 4> kinds_around(size_t position, size_t block, BlockKind here,
+                                             BlockKind next) {
+  std::array<BlockKind, 4> kinds = {BlockKind::any, BlockKind::any, BlockKind::any,
+                                    BlockKind::two_byte};
   const size_t fault_block = 1 + position / block;
   kinds[fault_block] = here;
   kinds[fault_block + 1] = next;
@@ -273,14 +273,14 @@ inline std::array<block_kind, 4> kinds_around(size_t position, size_t block, blo
 // MARLET_ONE_FAULT_SWEEP says). Each text is handed to check once with valid characters after the
 // fault and once ending right after it; check returns false to stop.
 template <typename Check>
-void for_each_one_fault_text(const std::vector<fault> &faults, Check check,
+void for_each_one_fault_text(const std::vector<Fault> &faults, Check check,
                              size_t alignment_step = 1, size_t block = block_bytes,
-                             sweep mode = sweep_from_environment()) {
+                             Sweep mode = sweep_from_environment()) {
   std::mt19937 rng(2024);
   for_each_placement(
       faults.size(),
-      [&](size_t offset, size_t position, size_t fi, block_kind here, block_kind next) {
-        const std::array<block_kind, 4> kinds = kinds_around(position, block, here, next);
+      [&](size_t offset, size_t position, size_t fi, BlockKind here, BlockKind next) {
+        const std::array<BlockKind, 4> kinds = kinds_around(position, block, here, next);
         const std::string text = text_with_fault(offset, position, faults[fi], kinds,
                                                  3 * block - position + 7, rng, block);
         if (!check(text, offset, faults[fi])) return false;

@@ -14,8 +14,8 @@
 
 namespace {
 
-using one_fault::block_kind;
-using one_fault::sweep;
+using one_fault::BlockKind;
+using one_fault::Sweep;
 
 // Sets MARLET_ONE_FAULT_SWEEP for one test, or unsets it, and puts back what was there.
 class SweepSetting {
@@ -45,9 +45,9 @@ class SweepSetting {
 TEST(OneFaultSweepSetting, UnsetEmptyOrFullSweepsEverythingAndSampleSamples) {
   const struct {
     const char *value;
-    sweep want;
+    Sweep want;
   } cases[] = {
-      {nullptr, sweep::full}, {"", sweep::full}, {"full", sweep::full}, {"sample", sweep::sample}};
+      {nullptr, Sweep::full}, {"", Sweep::full}, {"full", Sweep::full}, {"sample", Sweep::sample}};
   for (const auto &c : cases) {
     SweepSetting setting(c.value);
     EXPECT_EQ(one_fault::sweep_from_environment(), c.want) << (c.value ? c.value : "unset");
@@ -64,13 +64,13 @@ TEST(OneFaultSweepSettingDeathTest, AnyOtherValueEndsTheProgram) {
 
 constexpr size_t kind_count = one_fault::all_block_kinds.size();
 
-size_t pair_index(block_kind here, block_kind next) {
+size_t pair_index(BlockKind here, BlockKind next) {
   return static_cast<size_t>(here) * kind_count + static_cast<size_t>(next);
 }
 
 // What a sweep met: each (alignment, position, fault), and the pairs of kinds each (position,
 // fault) met over all alignments, as flat tables (the sweeps of wide blocks hold millions).
-struct met {
+struct MetPlaces {
   size_t block, faults;
   std::vector<bool> placements;  // [offset][position][fault]
   std::vector<uint16_t> pairs;   // [position][fault]: a bit for each pair
@@ -84,15 +84,15 @@ struct met {
   }
 };
 
-met sweep_of(size_t faults, size_t step, size_t block, sweep mode) {
-  met m{block,
-        faults,
-        std::vector<bool>(block * 2 * block * faults),
-        std::vector<uint16_t>(2 * block * faults),
-        {}};
+MetPlaces sweep_of(size_t faults, size_t step, size_t block, Sweep mode) {
+  MetPlaces m{block,
+              faults,
+              std::vector<bool>(block * 2 * block * faults),
+              std::vector<uint16_t>(2 * block * faults),
+              {}};
   one_fault::for_each_placement(
       faults,
-      [&](size_t offset, size_t position, size_t fi, block_kind here, block_kind next) {
+      [&](size_t offset, size_t position, size_t fi, BlockKind here, BlockKind next) {
         m.placements[(offset * 2 * block + position) * faults + fi] = true;
         m.pairs[position * faults + fi] |= static_cast<uint16_t>(1u << pair_index(here, next));
         m.offsets.insert(offset);
@@ -132,7 +132,7 @@ TEST(OneFaultSample, MeetsEveryPlaceAroundEachVectorBoundaryWithEveryFault) {
   for (const size_t step : {1, 3, 7, 16}) {
     for (const size_t block : blocks) {
       const size_t vector = block / 2;
-      const met m = sweep_of(fault_count, step, block, sweep::sample);
+      const MetPlaces m = sweep_of(fault_count, step, block, Sweep::sample);
       for (const size_t offset : m.offsets) {
         EXPECT_EQ(offset % step, 0u) << "block " << block << ", step " << step;
       }
@@ -172,7 +172,7 @@ TEST(OneFaultSample, MeetsEveryPlaceAroundEachVectorBoundaryWithEveryFault) {
 // At alignment 0, around each vector boundary in memory.
 TEST(OneFaultSample, EveryPairOfKindsMeetsEveryFaultAroundEachBoundary) {
   for (const size_t block : blocks) {
-    const met m = sweep_of(fault_count, 1, block, sweep::sample);
+    const MetPlaces m = sweep_of(fault_count, 1, block, Sweep::sample);
     for (size_t position = 0; position < 2 * block; ++position) {
       if (!close_to_boundary(position, block / 2)) continue;
       for (size_t fi = 0; fi < fault_count; ++fi) {
@@ -190,7 +190,7 @@ TEST(OneFaultSample, EveryPairOfKindsMeetsEveryFaultAroundEachBoundary) {
 
 TEST(OneFaultSample, SpreadsOverThePlacesAwayFromTheBoundaries) {
   for (const size_t block : blocks) {
-    const met m = sweep_of(1, 1, block, sweep::sample);
+    const MetPlaces m = sweep_of(1, 1, block, Sweep::sample);
     // Every eight positions in a row hold one taken at alignment 0, and alignments away from the
     // boundaries are taken in every quarter of the block.
     for (size_t position = 0; position + 8 <= 2 * block; ++position) {
@@ -209,7 +209,7 @@ TEST(OneFaultSample, SpreadsOverThePlacesAwayFromTheBoundaries) {
 TEST(OneFaultFullSweep, MeetsEveryPlacementAndEveryPairAtAlignmentZero) {
   for (const size_t step : {1, 7}) {
     const size_t block = 32;
-    const met m = sweep_of(fault_count, step, block, sweep::full);
+    const MetPlaces m = sweep_of(fault_count, step, block, Sweep::full);
     for (size_t offset = 0; offset < block; offset += step) {
       for (size_t position = 0; position < 2 * block; ++position) {
         for (size_t fi = 0; fi < fault_count; ++fi) {
@@ -227,21 +227,21 @@ TEST(OneFaultFullSweep, MeetsEveryPlacementAndEveryPairAtAlignmentZero) {
 // The texts a sample hands over hold their fault where the placement says, once with valid text
 // after it and once ending right after it; nothing else in them is a fault.
 TEST(OneFaultSample, EachTextHoldsItsFaultAtItsPlacement) {
-  const std::vector<one_fault::fault> marker = {{"marker", "\xFE\xFE", false}};
+  const std::vector<one_fault::Fault> marker = {{"marker", "\xFE\xFE", false}};
   for (const size_t block : {32, 128}) {
     std::set<std::pair<size_t, size_t>> want;
     one_fault::for_each_placement(
         1,
-        [&](size_t offset, size_t position, size_t, block_kind, block_kind) {
+        [&](size_t offset, size_t position, size_t, BlockKind, BlockKind) {
           want.emplace(offset, position);
           return true;
         },
-        1, block, sweep::sample);
+        1, block, Sweep::sample);
     std::set<std::pair<size_t, size_t>> got;
     bool whole = true;
     one_fault::for_each_one_fault_text(
         marker,
-        [&](const std::string &text, size_t offset, const one_fault::fault &) {
+        [&](const std::string &text, size_t offset, const one_fault::Fault &) {
           const size_t at = text.find("\xFE");
           if (at == std::string::npos || text.find('\xFE', at + 2) != std::string::npos) {
             ADD_FAILURE() << "block " << block << ": the marker is not in the text once";
@@ -253,7 +253,7 @@ TEST(OneFaultSample, EachTextHoldsItsFaultAtItsPlacement) {
           got.emplace(offset, at + offset - block);
           return true;
         },
-        1, block, sweep::sample);
+        1, block, Sweep::sample);
     EXPECT_EQ(got, want) << "block " << block;
   }
 }

@@ -14,10 +14,9 @@
 // byte (or terminator) ends the heap block, so that a read past the end is a fault under
 // AddressSanitizer. With garbage, the bytes before the text in its 64-byte block, and 64 after
 // it, hold bytes that no UTF-8 reading may take in.
-class placed_input {
+class PlacedInput {
  public:
-  placed_input(const std::string &text, size_t offset, bool terminated = false,
-               bool garbage = false)
+  PlacedInput(const std::string &text, size_t offset, bool terminated = false, bool garbage = false)
       : size_(text.size()) {
     const size_t after = garbage ? 64 : 0;
     const size_t bytes = offset + text.size() + (terminated ? 1 : 0) + after;
@@ -33,10 +32,10 @@ class placed_input {
 
  private:
   static constexpr std::align_val_t alignment{64};
-  struct release {
+  struct Release {
     void operator()(uint8_t *p) const { ::operator delete(p, alignment); }
   };
   size_t size_;
-  std::unique_ptr<uint8_t, release> block_;
+  std::unique_ptr<uint8_t, Release> block_;
   uint8_t *data_ = nullptr;
 };

@@ -15,10 +15,10 @@
 
 #include "heap_faults.h"
 
-struct host_block_release {
+struct HostBlockRelease {
   void operator()(char *block) const { VOREL_FREE(block); }
 };
-using host_string = std::unique_ptr<char, host_block_release>;
+using HostString = std::unique_ptr<char, HostBlockRelease>;
 
 class TrackedHeap : public ::testing::Test {
  protected:

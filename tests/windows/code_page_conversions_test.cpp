@@ -33,7 +33,7 @@ class CodePageConversions : public ::testing::Test {
   void SetUp() override {
     ASSERT_NE(expected_page(), 0u) << "MARLET_EXPECTED_CODE_PAGE names the page under test";
     ASSERT_EQ(GetACP(), expected_page()) << "the locale did not make the page active";
-    table_ = reference::windows_high_bytes(expected_page());
+    table_ = reference::WindowsHighBytes(expected_page());
     ASSERT_NE(table_, nullptr) << "no whole table for " << expected_page();
   }
 
@@ -59,7 +59,7 @@ class CodePageConversions : public ::testing::Test {
     return latin_same;
   }
 
-  const reference::page_high_bytes *table_ = nullptr;
+  const reference::PageHighBytes *table_ = nullptr;
 };
 
 TEST_F(CodePageConversions, EveryShortString) {
@@ -84,7 +84,7 @@ TEST_F(CodePageConversions, StressTestFileAndRandomText) {
 TEST_F(CodePageConversions, TextWithOneFault) {
   one_fault::for_each_one_fault_text(
       one_fault::utf8_faults(),
-      [&](const std::string &text, size_t, const one_fault::fault &) { return agrees(text); },
+      [&](const std::string &text, size_t, const one_fault::Fault &) { return agrees(text); },
       /*alignment_step=*/7);
 }
 

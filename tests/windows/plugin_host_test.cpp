@@ -20,7 +20,7 @@
 
 namespace {
 
-using entry_function = int (*)();
+using EntryFunction = int (*)();
 
 std::vector<std::string> messages;
 
@@ -35,7 +35,7 @@ class PluginHost : public ::testing::Test {
     textdomain("marlet");
     bridge_ = LoadLibraryA("marletbridge.dll");
     ASSERT_NE(bridge_, nullptr) << "LoadLibrary failed: " << GetLastError();
-    entry_ = reinterpret_cast<entry_function>(
+    entry_ = reinterpret_cast<EntryFunction>(
         reinterpret_cast<void *>(GetProcAddress(bridge_, "marletbridge_")));
     ASSERT_NE(entry_, nullptr);
     vorel_heap_set_tracking(1);
@@ -69,7 +69,7 @@ class PluginHost : public ::testing::Test {
 
   size_t kept_blocks_ = 0;
   HMODULE bridge_ = nullptr;
-  entry_function entry_ = nullptr;
+  EntryFunction entry_ = nullptr;
 };
 
 TEST_F(PluginHost, BothCommandsConvertThroughTheLoadedPlugin) {
@@ -108,11 +108,11 @@ TEST_F(PluginHost, AWrongArgumentIsError999InFrench) {
 TEST(ConversionLibrary, LoadsAloneAndConverts) {
   HMODULE library = LoadLibraryA("marlet.dll");
   ASSERT_NE(library, nullptr) << GetLastError();
-  using conversion = char *(*)(const char *);
-  auto latintoutf =
-      reinterpret_cast<conversion>(reinterpret_cast<void *>(GetProcAddress(library, "latintoutf")));
-  auto utftolatin =
-      reinterpret_cast<conversion>(reinterpret_cast<void *>(GetProcAddress(library, "utftolatin")));
+  using ConversionFunction = char *(*)(const char *);
+  auto latintoutf = reinterpret_cast<ConversionFunction>(
+      reinterpret_cast<void *>(GetProcAddress(library, "latintoutf")));
+  auto utftolatin = reinterpret_cast<ConversionFunction>(
+      reinterpret_cast<void *>(GetProcAddress(library, "utftolatin")));
   ASSERT_NE(latintoutf, nullptr);
   ASSERT_NE(utftolatin, nullptr);
   char *utf8 = latintoutf("\x8C");

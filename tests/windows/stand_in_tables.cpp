@@ -4,7 +4,7 @@
 
 const uint16_t *stand_in_high_bytes(unsigned code_page) {
   static_assert(sizeof(WCHAR) == sizeof(uint16_t));
-  for (const wincompat::windows_high_bytes &page : wincompat::windows_pages) {
+  for (const wincompat::WindowsHighBytes &page : wincompat::windows_pages) {
     if (page.code_page == code_page) return reinterpret_cast<const uint16_t *>(page.units);
   }
   return nullptr;

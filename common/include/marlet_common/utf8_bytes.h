@@ -19,12 +19,12 @@ constexpr bool is_continuation(unsigned char b) {
 // What a lead byte asks of the bytes after it: how many continuation bytes follow (-1: the byte
 // never begins a character: a continuation byte, C0, C1, F5 to FF), and the range allowed for
 // the first of them, which rules out overlong forms, surrogates and values past U+10FFFF.
-struct lead_rule {
+struct LeadRule {
   int continuations;
   unsigned char first_low, first_high;
 };
 
-constexpr lead_rule rule_for(unsigned char lead) {
+constexpr LeadRule rule_for(unsigned char lead) {
   if (lead < 0x80) return {0, 0, 0};
   if (lead >= 0xC2 && lead <= 0xDF) return {1, 0x80, 0xBF};
   if (lead == 0xE0) return {2, 0xA0, 0xBF};

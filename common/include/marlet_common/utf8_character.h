@@ -10,17 +10,17 @@
 
 namespace marlet_utf8 {
 
-struct character {
+struct DecodedCharacter {
   char32_t code_point;  // 0 when malformed
   std::size_t length;   // bytes it takes, or of the malformed part to skip
   bool well_formed;
 };
 
 // The character at text[0], of available bytes (at least one); reads no byte past them.
-constexpr character read_character(const unsigned char *text, std::size_t available) {
+constexpr DecodedCharacter read_character(const unsigned char *text, std::size_t available) {
   const unsigned char lead = text[0];
   if (is_ascii(lead)) return {lead, 1, true};
-  const lead_rule rule = rule_for(lead);
+  const LeadRule rule = rule_for(lead);
   if (rule.continuations < 0) return {0, 1, false};
   char32_t value = lead_bits(lead, rule.continuations);
   const auto length = static_cast<std::size_t>(rule.continuations) + 1;

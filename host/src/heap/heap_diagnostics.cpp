@@ -5,7 +5,7 @@
 
 #include "heap_state.h"
 
-using vorel_heap::heap_state;
+using vorel_heap::HeapState;
 using vorel_heap::state;
 
 // None of these may throw into their C callers: a failure to reach the state (its first use
@@ -13,7 +13,7 @@ using vorel_heap::state;
 
 void vorel_heap_set_tracking(int on) noexcept {
   try {
-    heap_state &s = state();
+    HeapState &s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.tracking = on != 0;
     s.live.clear();
@@ -24,7 +24,7 @@ void vorel_heap_set_tracking(int on) noexcept {
 
 size_t vorel_heap_live_blocks(void) noexcept {
   try {
-    heap_state &s = state();
+    HeapState &s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     return s.live.size();
   } catch (const std::exception &) {
@@ -34,7 +34,7 @@ size_t vorel_heap_live_blocks(void) noexcept {
 
 size_t vorel_heap_live_bytes(void) noexcept {
   try {
-    heap_state &s = state();
+    HeapState &s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     size_t bytes = 0;
     for (const auto &entry : s.live) bytes += entry.second.size;
@@ -48,11 +48,11 @@ size_t vorel_heap_live_bytes(void) noexcept {
 // when the report matters most.
 size_t vorel_heap_report_leaks(FILE *out) noexcept {
   try {
-    heap_state &s = state();
+    HeapState &s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (out != nullptr) {
       for (const auto &entry : s.live) {
-        const vorel_heap::block_record &block = entry.second;
+        const vorel_heap::BlockRecord &block = entry.second;
         std::fprintf(out, "%s:%d: %zu bytes\n", block.file != nullptr ? block.file : "?",
                      block.line, block.size);
       }

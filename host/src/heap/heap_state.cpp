@@ -4,8 +4,8 @@ namespace vorel_heap {
 
 // The records themselves come from the C library's allocator, as the program left it: tuning it
 // is the program's choice (the vorel program makes one in its main).
-heap_state &state() {
-  static heap_state *const the_state = new heap_state;
+HeapState &state() {
+  static HeapState *const the_state = new HeapState;
   return *the_state;
 }
 

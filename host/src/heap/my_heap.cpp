@@ -13,13 +13,13 @@ namespace {
 
 constexpr unsigned char uninitialised_pattern = 0xA5;
 
-void *allocate_tracked(heap_state &s, size_t size, const char *file, int line) {
+void *allocate_tracked(HeapState &s, size_t size, const char *file, int line) {
   std::lock_guard<std::mutex> lock(s.mutex);
   void *block = take_block(size != 0 ? size : 1);
   if (block != nullptr && s.tracking) {
     try {
       const char *name = s.file_names.insert(file != nullptr ? file : "?").first->c_str();
-      s.live[block] = block_record{size, name, line};
+      s.live[block] = BlockRecord{size, name, line};
     } catch (const std::bad_alloc &) {
       // A block that the records cannot hold would be missing from the leak report: the
       // request fails as memory exhausted, and the record is left as it was.
@@ -41,7 +41,7 @@ void *allocate_tracked(heap_state &s, size_t size, const char *file, int line) {
 // diagnostics themselves ends as the null of exhausted memory.
 void *MyHeapAlloc(size_t size, const char *file, int line) noexcept {
   try {
-    vorel_heap::heap_state &s = vorel_heap::state();
+    vorel_heap::HeapState &s = vorel_heap::state();
     if (s.tracking_on.load(std::memory_order_acquire)) {
       return vorel_heap::allocate_tracked(s, size, file, line);
     }
@@ -58,7 +58,7 @@ void *MyHeapAlloc(size_t size, const char *file, int line) noexcept {
 void MyHeapFree(void *block, const char *, int) noexcept {
   if (block == nullptr) return;
   try {
-    vorel_heap::heap_state &s = vorel_heap::state();
+    vorel_heap::HeapState &s = vorel_heap::state();
     if (s.tracking_on.load(std::memory_order_acquire)) {
       std::lock_guard<std::mutex> lock(s.mutex);
       if (s.tracking) s.live.erase(block);

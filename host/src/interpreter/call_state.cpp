@@ -17,14 +17,14 @@ namespace vorel_host {
 namespace {
 
 // Plain words only, so nothing runs at exit and a report from a late destructor still works.
-struct call_state {
+struct CallState {
   bool failed;
   bool published;
   int error_number;  // of the first report since the reset
   vorel_error_sink sink;
   void *sink_user;
 };
-call_state state;
+CallState state;
 
 void vreport_errorf(int number, const char *format, va_list args) {
   if (format == nullptr) {

@@ -6,10 +6,10 @@
 namespace vorel_host {
 
 // Host error numbers for the reports the host makes itself (modules choose their own).
-enum host_error_number {
-  kArgumentCountError = 10,  // a count check failed
-  kVariableApiError = 11,    // printError
-  kOutputError = 12,         // putlhsvar_ found an output slot without a variable
+enum HostErrorNumber {
+  argument_count_error = 10,  // a count check failed
+  variable_api_error = 11,    // printError
+  output_error = 12,          // putlhsvar_ found an output slot without a variable
 };
 
 // Sends one whole message to the error output and marks the call failed.

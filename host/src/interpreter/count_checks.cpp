@@ -11,28 +11,28 @@
 namespace {
 
 // The messages of one check, whole sentences so that each translates as one.
-struct count_messages {
+struct CountMessages {
   const char *invalid_bounds;
   const char *exactly;
   const char *between;
 };
 
-int check_count(const count_messages &messages, int count, const char *name, const int *min,
+int check_count(const CountMessages &messages, int count, const char *name, const int *min,
                 const int *max, size_t name_length) {
   // The name comes with its length and need not be NUL-terminated.
   const int shown = static_cast<int>(name != nullptr ? name_length : 0);
   const char *shown_name = name != nullptr ? name : "";
   if (min == nullptr || max == nullptr) {
-    vorel_host::report_errorf(vorel_host::kArgumentCountError, gettext(messages.invalid_bounds),
+    vorel_host::report_errorf(vorel_host::argument_count_error, gettext(messages.invalid_bounds),
                               shown, shown_name);
     return 0;
   }
   if (count >= *min && count <= *max) return 1;
   if (*min == *max) {
-    vorel_host::report_errorf(vorel_host::kArgumentCountError, gettext(messages.exactly), shown,
+    vorel_host::report_errorf(vorel_host::argument_count_error, gettext(messages.exactly), shown,
                               shown_name, *min, count);
   } else {
-    vorel_host::report_errorf(vorel_host::kArgumentCountError, gettext(messages.between), shown,
+    vorel_host::report_errorf(vorel_host::argument_count_error, gettext(messages.between), shown,
                               shown_name, *min, *max, count);
   }
   return 0;
@@ -41,12 +41,12 @@ int check_count(const count_messages &messages, int count, const char *name, con
 // gettext_noop: marked for the catalog here, translated when reported.
 #define gettext_noop(text) text
 
-const count_messages input_messages = {
+const CountMessages input_messages = {
     gettext_noop("%.*s: Invalid bounds for the number of input arguments.\n"),
     gettext_noop("%.*s: Wrong number of input arguments: %d expected, %d given.\n"),
     gettext_noop("%.*s: Wrong number of input arguments: %d to %d expected, %d given.\n"),
 };
-const count_messages output_messages = {
+const CountMessages output_messages = {
     gettext_noop("%.*s: Invalid bounds for the number of output arguments.\n"),
     gettext_noop("%.*s: Wrong number of output arguments: %d expected, %d given.\n"),
     gettext_noop("%.*s: Wrong number of output arguments: %d to %d expected, %d given.\n"),

@@ -21,7 +21,7 @@ int putlhsvar_(void) noexcept {
     const int position = intervorel_.lhsvar[k];
     if (vorel_host::variable_at(position) == nullptr) {
       vorel_host::report_errorf(
-          vorel_host::kOutputError,
+          vorel_host::output_error,
           gettext("%s: Output %d names position %d, which holds no variable.\n"),
           vorel_host::current_function_name(), k + 1, position);
       return 0;

@@ -7,7 +7,7 @@
 
 namespace vorel_host {
 
-bool string_table::assign(const char *const *elements, int count) noexcept {
+bool StringTable::assign(const char *const *elements, int count) noexcept {
   if (count < 0 || (count > 0 && elements == nullptr)) return false;
   try {
     std::vector<std::size_t> starts;

@@ -9,7 +9,7 @@
 
 namespace vorel_host {
 
-class string_table {
+class StringTable {
  public:
   std::size_t size() const { return starts_.empty() ? 0 : starts_.size() - 1; }
   // Element i, NUL-terminated, and its length without the NUL; i below size().

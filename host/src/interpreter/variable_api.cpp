@@ -12,21 +12,21 @@
 
 namespace {
 
-enum api_error_code {
-  kNoError = 0,
-  kNoContext = 1,
-  kInvalidPosition = 2,
-  kNoVariable = 3,
-  kUnknownVariable = 4,
-  kInvalidPointer = 5,
-  kNotStrings = 6,
-  kInvalidShape = 7,
-  kBufferTooSmall = 8,
-  kNoMemory = 10,
+enum ApiErrorCode {
+  no_error = 0,
+  no_context = 1,
+  invalid_position = 2,
+  no_variable = 3,
+  unknown_variable = 4,
+  invalid_pointer = 5,
+  not_strings = 6,
+  invalid_shape = 7,
+  buffer_too_small = 8,
+  no_memory = 10,
 };
 
 // detail and extra fill the first two of the host's own words, for printError.
-api_error make_error(api_error_code code, int position, int detail = 0, int extra = 0) {
+api_error make_error(ApiErrorCode code, int position, int detail = 0, int extra = 0) {
   api_error error{};
   error.code = code;
   error.position = position;
@@ -35,7 +35,7 @@ api_error make_error(api_error_code code, int position, int detail = 0, int extr
   return error;
 }
 
-constexpr api_error kSuccess{};
+constexpr api_error success_result{};
 
 }  // namespace
 
@@ -43,13 +43,13 @@ extern "C" {
 
 api_error getVarAddressFromPosition(api_context *ctx, int position,
                                     vorel_variable **variable) noexcept {
-  if (ctx == nullptr) return make_error(kNoContext, position);
-  if (variable == nullptr) return make_error(kInvalidPointer, position);
-  if (!vorel_host::valid_position(position)) return make_error(kInvalidPosition, position);
+  if (ctx == nullptr) return make_error(no_context, position);
+  if (variable == nullptr) return make_error(invalid_pointer, position);
+  if (!vorel_host::valid_position(position)) return make_error(invalid_position, position);
   vorel_variable *found = vorel_host::variable_at(position);
-  if (found == nullptr) return make_error(kNoVariable, position);
+  if (found == nullptr) return make_error(no_variable, position);
   *variable = found;
-  return kSuccess;
+  return success_result;
 }
 
 int isStringType(api_context *ctx, vorel_variable *variable) noexcept {
@@ -60,86 +60,86 @@ int isStringType(api_context *ctx, vorel_variable *variable) noexcept {
 api_error getMatrixOfString(api_context *ctx, vorel_variable *variable, int *rows, int *cols,
                             int *lengths, char **strings) noexcept {
   const int position = vorel_host::position_of(variable);
-  if (ctx == nullptr) return make_error(kNoContext, position);
-  if (position == 0) return make_error(kUnknownVariable, 0);
-  if (variable->kind != VOREL_VALUE_STRINGS) return make_error(kNotStrings, position);
-  if (rows == nullptr || cols == nullptr) return make_error(kInvalidPointer, position);
+  if (ctx == nullptr) return make_error(no_context, position);
+  if (position == 0) return make_error(unknown_variable, 0);
+  if (variable->kind != VOREL_VALUE_STRINGS) return make_error(not_strings, position);
+  if (rows == nullptr || cols == nullptr) return make_error(invalid_pointer, position);
   *rows = variable->rows;
   *cols = variable->cols;
   if (lengths == nullptr) {
-    return strings == nullptr ? kSuccess : make_error(kInvalidPointer, position);
+    return strings == nullptr ? success_result : make_error(invalid_pointer, position);
   }
   const size_t count = variable->strings.size();
   if (strings == nullptr) {
     for (size_t i = 0; i < count; ++i) lengths[i] = static_cast<int>(variable->strings.length(i));
-    return kSuccess;
+    return success_result;
   }
   for (size_t i = 0; i < count; ++i) {
     const size_t length = variable->strings.length(i);
-    if (strings[i] == nullptr) return make_error(kInvalidPointer, position, static_cast<int>(i));
+    if (strings[i] == nullptr) return make_error(invalid_pointer, position, static_cast<int>(i));
     if (lengths[i] < 0 || static_cast<size_t>(lengths[i]) < length) {
-      return make_error(kBufferTooSmall, position, static_cast<int>(i));
+      return make_error(buffer_too_small, position, static_cast<int>(i));
     }
     memcpy(strings[i], variable->strings.at(i), length + 1);
   }
-  return kSuccess;
+  return success_result;
 }
 
 api_error createMatrixOfString(api_context *ctx, int position, int rows, int cols,
                                const char *const *strings) noexcept {
-  if (ctx == nullptr) return make_error(kNoContext, position);
-  if (!vorel_host::valid_position(position)) return make_error(kInvalidPosition, position);
+  if (ctx == nullptr) return make_error(no_context, position);
+  if (!vorel_host::valid_position(position)) return make_error(invalid_position, position);
   const int count = vorel_host::element_count(rows, cols);
-  if (count < 0) return make_error(kInvalidShape, position, rows, cols);
-  if (count > 0 && strings == nullptr) return make_error(kInvalidPointer, position);
+  if (count < 0) return make_error(invalid_shape, position, rows, cols);
+  if (count > 0 && strings == nullptr) return make_error(invalid_pointer, position);
   for (int i = 0; i < count; ++i) {
-    if (strings[i] == nullptr) return make_error(kInvalidPointer, position, i);
+    if (strings[i] == nullptr) return make_error(invalid_pointer, position, i);
   }
   if (!vorel_host::store_strings(position, rows, cols, strings)) {
-    return make_error(kNoMemory, position);
+    return make_error(no_memory, position);
   }
-  return kSuccess;
+  return success_result;
 }
 
 int printError(api_error *error, int /*message_index*/) noexcept {
-  if (error == nullptr || error->code == kNoError) return 0;
+  if (error == nullptr || error->code == no_error) return 0;
   const char *name = vorel_host::current_function_name();
-  const int number = vorel_host::kVariableApiError;
+  const int number = vorel_host::variable_api_error;
   const int position = error->position;
   const int detail = error->reserved[0];
   switch (error->code) {
-    case kNoContext:
+    case no_context:
       vorel_host::report_errorf(
           number, gettext("%s: The variable API was called without a context.\n"), name);
       break;
-    case kInvalidPosition:
+    case invalid_position:
       vorel_host::report_errorf(number, gettext("%s: There is no argument position %d.\n"), name,
                                 position);
       break;
-    case kNoVariable:
+    case no_variable:
       vorel_host::report_errorf(number, gettext("%s: Argument #%d is missing.\n"), name, position);
       break;
-    case kUnknownVariable:
+    case unknown_variable:
       vorel_host::report_errorf(number, gettext("%s: The variable handle is not valid.\n"), name);
       break;
-    case kInvalidPointer:
+    case invalid_pointer:
       vorel_host::report_errorf(
           number, gettext("%s: A null pointer was passed for argument #%d.\n"), name, position);
       break;
-    case kNotStrings:
+    case not_strings:
       vorel_host::report_errorf(number, gettext("%s: Argument #%d is not a string matrix.\n"), name,
                                 position);
       break;
-    case kInvalidShape:
+    case invalid_shape:
       vorel_host::report_errorf(number, gettext("%s: A matrix of %d x %d cannot be made at #%d.\n"),
                                 name, detail, error->reserved[1], position);
       break;
-    case kBufferTooSmall:
+    case buffer_too_small:
       vorel_host::report_errorf(
           number, gettext("%s: Element %d of argument #%d does not fit its buffer.\n"), name,
           detail + 1, position);
       break;
-    case kNoMemory:
+    case no_memory:
       vorel_host::report_errorf(number, gettext("%s: No more memory for argument #%d.\n"), name,
                                 position);
       break;

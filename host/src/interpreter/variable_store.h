@@ -14,8 +14,8 @@ struct vorel_variable {
   vorel_value_kind kind = VOREL_VALUE_NONE;
   int rows = 0;
   int cols = 0;
-  vorel_host::string_table strings;  // column-major, for VOREL_VALUE_STRINGS
-  std::vector<double> reals;         // column-major, for VOREL_VALUE_REALS
+  vorel_host::StringTable strings;  // column-major, for VOREL_VALUE_STRINGS
+  std::vector<double> reals;        // column-major, for VOREL_VALUE_REALS
 };
 
 namespace vorel_host {

@@ -59,19 +59,19 @@ bool utf8_valid_c_string_plain(const unsigned char *text);
 // that the search for the terminator leaves the piece in the first-level cache for the kernel.
 inline constexpr size_t default_piece_bytes = 8192;
 
-using utf8_validation_kernel = bool (*)(const unsigned char *in, size_t length);
+using Utf8ValidationFunction = bool (*)(const unsigned char *in, size_t length);
 
 // Checks NUL-terminated text with a kernel that needs the length, piece by piece (piece_bytes
 // at least 4), never reading past the terminator: it is looked for with memchr, which stops at
 // it.
-bool utf8_valid_in_pieces(const unsigned char *text, utf8_validation_kernel kernel,
+bool utf8_valid_in_pieces(const unsigned char *text, Utf8ValidationFunction kernel,
                           size_t piece_bytes = default_piece_bytes);
 
 // ---- Single-byte code pages to UTF-16 (MultiByteToWideChar)
 
 inline constexpr int single_byte_table_size = 256;
 
-struct single_byte_table {
+struct SingleByteTable {
   uint16_t units[single_byte_table_size];  // the unit of each byte
   // The vector decoders widen bytes to units without looking them up, which is right for every
   // byte that decodes to the unit of its own value. Runs of ASCII rely on it: every Windows page
@@ -91,7 +91,7 @@ constexpr bool maps_ascii_to_itself(const uint16_t (&units)[single_byte_table_si
 }
 
 // Sets the fields that describe table's units; a table is complete only with them.
-constexpr void describe_units(single_byte_table &table) {
+constexpr void describe_units(SingleByteTable &table) {
   table.ascii_is_identity = maps_ascii_to_itself(table.units);
   for (int byte = 0; byte < single_byte_table_size; ++byte) {
     if (table.units[byte] == byte) {
@@ -103,16 +103,16 @@ constexpr void describe_units(single_byte_table &table) {
 
 // Writes one unit per byte of in, looked up in table, which must map ASCII to itself
 // (ascii_is_identity).
-void decode_single_byte(const unsigned char *in, size_t length, const single_byte_table &table,
+void decode_single_byte(const unsigned char *in, size_t length, const SingleByteTable &table,
                         uint16_t *out);
 // Any table.
-void decode_single_byte_plain(const unsigned char *in, size_t length,
-                              const single_byte_table &table, uint16_t *out);
+void decode_single_byte_plain(const unsigned char *in, size_t length, const SingleByteTable &table,
+                              uint16_t *out);
 
 // ---- UTF-16 to UTF-8 (WideCharToMultiByte)
 
 // A string of units through its zero unit, measured.
-struct utf16_measure {
+struct Utf16Measure {
   size_t units;  // the zero unit included
   size_t bytes;  // of their UTF-8, the zero's byte included
 };
@@ -122,25 +122,25 @@ size_t utf16_to_utf8_size(const uint16_t *in, size_t length);
 // Finds the zero unit of in and sizes the UTF-8 of the units through it, in one pass. Reads no
 // unit after the zero (the vector versions read whole aligned blocks, which never reach into
 // another page).
-utf16_measure utf16_to_utf8_measure(const uint16_t *in);
+Utf16Measure utf16_to_utf8_measure(const uint16_t *in);
 // Encodes length units of in into out, which holds at least the size above (and no more need be
 // writable); returns the number of bytes written.
 size_t utf16_to_utf8_encode(const uint16_t *in, size_t length, char *out);
 
 // A string of units through its zero unit, encoded into a buffer of a given size.
-struct utf16_encoding {
-  utf16_measure taken;  // what the string measures, when it fits
+struct Utf16Encoding {
+  Utf16Measure taken;  // what the string measures, when it fits
   bool fits;
 };
 // Encodes in through its zero unit into out, which holds size bytes, in one pass: the measure
 // of what was written when it all fits. When it does not, no byte at or past out + size is
 // written, and what out holds is unspecified. Reads in as utf16_to_utf8_measure does.
-utf16_encoding utf16_to_utf8_encode_to_zero(const uint16_t *in, char *out, size_t size);
+Utf16Encoding utf16_to_utf8_encode_to_zero(const uint16_t *in, char *out, size_t size);
 
 size_t utf16_to_utf8_size_plain(const uint16_t *in, size_t length);
-utf16_measure utf16_to_utf8_measure_plain(const uint16_t *in);
+Utf16Measure utf16_to_utf8_measure_plain(const uint16_t *in);
 size_t utf16_to_utf8_encode_plain(const uint16_t *in, size_t length, char *out);
-utf16_encoding utf16_to_utf8_encode_to_zero_plain(const uint16_t *in, char *out, size_t size);
+Utf16Encoding utf16_to_utf8_encode_to_zero_plain(const uint16_t *in, char *out, size_t size);
 
 // ---- UTF-8 to a single-byte page and back, and line feeds counted (marletconv's exact route)
 

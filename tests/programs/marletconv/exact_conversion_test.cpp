@@ -161,7 +161,7 @@ TEST(ExactConversion, OneFaultAnywhereInUtf8IsFoundAtItsByteAndLeftOut) {
   Loss loss;
   one_fault::for_each_one_fault_text(
       one_fault::utf8_faults(),
-      [&](const std::string &text, std::size_t offset, const one_fault::fault &f) {
+      [&](const std::string &text, std::size_t offset, const one_fault::Fault &f) {
         converter.convert(text.data(), text.size(), loss);
         const std::string out(converter.data(), converter.size());
         const Converted want = utf8_kept(text);

@@ -76,7 +76,7 @@ TEST(ExactPageRoute, OneFaultAnywhereGivesWhatItsCharactersGiveOneByOne) {
       {"ISO-8859-1", {Encoding::Kind::latin1, 0}},   {"ISO-8859-15", {Encoding::Kind::latin9, 0}},
       {"ASCII", {Encoding::Kind::ascii, 0}},         {"CP1250", {Encoding::Kind::code_page, 1250}},
       {"CP1252", {Encoding::Kind::code_page, 1252}}, {"CP1258", {Encoding::Kind::code_page, 1258}}};
-  std::vector<one_fault::fault> faults = one_fault::utf8_faults();
+  std::vector<one_fault::Fault> faults = one_fault::utf8_faults();
   faults.insert(faults.end(), {{"U+0152 (CP1252's 8C)", "\xC5\x92", true},
                                {"U+20AC (CP1252's 80)", "\xE2\x82\xAC", true},
                                {"U+0103 (CP1258's E3)", "\xC4\x83", true},
@@ -93,7 +93,7 @@ TEST(ExactPageRoute, OneFaultAnywhereGivesWhatItsCharactersGiveOneByOne) {
     OneByOne one_by_one(output.to);
     one_fault::for_each_one_fault_text(
         faults,
-        [&](const std::string &text, std::size_t offset, const one_fault::fault &f) {
+        [&](const std::string &text, std::size_t offset, const one_fault::Fault &f) {
           Loss loss;
           converter.convert(text.data(), text.size(), loss);
           const Converted want = one_by_one.convert(text);
@@ -107,7 +107,7 @@ TEST(ExactPageRoute, OneFaultAnywhereGivesWhatItsCharactersGiveOneByOne) {
           EXPECT_EQ(loss.code_point, want.loss.code_point) << f.name;
           return !::testing::Test::HasFailure();
         },
-        1, block, one_fault::sweep::sample);
+        1, block, one_fault::Sweep::sample);
     if (HasFailure()) return;
   }
 }

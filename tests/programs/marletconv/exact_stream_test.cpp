@@ -93,7 +93,7 @@ TEST(ExactStream, OneFaultAnywhereAcrossBlocksIsFoundOnceAtItsByte) {
   ExactConverter converter(utf8, utf8);
   one_fault::for_each_one_fault_text(
       one_fault::utf8_faults(),
-      [&](const std::string &text, std::size_t offset, const one_fault::fault &f) {
+      [&](const std::string &text, std::size_t offset, const one_fault::Fault &f) {
         // Two lines, so that the fault sits in a line that began in an earlier block.
         const std::string input = "first line\n" + text + "\nlast";
         const std::size_t block = 3 + (offset + text.size()) % 13;

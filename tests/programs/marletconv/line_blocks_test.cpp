@@ -138,7 +138,7 @@ void one_fault_texts_in_lines_and_blocks(Direction direction) {
   std::size_t n = 0;
   one_fault::for_each_one_fault_text(
       one_fault::utf8_faults(),
-      [&](const std::string &text, std::size_t offset, const one_fault::fault &) {
+      [&](const std::string &text, std::size_t offset, const one_fault::Fault &) {
         ++n;
         // The whole text as one line, then cut at every (17 + offset)th byte, which puts an LF
         // inside characters too.

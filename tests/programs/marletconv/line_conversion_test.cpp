@@ -134,7 +134,7 @@ bool loses_text(const std::string &text) {
 TEST(LineConversion, ToLatinLossAgreesWithTheModelOnOneFaultTexts) {
   one_fault::for_each_one_fault_text(
       one_fault::utf8_faults(),
-      [](const std::string &text, size_t, const one_fault::fault &fault) {
+      [](const std::string &text, size_t, const one_fault::Fault &fault) {
         const Converted got = convert(Direction::to_latin, text);
         std::size_t copied_at = text.size();
         const std::optional<std::string> model = reference::utf8_to_latin(text, &copied_at);

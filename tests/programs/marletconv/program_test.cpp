@@ -513,7 +513,7 @@ TEST_F(Marletconv, OneFaultTextsThroughTheProgramAgreeWithTheLibrary) {
   std::vector<std::string> lines;
   one_fault::for_each_one_fault_text(
       one_fault::utf8_faults(),
-      [&](const std::string &text, size_t, const one_fault::fault &) {
+      [&](const std::string &text, size_t, const one_fault::Fault &) {
         lines.push_back(text);
         input += text + "\n";
         return true;

@@ -79,8 +79,8 @@ TEST(VorelLanguage, ShowsWhatProgramsCompute) {
 }
 
 TEST(VorelLanguage, QuitEndsTheProgram) {
-  EXPECT_EQ(run_script("quit").outcome, Outcome::Quit);
-  EXPECT_EQ(run_script("x = 1;").outcome, Outcome::Finished);
+  EXPECT_EQ(run_script("quit").outcome, Outcome::quit);
+  EXPECT_EQ(run_script("x = 1;").outcome, Outcome::finished);
 }
 
 struct Failing {
@@ -153,7 +153,7 @@ TEST(VorelLanguage, SyntaxErrorsNameLineAndColumn) {
   };
   for (const Failing &c : cases) {
     const Result run = run_script(c.program);
-    EXPECT_EQ(run.outcome, Outcome::Failed) << c.program;
+    EXPECT_EQ(run.outcome, Outcome::failed) << c.program;
     EXPECT_EQ(run.err, c.err + "\n") << c.program;
     EXPECT_EQ(run.out, "") << c.program;
   }
@@ -245,7 +245,7 @@ TEST(VorelLanguage, RuntimeErrorsNameTheExpression) {
   };
   for (const Failing &c : cases) {
     const Result run = run_script(c.program);
-    EXPECT_EQ(run.outcome, Outcome::Failed) << c.program;
+    EXPECT_EQ(run.outcome, Outcome::failed) << c.program;
     EXPECT_EQ(run.err, c.err + "\n") << c.program;
     EXPECT_EQ(run.out, "") << c.program;
   }
@@ -283,7 +283,7 @@ TEST(VorelLanguage, OutOfMemoryNamesTheCallThatRanOut) {
       std::istringstream in(c.program);
       const Outcome outcome = prompt ? vorel::run_prompt(interpreter, in, out, err, false)
                                      : vorel::run_script(interpreter, c.program, out, err);
-      EXPECT_EQ(outcome, prompt ? Outcome::Finished : Outcome::Failed) << c.program;
+      EXPECT_EQ(outcome, prompt ? Outcome::finished : Outcome::failed) << c.program;
       EXPECT_EQ(err.str(), std::string(prompt ? c.prompt_err : c.script_err) + ": Out of memory.\n")
           << c.program;
       EXPECT_EQ(out.str(), "") << c.program;
@@ -293,7 +293,7 @@ TEST(VorelLanguage, OutOfMemoryNamesTheCallThatRanOut) {
 
 TEST(VorelLanguage, ScriptStopsAtTheFirstError) {
   const Result run = run_script("disp(1)\ndisp(zz)\ndisp(2)");
-  EXPECT_EQ(run.outcome, Outcome::Failed);
+  EXPECT_EQ(run.outcome, Outcome::failed);
   EXPECT_EQ(run.out, "  1\n");
   EXPECT_EQ(run.err, "Error at line 2, column 6: Undefined variable: zz.\n");
 }
@@ -305,7 +305,7 @@ TEST(VorelLanguage, FailedAssignmentKeepsTheOldValue) {
 
 TEST(VorelLanguage, PromptGoesOnAfterErrorsAndWaitsForOpenBrackets) {
   const Result run = run_prompt("x = (\n1)\nzz\ny = )\ny = [2\n3]\n");
-  EXPECT_EQ(run.outcome, Outcome::Finished);
+  EXPECT_EQ(run.outcome, Outcome::finished);
   EXPECT_EQ(run.out, "x  =\n  1\ny  =\n  2\n  3\n");
   EXPECT_EQ(run.err,
             "<stdin>:1:1: Undefined variable: zz.\n"
@@ -314,10 +314,10 @@ TEST(VorelLanguage, PromptGoesOnAfterErrorsAndWaitsForOpenBrackets) {
 
 TEST(VorelLanguage, PromptEndsAtQuitOrAtTheEndOfInput) {
   Result run = run_prompt("disp(1)\nquit\ndisp(2)\n");
-  EXPECT_EQ(run.outcome, Outcome::Quit);
+  EXPECT_EQ(run.outcome, Outcome::quit);
   EXPECT_EQ(run.out, "  1\n");
   run = run_prompt("x = [1\n");
-  EXPECT_EQ(run.outcome, Outcome::Finished);
+  EXPECT_EQ(run.outcome, Outcome::finished);
   EXPECT_EQ(run.err, "<stdin>:2:1: Syntax error: the \"[\" at line 1, column 5 is not closed.\n");
 }
 
@@ -373,7 +373,7 @@ TEST(VorelLanguage, LongLinesAndHugeNumbers) {
   EXPECT_EQ(run_script("x = " + std::string(100000, '9')).out, "x  =\n  Inf\n");
   EXPECT_EQ(run_script("x = 0." + std::string(100000, '0') + "1").out, "x  =\n  0\n");
   const std::string long_name(100000, 'v');
-  EXPECT_EQ(run_script(long_name + " = 1;").outcome, Outcome::Finished);
+  EXPECT_EQ(run_script(long_name + " = 1;").outcome, Outcome::finished);
   std::string many_elements = "x = [";
   for (int i = 0; i < 100000; ++i) many_elements += "1 ";
   EXPECT_EQ(run_script(many_elements + "]; size(x)").out, "ans  =\n  1  100000\n");
@@ -387,7 +387,7 @@ TEST(VorelLanguage, MalformedInputNeverCrashes) {
       "y = ascii([104 105]), z = -[1 2.5e3; (3) +4]\ndisp(ascii(y))\n";
   for (std::size_t n = 0; n <= program.size(); ++n) {
     const Result run = run_script(program.substr(0, n));
-    if (run.outcome == Outcome::Failed) {
+    if (run.outcome == Outcome::failed) {
       EXPECT_NE(run.err, "") << n;
     }
   }
@@ -405,7 +405,7 @@ TEST(VorelLanguage, MalformedInputNeverCrashes) {
       text +=
           (next() % 4 == 0) ? static_cast<char>(next() & 0xFF) : alphabet[next() % alphabet.size()];
     const Result run = run_script(text);
-    if (run.outcome == Outcome::Failed) {
+    if (run.outcome == Outcome::failed) {
       EXPECT_NE(run.err, "") << round;
     }
   }
@@ -418,7 +418,7 @@ namespace {
 TEST(VorelLanguage, HelpListsEveryFunctionALineEachAndExitEndsLikeQuit) {
   const Result help = run_script("help");
   EXPECT_EQ(help.err, "");
-  EXPECT_EQ(help.outcome, Outcome::Finished);
+  EXPECT_EQ(help.outcome, Outcome::finished);
   std::vector<std::string> names;
   std::size_t start = 0;
   while (start < help.out.size()) {
@@ -436,8 +436,8 @@ TEST(VorelLanguage, HelpListsEveryFunctionALineEachAndExitEndsLikeQuit) {
   EXPECT_EQ(names, expected);
   EXPECT_EQ(run_script("help;").out, help.out);  // shows its list even after ";"
   EXPECT_EQ(run_script("disp(1); exit; disp(2)").out, "  1\n");
-  EXPECT_EQ(run_script("exit").outcome, Outcome::Quit);
-  EXPECT_EQ(run_prompt("exit\ndisp(2)\n").outcome, Outcome::Quit);
+  EXPECT_EQ(run_script("exit").outcome, Outcome::quit);
+  EXPECT_EQ(run_prompt("exit\ndisp(2)\n").outcome, Outcome::quit);
   EXPECT_EQ(run_script("exit(1)").err,
             "Error at line 1, column 1: exit: Wrong number of input arguments: 0 expected.\n");
 }
@@ -482,7 +482,7 @@ TEST(VorelLanguage, AnInterruptAbandonsTheStatementAndThePromptGoesOn) {
     return std::vector<vorel::Value>{};
   });
   EXPECT_EQ(vorel::run_script(interpreter, "disp(1); ctrl_c\ndisp(2)", out, err, "p.vorel"),
-            Outcome::Failed);
+            Outcome::failed);
   EXPECT_EQ(out.str(), "  1\n");
   EXPECT_EQ(err.str(), "p.vorel:2:1: Interrupted.\n");
 
@@ -501,7 +501,7 @@ TEST(VorelLanguage, AnInterruptAbandonsTheStatementAndThePromptGoesOn) {
     line = typed[next++];
     return true;
   };
-  EXPECT_EQ(vorel::run_prompt(interpreter, source, out, err, false), Outcome::Finished);
+  EXPECT_EQ(vorel::run_prompt(interpreter, source, out, err, false), Outcome::finished);
   EXPECT_EQ(out.str(), "  3\n  4\n");
   EXPECT_EQ(err.str(),
             "<stdin>:1:9: Interrupted.\n"
@@ -524,7 +524,7 @@ TEST(VorelLanguage, FewerValuesThanAskedIsAnError) {
     interpreter.define_function("one", [](const std::vector<vorel::Value> &, int) {
       return std::vector<vorel::Value>{vorel::Value::real(1)};
     });
-    EXPECT_EQ(vorel::run_script(interpreter, program, out, err), Outcome::Failed);
+    EXPECT_EQ(vorel::run_script(interpreter, program, out, err), Outcome::failed);
     EXPECT_NE(err.str().find(message), std::string::npos) << err.str();
   }
 }

@@ -87,7 +87,7 @@ TEST(VorelNesting, TheLimitCountsEachLevelOpenedAndIsAllowed) {
     EXPECT_EQ(run_script(nested(form, 4)).out, form.shown(4));
     // One level more is refused where that level opens.
     const Result deeper = run_script(nested(form, most + form.levels()));
-    EXPECT_EQ(deeper.outcome, Outcome::Failed);
+    EXPECT_EQ(deeper.outcome, Outcome::failed);
     EXPECT_EQ(deeper.err, "Syntax error at line 1, column " +
                               std::to_string(column_of_level(form, most + 1)) +
                               ": nesting deeper than " + std::to_string(most) + " levels.\n");
@@ -101,7 +101,7 @@ TEST(VorelNesting, TheLimitCountsEachLevelOpenedAndIsAllowed) {
     std::string text;
     for (int i = 0; i < 100000; ++i) text += open;
     const Result run = run_script(text);
-    EXPECT_EQ(run.outcome, Outcome::Failed) << open;
+    EXPECT_EQ(run.outcome, Outcome::failed) << open;
     EXPECT_EQ(run.err.rfind("Syntax error at line 1, column ", 0), 0u) << open;
   }
 }
@@ -180,7 +180,7 @@ TEST(VorelNesting, ParsingDeeperThanTheStackHoldsIsAnError) {
         script = run_script("x = 0\n" + program);
         prompt = run_prompt(program + "\nx = 2\n");
       });
-      if (script.outcome == Outcome::Finished) {
+      if (script.outcome == Outcome::finished) {
         EXPECT_EQ(script.out, "x  =\n  0\n" + form.shown(vorel::max_nesting_depth));
       } else {
         // Refused by the parser, nothing ran; or by the evaluator, whose frames are larger.

@@ -15,36 +15,36 @@ using vorel::parse_options;
 
 TEST(VorelOptions, ParsesEachWayOfGivingInput) {
   Options o = parse_options({});
-  EXPECT_EQ(o.input, Options::Input::Standard);
+  EXPECT_EQ(o.input, Options::Input::standard);
   EXPECT_EQ(o.code_page, 1252u);
   EXPECT_EQ(o.plugin, "");
   EXPECT_FALSE(o.leak_report);
 
   o = parse_options({"-e", "x = 1", "--codepage", "1250", "--plugin=/p/libx.so", "--leak-report"});
-  EXPECT_EQ(o.input, Options::Input::Code);
+  EXPECT_EQ(o.input, Options::Input::code);
   EXPECT_EQ(o.code, "x = 1");
   EXPECT_EQ(o.code_page, 1250u);
   EXPECT_EQ(o.plugin, "/p/libx.so");
   EXPECT_TRUE(o.leak_report);
 
   o = parse_options({"--codepage=874", "script.vorel"});
-  EXPECT_EQ(o.input, Options::Input::File);
+  EXPECT_EQ(o.input, Options::Input::file);
   EXPECT_EQ(o.file, "script.vorel");
   EXPECT_EQ(o.code_page, 874u);
 
   o = parse_options({"--", "-e"});
-  EXPECT_EQ(o.input, Options::Input::File);
+  EXPECT_EQ(o.input, Options::Input::file);
   EXPECT_EQ(o.file, "-e");
   EXPECT_TRUE(parse_options({"--help"}).help);
   EXPECT_TRUE(parse_options({"--version"}).version);
 
   // Every -e in order, each on lines of its own, so that line numbers count through them.
   o = parse_options({"-e", "x = 1", "--leak-report", "-e", "y = [1\n2]", "-e", ""});
-  EXPECT_EQ(o.input, Options::Input::Code);
+  EXPECT_EQ(o.input, Options::Input::code);
   EXPECT_EQ(o.code, "x = 1\ny = [1\n2]\n");
 
   o = parse_options({"-"});
-  EXPECT_EQ(o.input, Options::Input::File);
+  EXPECT_EQ(o.input, Options::Input::file);
   EXPECT_EQ(o.file, "-");
 
   // As getopt_long takes them: a value stuck to its short option, any unambiguous beginning of

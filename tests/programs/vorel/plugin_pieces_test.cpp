@@ -27,7 +27,7 @@ TEST(PluginPieces, ALargeMatrixComesBackWholeInItsShape) {
   ASSERT_EQ(result.size(), 1u);
   EXPECT_EQ(result.front().rows(), rows);
   EXPECT_EQ(result.front().cols(), cols);
-  const vorel::StringList &converted = result.front().string_elements();
+  const vorel::StringList &converted = result.front().StringElements();
   ASSERT_EQ(converted.size(), elements.size());
   for (std::size_t i = 0; i < converted.size(); ++i)
     ASSERT_EQ(converted[i], std::to_string(i) + "\xE9") << i;

@@ -264,7 +264,7 @@ void ExactConverter::from_utf8(const unsigned char *in, std::size_t n, Loss &los
         i += 2;
         continue;
       }
-      const marlet_utf8::character c = marlet_utf8::read_character(in + i, n - i);
+      const marlet_utf8::DecodedCharacter c = marlet_utf8::read_character(in + i, n - i);
       if (!c.well_formed) {
         lost(LossKind::malformed, i, 0, loss);
       } else if (to_utf8) {

@@ -46,7 +46,7 @@ class LineBlocks {
                         unsigned long long number, BufferedOutput &out, LossReport &losses);
 
   Direction direction_;
-  marlet_kernels::single_byte_table page_{};
+  marlet_kernels::SingleByteTable page_{};
   bool page_read_ = false;
   ConvertedLine converted_;
 };

@@ -18,7 +18,7 @@ namespace {
 // one byte, else 0.
 char32_t well_formed_multibyte(const unsigned char *text, std::size_t i, std::size_t n) {
   if (marlet_utf8::is_ascii(text[i])) return 0;
-  const marlet_utf8::character c = marlet_utf8::read_character(text + i, n - i);
+  const marlet_utf8::DecodedCharacter c = marlet_utf8::read_character(text + i, n - i);
   return c.well_formed ? c.code_point : 0;
 }
 

@@ -90,7 +90,7 @@ char *encode_utf16(const unsigned char *utf8, std::size_t n, bool big_endian, bo
       ++i;
       continue;
     }
-    const marlet_utf8::character c = marlet_utf8::read_character(utf8 + i, n - i);
+    const marlet_utf8::DecodedCharacter c = marlet_utf8::read_character(utf8 + i, n - i);
     i += c.length;
     if (!c.well_formed) continue;  // never so: the conversion writes only whole characters
     if (c.code_point < 0x10000) {

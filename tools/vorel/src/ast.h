@@ -16,15 +16,15 @@ using ExprPtr = std::unique_ptr<Expr>;
 
 struct Expr {
   enum class Kind {
-    Number,      // number
-    String,      // text
-    Identifier,  // text: a variable, or a function called without arguments
-    Call,        // text(arguments...)
-    Matrix,      // [rows]
-    Negate,      // -arguments[0]
-    Plus,        // +arguments[0]
+    number,      // number
+    string,      // text
+    identifier,  // text: a variable, or a function called without arguments
+    call,        // text(arguments...)
+    matrix,      // [rows]
+    negate,      // -arguments[0]
+    plus,        // +arguments[0]
   };
-  Kind kind = Kind::Number;
+  Kind kind = Kind::number;
   SourcePosition where;
   double number = 0;
   std::string text;

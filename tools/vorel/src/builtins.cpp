@@ -38,7 +38,7 @@ std::string single_string(const char *name, const Arguments &arguments, int numb
   if (value.count() != 1)
     throw Error(format(_("%s: Wrong size for input argument #%d: A single string expected."), name,
                        number));
-  return std::string(value.string_elements().front());
+  return std::string(value.StringElements().front());
 }
 
 // A string matrix: the bytes of its elements in column order, as one row of reals. A real
@@ -49,7 +49,7 @@ Results ascii(const Arguments &arguments, int outputs) {
   const Value &value = arguments.front();
   if (value.is_strings()) {
     std::vector<double> codes;
-    for (const std::string_view element : value.string_elements())
+    for (const std::string_view element : value.StringElements())
       for (unsigned char byte : element) codes.push_back(byte);
     if (codes.size() > max_elements) throw Error(_("ascii: Result too large."));
     if (codes.empty()) return {Value()};
@@ -83,7 +83,7 @@ Results readlines(const Arguments &arguments, int outputs) {
   StringList lines = read_lines(single_string("readlines", arguments, 1));
   if (lines.size() > max_elements) throw Error(_("readlines: Too many lines."));
   const int count = static_cast<int>(lines.size());
-  return {Value::string_matrix(count, count == 0 ? 0 : 1, std::move(lines))};
+  return {Value::StringMatrix(count, count == 0 ? 0 : 1, std::move(lines))};
 }
 
 Results writelines(const Arguments &arguments, int outputs) {
@@ -91,7 +91,7 @@ Results writelines(const Arguments &arguments, int outputs) {
   check_outputs("writelines", outputs, 0);
   if (!arguments.front().is_strings())
     throw Error(_("writelines: Wrong type for input argument #1: String matrix expected."));
-  write_lines(arguments.front().string_elements(), single_string("writelines", arguments, 2));
+  write_lines(arguments.front().StringElements(), single_string("writelines", arguments, 2));
   return {};
 }
 

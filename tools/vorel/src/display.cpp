@@ -22,7 +22,7 @@ namespace vorel {
 namespace {
 
 // The character at text[i], read as well-formed UTF-8.
-marlet_utf8::character character_at(std::string_view text, std::size_t i) {
+marlet_utf8::DecodedCharacter character_at(std::string_view text, std::size_t i) {
   return marlet_utf8::read_character(reinterpret_cast<const unsigned char *>(text.data()) + i,
                                      text.size() - i);
 }
@@ -68,7 +68,7 @@ std::size_t shown_width(std::string_view escaped) {
       ++i;
       continue;
     }
-    const marlet_utf8::character c = character_at(escaped, i);
+    const marlet_utf8::DecodedCharacter c = character_at(escaped, i);
     i += c.well_formed ? c.length : 1;
     if (before == nullptr && utf8_ctype() != nullptr) before = uselocale(utf8_ctype());
     const int columns = before != nullptr ? wcwidth(static_cast<wchar_t>(c.code_point)) : 1;
@@ -89,7 +89,7 @@ std::string escape_bytes(std::string_view text) {
   out.reserve(text.size());
   std::size_t i = 0;
   while (i < text.size()) {
-    const marlet_utf8::character c = character_at(text, i);
+    const marlet_utf8::DecodedCharacter c = character_at(text, i);
     if (!c.well_formed) {
       append_hex_escape(out, static_cast<unsigned char>(text[i]));
       i += 1;

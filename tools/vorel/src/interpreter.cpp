@@ -128,7 +128,7 @@ auto at_position(SourcePosition where, Body body) {
 }
 
 bool is_plain_name(const Expr &expr) {
-  return expr.kind == Expr::Kind::Identifier && !expr.parenthesized;
+  return expr.kind == Expr::Kind::identifier && !expr.parenthesized;
 }
 
 }  // namespace
@@ -213,8 +213,8 @@ Value Interpreter::index(const Expr &expr, const Value &matrix) {
   if (matrix.is_strings()) {
     StringListBuilder elements;
     elements.reserve(picked.size(), 0);
-    for (const std::size_t k : picked) elements.push_back(matrix.string_elements()[k]);
-    return Value::string_matrix(rows, cols, std::move(elements).finish());
+    for (const std::size_t k : picked) elements.push_back(matrix.StringElements()[k]);
+    return Value::StringMatrix(rows, cols, std::move(elements).finish());
   }
   std::vector<double> elements;
   elements.reserve(picked.size());
@@ -228,18 +228,18 @@ Value Interpreter::evaluate(const Expr &expr) {
 
 Value Interpreter::evaluate_here(const Expr &expr) {
   switch (expr.kind) {
-    case Expr::Kind::Number:
+    case Expr::Kind::number:
       return Value::real(expr.number);
-    case Expr::Kind::String:
+    case Expr::Kind::string:
       return Value::string(expr.text);
-    case Expr::Kind::Identifier:
+    case Expr::Kind::identifier:
       if (const Value *found = variable(expr.text)) return *found;
       if (functions_.count(expr.text) == 0) throw undefined(_("Undefined variable: %s."), expr);
       return std::move(call(expr, 1).front());
-    case Expr::Kind::Call:
+    case Expr::Kind::call:
       // Moved out of the call's results: a copy would copy each of a matrix's strings.
       return std::move(call(expr, 1).front());
-    case Expr::Kind::Matrix: {
+    case Expr::Kind::matrix: {
       const NestingLevel level(nesting_, expr.where);
       std::vector<Value> rows;
       rows.reserve(expr.rows.size());
@@ -252,16 +252,16 @@ Value Interpreter::evaluate_here(const Expr &expr) {
       }
       return concatenate_vertically(rows);
     }
-    case Expr::Kind::Negate:
-    case Expr::Kind::Plus: {
+    case Expr::Kind::negate:
+    case Expr::Kind::plus: {
       const NestingLevel level(nesting_, expr.where);
       Value operand = evaluate(*expr.arguments.front());
-      const char *sign = expr.kind == Expr::Kind::Negate ? "-" : "+";
+      const char *sign = expr.kind == Expr::Kind::negate ? "-" : "+";
       if (operand.is_strings())
         throw Error(format(_("The operand of \"%s\" must be real, not a %s."), sign,
                            describe(operand).c_str()),
                     expr.where);
-      if (expr.kind == Expr::Kind::Plus) return operand;
+      if (expr.kind == Expr::Kind::plus) return operand;
       std::vector<double> negated = operand.real_elements();
       for (double &element : negated) element = -element;
       return Value::reals(operand.rows(), operand.cols(), std::move(negated));
@@ -279,8 +279,8 @@ void Interpreter::execute(const Statement &statement) {
       return;
     }
     Value result;
-    if (expr.kind == Expr::Kind::Call || is_plain_name(expr)) {
-      if (functions_.count(expr.text) == 0 && expr.kind == Expr::Kind::Identifier)
+    if (expr.kind == Expr::Kind::call || is_plain_name(expr)) {
+      if (functions_.count(expr.text) == 0 && expr.kind == Expr::Kind::identifier)
         throw undefined(_("Undefined variable: %s."), expr);
       std::vector<Value> results = call(expr, 0);
       if (results.empty()) return;  // disp(x), writelines(...): nothing to show

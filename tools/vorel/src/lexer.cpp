@@ -29,33 +29,33 @@ std::string shorten(std::string_view text) {
 
 std::string describe(const Token &token) {
   switch (token.kind) {
-    case TokenKind::Number:
+    case TokenKind::number:
       return format(_("number %s"), shorten(token.text).c_str());
-    case TokenKind::String:
+    case TokenKind::string:
       return format(_("string %s"), quote_string(shorten(token.text)).c_str());
-    case TokenKind::Identifier:
+    case TokenKind::identifier:
       return format(_("name \"%s\""), shorten(token.text).c_str());
-    case TokenKind::LeftParen:
+    case TokenKind::left_paren:
       return "\"(\"";
-    case TokenKind::RightParen:
+    case TokenKind::right_paren:
       return "\")\"";
-    case TokenKind::LeftBracket:
+    case TokenKind::left_bracket:
       return "\"[\"";
-    case TokenKind::RightBracket:
+    case TokenKind::right_bracket:
       return "\"]\"";
-    case TokenKind::Comma:
+    case TokenKind::comma:
       return "\",\"";
-    case TokenKind::Semicolon:
+    case TokenKind::semicolon:
       return "\";\"";
-    case TokenKind::Newline:
+    case TokenKind::newline:
       return _("end of line");
-    case TokenKind::Equals:
+    case TokenKind::equals:
       return "\"=\"";
-    case TokenKind::Minus:
+    case TokenKind::minus:
       return "\"-\"";
-    case TokenKind::Plus:
+    case TokenKind::plus:
       return "\"+\"";
-    case TokenKind::End:
+    case TokenKind::end:
       break;
   }
   return _("end of input");
@@ -85,7 +85,7 @@ TokenStream::TokenStream(const std::string &buffer, MoreText more)
 
 const Token &TokenStream::at(std::size_t index) {
   while (index - released_ >= tokens_.size() &&
-         (tokens_.empty() || tokens_.back().kind != TokenKind::End)) {
+         (tokens_.empty() || tokens_.back().kind != TokenKind::end)) {
     lex_next();
   }
   return index - released_ < tokens_.size() ? tokens_[index - released_] : tokens_.back();
@@ -152,13 +152,13 @@ void TokenStream::lex_next() {
         space_ = true;  // a line break inside a call is only a blank
         continue;
       }
-      token.kind = TokenKind::Newline;
+      token.kind = TokenKind::newline;
     } else if (is_digit(c) || (c == '.' && is_digit(peek(1)))) {
       read_number(token);
     } else if (is_name_start(c)) {
       const std::size_t start = pos_;
       while (!at_end() && is_name_char(peek())) advance();
-      token.kind = TokenKind::Identifier;
+      token.kind = TokenKind::identifier;
       token.text = std::string(text_.substr(start, pos_ - start));
     } else if (c == '"' || c == '\'') {
       read_string(token);
@@ -175,26 +175,26 @@ TokenKind TokenStream::punctuation(char c, SourcePosition where) {
   switch (c) {
     case '(':
       open_.push_back('(');
-      return TokenKind::LeftParen;
+      return TokenKind::left_paren;
     case '[':
       open_.push_back('[');
-      return TokenKind::LeftBracket;
+      return TokenKind::left_bracket;
     case ')':
       if (!open_.empty()) open_.pop_back();
-      return TokenKind::RightParen;
+      return TokenKind::right_paren;
     case ']':
       if (!open_.empty()) open_.pop_back();
-      return TokenKind::RightBracket;
+      return TokenKind::right_bracket;
     case ',':
-      return TokenKind::Comma;
+      return TokenKind::comma;
     case ';':
-      return TokenKind::Semicolon;
+      return TokenKind::semicolon;
     case '=':
-      return TokenKind::Equals;
+      return TokenKind::equals;
     case '-':
-      return TokenKind::Minus;
+      return TokenKind::minus;
     case '+':
-      return TokenKind::Plus;
+      return TokenKind::plus;
     default:
       break;
   }
@@ -225,7 +225,7 @@ void TokenStream::read_number(Token &token) {
     malformed = true;
     advance();
   }
-  token.kind = TokenKind::Number;
+  token.kind = TokenKind::number;
   token.text = std::string(text_.substr(start, pos_ - start));
   if (malformed)
     throw SyntaxError(format(_("malformed number \"%s\""), shorten(token.text).c_str()),
@@ -237,7 +237,7 @@ void TokenStream::read_number(Token &token) {
 void TokenStream::read_string(Token &token) {
   const char quote = peek();
   advance();
-  token.kind = TokenKind::String;
+  token.kind = TokenKind::string;
   while (true) {
     if (at_end() || peek() == '\n') throw SyntaxError(_("unterminated string"), token.where);
     const char c = peek();

@@ -15,7 +15,7 @@ namespace vorel {
 
 // The tokens of a program, lexed one at a time as the parser asks for them and kept until it
 // releases them, so that each byte of the text is read once however the parser looks ahead or
-// back. The last token is one TokenKind::End. Line breaks inside parentheses are dropped (a call
+// back. The last token is one TokenKind::end. Line breaks inside parentheses are dropped (a call
 // may span lines); elsewhere each LF is a Newline token, which ends a statement or a matrix row.
 class TokenStream {
  public:

@@ -21,22 +21,22 @@ namespace vorel {
 
 namespace {
 
-enum class Action { Open, Read, Write, Replace };
+enum class Action { open, read, write, replace };
 
 [[noreturn]] void fail(const char *function, Action action, const std::string &path,
                        int error_number) {
   const char *message = nullptr;
   switch (action) {
-    case Action::Open:
+    case Action::open:
       message = _("%s: Cannot open %s: %s.");
       break;
-    case Action::Read:
+    case Action::read:
       message = _("%s: Cannot read %s: %s.");
       break;
-    case Action::Write:
+    case Action::write:
       message = _("%s: Cannot write %s: %s.");
       break;
-    case Action::Replace:
+    case Action::replace:
       message = _("%s: Cannot replace %s: %s.");
       break;
   }
@@ -49,7 +49,7 @@ StringList read_lines(const std::string &path) {
   std::string content;
   {
     const int fd = program_support::open_file(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) fail("readlines", Action::Open, path, errno);
+    if (fd < 0) fail("readlines", Action::open, path, errno);
     // Closed on every path out, the throws included; a file only read has nothing to lose.
     const struct Closer {
       int fd;
@@ -70,7 +70,7 @@ StringList read_lines(const std::string &path) {
       got = program_support::read_some(fd, content.data() + size, block);
       content.resize(size + (got > 0 ? static_cast<std::size_t>(got) : 0));
     } while (got > 0);
-    if (got < 0) fail("readlines", Action::Read, path, errno);
+    if (got < 0) fail("readlines", Action::read, path, errno);
   }
 
   // One pass for the NUL bytes and one for the line count before any line is made: the lines
@@ -101,7 +101,7 @@ StringList read_lines(const std::string &path) {
 
 void write_lines(const StringList &lines, const std::string &path) {
   program_support::ReplacedFile file(".writelines-");
-  if (!file.open(path)) fail("writelines", Action::Open, path, errno);
+  if (!file.open(path)) fail("writelines", Action::open, path, errno);
   // The file is the lines' text with each line's NUL made a line feed, written in blocks of
   // 64 KiB.
   constexpr std::size_t block = 65536;
@@ -113,7 +113,7 @@ void write_lines(const StringList &lines, const std::string &path) {
     stop_if_interrupted();
     pending.assign(text.substr(start, block));
     std::replace(pending.begin(), pending.end(), '\0', '\n');
-    if (!file.write(pending.data(), pending.size())) fail("writelines", Action::Write, path, errno);
+    if (!file.write(pending.data(), pending.size())) fail("writelines", Action::write, path, errno);
   }
   switch (file.commit()) {
     case program_support::ReplacedFile::Failure::none:
@@ -128,9 +128,9 @@ void write_lines(const StringList &lines, const std::string &path) {
                            quote_string(path).c_str(), std::strerror(error_number),
                            quote_string(file.kept_copy()).c_str()));
       }
-      fail("writelines", Action::Write, path, errno);
+      fail("writelines", Action::write, path, errno);
     case program_support::ReplacedFile::Failure::replace:
-      fail("writelines", Action::Replace, path, errno);
+      fail("writelines", Action::replace, path, errno);
   }
 }
 

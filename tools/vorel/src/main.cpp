@@ -42,7 +42,7 @@ using program_support::status_usage;
 
 // Standard input is the program when no FILE is named, or when FILE is "-".
 bool reads_standard_input(const vorel::Options &options) {
-  return options.input != vorel::Options::Input::File || options.file == "-";
+  return options.input != vorel::Options::Input::file || options.file == "-";
 }
 
 // Reads the program text from its file, or from standard input; false, after a message, when it
@@ -94,9 +94,9 @@ vorel::Outcome run_at_terminal(vorel::Interpreter &interpreter) {
 int run(const vorel::Options &options, vorel::Interpreter &interpreter) {
   using vorel::Outcome;
   Outcome outcome;
-  if (options.input == vorel::Options::Input::Code) {
+  if (options.input == vorel::Options::Input::code) {
     outcome = vorel::run_script(interpreter, options.code, std::cout, std::cerr, "-e");
-  } else if (options.input == vorel::Options::Input::Standard && isatty(STDIN_FILENO)) {
+  } else if (options.input == vorel::Options::Input::standard && isatty(STDIN_FILENO)) {
     outcome = run_at_terminal(interpreter);
   } else {
     std::string source;
@@ -104,7 +104,7 @@ int run(const vorel::Options &options, vorel::Interpreter &interpreter) {
     outcome = vorel::run_script(interpreter, source, std::cout, std::cerr,
                                 reads_standard_input(options) ? "-" : options.file);
   }
-  return outcome == Outcome::Failed ? status_failed : 0;
+  return outcome == Outcome::failed ? status_failed : 0;
 }
 
 void out_of_memory() {

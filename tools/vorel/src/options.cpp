@@ -63,9 +63,9 @@ Options parse_options(const std::vector<std::string> &arguments) {
   }
   if (have_code && !options.file.empty()) throw UsageError(_("give either -e CODE or a FILE"));
   if (have_code)
-    options.input = Options::Input::Code;
+    options.input = Options::Input::code;
   else if (!options.file.empty())
-    options.input = Options::Input::File;
+    options.input = Options::Input::file;
   return options;
 }
 

@@ -10,8 +10,8 @@
 namespace vorel {
 
 struct Options {
-  enum class Input { Standard, Code, File };
-  Input input = Input::Standard;
+  enum class Input { standard, code, file };
+  Input input = Input::standard;
   std::string code;           // every -e CODE in order, each on lines of its own
   std::string file;           // FILE; "-" is standard input, read as a program
   std::string plugin;         // --plugin PATH; empty: the default beside the program

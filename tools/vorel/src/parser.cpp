@@ -26,11 +26,11 @@ class Parser {
     while (true) {
       // Between statements nothing refers to the tokens already parsed.
       tokens_.release_before(pos_);
-      if (at(TokenKind::Newline) || at(TokenKind::Semicolon) || at(TokenKind::Comma)) {
+      if (at(TokenKind::newline) || at(TokenKind::semicolon) || at(TokenKind::comma)) {
         next();
         continue;
       }
-      if (at(TokenKind::End)) return program;
+      if (at(TokenKind::end)) return program;
       program.push_back(parse_statement());
     }
   }
@@ -40,16 +40,16 @@ class Parser {
   bool at(TokenKind kind) { return peek().kind == kind; }
   const Token &next() {
     const Token &token = tokens_.at(pos_);
-    if (token.kind != TokenKind::End) ++pos_;
+    if (token.kind != TokenKind::end) ++pos_;
     return token;
   }
 
   [[noreturn]] void fail(const std::string &message, const Token &token) {
-    throw SyntaxError(message, token.where, token.kind == TokenKind::End && !open_.empty());
+    throw SyntaxError(message, token.where, token.kind == TokenKind::end && !open_.empty());
   }
   [[noreturn]] void fail_expected(const std::string &what, const Token &token) {
     // At the end of the text, the bracket left open is what the user needs to hear about.
-    if (token.kind == TokenKind::End && !open_.empty())
+    if (token.kind == TokenKind::end && !open_.empty())
       fail(format(_("the \"%c\" at %s is not closed"), open_.back().first,
                   position_text(open_.back().second).c_str()),
            token);
@@ -60,27 +60,27 @@ class Parser {
     Statement statement;
     statement.where = peek().where;
     statement.value = parse_expression();
-    if (at(TokenKind::Equals)) {
+    if (at(TokenKind::equals)) {
       const Token &equals = next();
       make_targets(statement);
       statement.value = parse_expression();
       const Expr &value = *statement.value;
       if (statement.output_list &&
-          (value.kind != Expr::Kind::Call &&
-           !(value.kind == Expr::Kind::Identifier && !value.parenthesized)))
+          (value.kind != Expr::Kind::call &&
+           !(value.kind == Expr::Kind::identifier && !value.parenthesized)))
         throw SyntaxError(_("several outputs need a function call on the right of \"=\""),
                           equals.where);
     }
     switch (peek().kind) {
-      case TokenKind::Semicolon:
+      case TokenKind::semicolon:
         statement.quiet = true;
         next();
         break;
-      case TokenKind::Comma:
-      case TokenKind::Newline:
+      case TokenKind::comma:
+      case TokenKind::newline:
         next();
         break;
-      case TokenKind::End:
+      case TokenKind::end:
         break;
       default:
         fail_expected(_("the end of the statement"), peek());
@@ -91,16 +91,16 @@ class Parser {
   // Turns what was parsed before "=" into the statement's targets.
   void make_targets(Statement &statement) {
     const Expr &target = *statement.value;
-    if (target.kind == Expr::Kind::Identifier && !target.parenthesized) {
+    if (target.kind == Expr::Kind::identifier && !target.parenthesized) {
       statement.targets.push_back(target.text);
-    } else if (target.kind == Expr::Kind::Matrix && !target.parenthesized) {
+    } else if (target.kind == Expr::Kind::matrix && !target.parenthesized) {
       statement.output_list = true;
       if (target.rows.size() > 1)
         throw SyntaxError(_("a list of outputs is one row of variable names"), target.where);
       if (target.rows.empty())
         throw SyntaxError(_("a list of outputs needs at least one variable name"), target.where);
       for (const ExprPtr &element : target.rows.front()) {
-        if (element->kind != Expr::Kind::Identifier || element->parenthesized)
+        if (element->kind != Expr::Kind::identifier || element->parenthesized)
           throw SyntaxError(_("a list of outputs holds only variable names"), element->where);
         statement.targets.push_back(element->text);
       }
@@ -133,48 +133,48 @@ class Parser {
     auto expr = std::make_unique<Expr>();
     expr->where = token.where;
     switch (token.kind) {
-      case TokenKind::Minus:
-      case TokenKind::Plus: {
+      case TokenKind::minus:
+      case TokenKind::plus: {
         const Nesting nesting(*this, token);
-        expr->kind = token.kind == TokenKind::Minus ? Expr::Kind::Negate : Expr::Kind::Plus;
+        expr->kind = token.kind == TokenKind::minus ? Expr::Kind::negate : Expr::Kind::plus;
         next();
         expr->arguments.push_back(parse_expression());
         return expr;
       }
-      case TokenKind::Number:
-        expr->kind = Expr::Kind::Number;
+      case TokenKind::number:
+        expr->kind = Expr::Kind::number;
         expr->number = token.number;
         next();
         return expr;
-      case TokenKind::String:
-        expr->kind = Expr::Kind::String;
+      case TokenKind::string:
+        expr->kind = Expr::Kind::string;
         expr->text = token.text;
         next();
         return expr;
-      case TokenKind::Identifier:
+      case TokenKind::identifier:
         expr->text = token.text;
         next();
         // f (1) is f and then (1); only f(1) is a call.
-        if (at(TokenKind::LeftParen) && !peek().space_before) {
+        if (at(TokenKind::left_paren) && !peek().space_before) {
           const Nesting nesting(*this, token);
-          expr->kind = Expr::Kind::Call;
+          expr->kind = Expr::Kind::call;
           parse_arguments(*expr);
         } else {
-          expr->kind = Expr::Kind::Identifier;
+          expr->kind = Expr::Kind::identifier;
         }
         return expr;
-      case TokenKind::LeftBracket: {
+      case TokenKind::left_bracket: {
         const Nesting nesting(*this, token);
         parse_matrix(*expr);
         return expr;
       }
-      case TokenKind::LeftParen: {
+      case TokenKind::left_paren: {
         const Nesting nesting(*this, token);
         open_.emplace_back('(', token.where);
         next();
         expr = parse_expression();
         expr->parenthesized = true;
-        if (!at(TokenKind::RightParen)) fail_expected("\")\"", peek());
+        if (!at(TokenKind::right_paren)) fail_expected("\")\"", peek());
         next();
         open_.pop_back();
         return expr;
@@ -187,11 +187,11 @@ class Parser {
   void parse_arguments(Expr &call) {
     open_.emplace_back('(', peek().where);
     next();
-    if (!at(TokenKind::RightParen)) {
+    if (!at(TokenKind::right_paren)) {
       while (true) {
         call.arguments.push_back(parse_expression());
-        if (at(TokenKind::RightParen)) break;
-        if (!at(TokenKind::Comma)) fail_expected(_("\",\" or \")\""), peek());
+        if (at(TokenKind::right_paren)) break;
+        if (!at(TokenKind::comma)) fail_expected(_("\",\" or \")\""), peek());
         next();
       }
     }
@@ -201,13 +201,13 @@ class Parser {
 
   static bool starts_value(const Token &token) {
     switch (token.kind) {
-      case TokenKind::Number:
-      case TokenKind::String:
-      case TokenKind::Identifier:
-      case TokenKind::LeftParen:
-      case TokenKind::LeftBracket:
-      case TokenKind::Minus:
-      case TokenKind::Plus:
+      case TokenKind::number:
+      case TokenKind::string:
+      case TokenKind::identifier:
+      case TokenKind::left_paren:
+      case TokenKind::left_bracket:
+      case TokenKind::minus:
+      case TokenKind::plus:
         return true;
       default:
         return false;
@@ -218,17 +218,17 @@ class Parser {
   // rows are ignored, as in [1 2;] or a matrix that starts on the line after its "["; so is a
   // comma that ends a row.
   void parse_matrix(Expr &matrix) {
-    matrix.kind = Expr::Kind::Matrix;
+    matrix.kind = Expr::Kind::matrix;
     open_.emplace_back('[', peek().where);
     next();
     std::vector<ExprPtr> row;
     while (true) {
       const Token &token = peek();
-      if (token.kind == TokenKind::RightBracket) {
+      if (token.kind == TokenKind::right_bracket) {
         next();
         break;
       }
-      if (token.kind == TokenKind::Semicolon || token.kind == TokenKind::Newline) {
+      if (token.kind == TokenKind::semicolon || token.kind == TokenKind::newline) {
         next();
         if (!row.empty()) matrix.rows.push_back(std::move(row));
         row.clear();
@@ -237,10 +237,10 @@ class Parser {
       if (!starts_value(token)) fail_expected(_("a value, \";\" or \"]\""), token);
       row.push_back(parse_expression());
       const Token &after = peek();
-      if (after.kind == TokenKind::Comma) {
+      if (after.kind == TokenKind::comma) {
         next();  // a comma before the end of a row is allowed: [1, 2,] and [1,<LF> 2]
-      } else if (after.kind != TokenKind::RightBracket && after.kind != TokenKind::Semicolon &&
-                 after.kind != TokenKind::Newline && !(after.space_before && starts_value(after))) {
+      } else if (after.kind != TokenKind::right_bracket && after.kind != TokenKind::semicolon &&
+                 after.kind != TokenKind::newline && !(after.space_before && starts_value(after))) {
         fail_expected(_("\",\", \";\" or \"]\""), after);
       }
     }

@@ -60,7 +60,7 @@ void put_strings(int position, int rows, int cols, const StringList &strings, st
 
 void put_argument(int position, const Value &value, const std::string &name) {
   if (value.is_strings()) {
-    put_strings(position, value.rows(), value.cols(), value.string_elements(), 0, value.count(),
+    put_strings(position, value.rows(), value.cols(), value.StringElements(), 0, value.count(),
                 name);
   } else if (!vorel_stack_set_reals(position, value.rows(), value.cols(),
                                     value.real_elements().data())) {
@@ -116,7 +116,7 @@ Value take_output(int position, int number, const std::string &name) {
   StringListBuilder elements;
   elements.reserve(static_cast<std::size_t>(count), 0);
   append_output_strings(position, count, number, name, elements);
-  return Value::string_matrix(rows, cols, std::move(elements).finish());
+  return Value::StringMatrix(rows, cols, std::move(elements).finish());
 }
 
 // Keeps what the host reports while it lives, without its final line break; a report that finds
@@ -267,15 +267,15 @@ std::vector<Value> call_in_pieces(Plugin &plugin, int index, const std::string &
   // of their own give the same strings; an interrupt is taken between them. The pieces are passed
   // from the matrix where it lies and their results joined in one block.
   const Value &whole = arguments.front();
-  const StringList &elements = whole.string_elements();
+  const StringList &elements = whole.StringElements();
   StringListBuilder converted;
-  converted.reserve(elements.size(), elements.text_size());
+  converted.reserve(elements.size(), elements.TextSize());
   for (std::size_t start = 0; start < elements.size(); start += conversion_piece) {
     stop_if_interrupted();
     const std::size_t length = std::min(elements.size() - start, conversion_piece);
     plugin.convert_strings(index, name, elements, start, length, converted);
   }
-  return {Value::string_matrix(whole.rows(), whole.cols(), std::move(converted).finish())};
+  return {Value::StringMatrix(whole.rows(), whole.cols(), std::move(converted).finish())};
 }
 
 // What help says of each command of the plug-in's table, named after the command: a row without

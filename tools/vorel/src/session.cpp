@@ -94,22 +94,22 @@ Outcome run_statements(Interpreter &interpreter, const Program &program, std::os
     } catch (Error &error) {
       if (error.where().line == 0) error.set_where(statement.where);
       report(error, out, err, source_name);
-      return Outcome::Failed;
+      return Outcome::failed;
     } catch (const QuitRequest &) {
       out.flush();
-      return Outcome::Quit;
+      return Outcome::quit;
     } catch (const OutOfMemory &failure) {
       report(Error(_("Out of memory."), failure.where()), out, err, source_name);
-      return Outcome::Failed;
+      return Outcome::failed;
     } catch (const std::bad_alloc &) {
       report(Error(_("Out of memory."), statement.where), out, err, source_name);
-      return Outcome::Failed;
+      return Outcome::failed;
     } catch (const std::length_error &) {
       report(Error(_("Out of memory."), statement.where), out, err, source_name);
-      return Outcome::Failed;
+      return Outcome::failed;
     }
   }
-  return Outcome::Finished;
+  return Outcome::finished;
 }
 
 }  // namespace
@@ -122,10 +122,10 @@ Outcome run_script(Interpreter &interpreter, std::string_view source, std::ostre
     program = parse_program(calls ? std::string_view(*calls) : source);
   } catch (const Error &error) {  // a syntax error, or nesting too deep for the stack
     report(error, out, err, source_name);
-    return Outcome::Failed;
+    return Outcome::failed;
   } catch (const std::bad_alloc &) {
     report(Error(_("Out of memory.")), out, err, source_name);
-    return Outcome::Failed;
+    return Outcome::failed;
   }
   return run_statements(interpreter, program, out, err, source_name);
 }
@@ -150,9 +150,9 @@ Outcome run_prompt(Interpreter &interpreter, const LineSource &source, std::ostr
     text += '\n';
     return true;
   };
-  Outcome outcome = Outcome::Finished;
+  Outcome outcome = Outcome::finished;
   std::string text;
-  while (outcome != Outcome::Quit && !ended) {
+  while (outcome != Outcome::quit && !ended) {
     text.clear();
     Program program;
     try {
@@ -186,11 +186,11 @@ Outcome run_prompt(Interpreter &interpreter, const LineSource &source, std::ostr
       continue;
     }
     take_interrupt();  // a Ctrl-C typed before this line was entered is spent
-    if (run_statements(interpreter, program, out, err, prompt_source) == Outcome::Quit)
-      outcome = Outcome::Quit;
+    if (run_statements(interpreter, program, out, err, prompt_source) == Outcome::quit)
+      outcome = Outcome::quit;
   }
   if (counts != nullptr) *counts = counted;
-  if (outcome == Outcome::Quit) return outcome;
+  if (outcome == Outcome::quit) return outcome;
   if (line_open) out << '\n' << std::flush;
   return outcome;
 }

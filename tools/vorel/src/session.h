@@ -15,9 +15,9 @@
 namespace vorel {
 
 enum class Outcome {
-  Finished,  // every statement ran
-  Failed,    // a statement failed; its error was printed
-  Quit,      // quit or exit ran
+  finished,  // every statement ran
+  failed,    // a statement failed; its error was printed
+  quit,      // quit or exit ran
 };
 
 // The text printed for an error, ending in LF. In a program called source_name it starts with

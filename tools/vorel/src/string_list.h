@@ -58,7 +58,7 @@ class StringList {
   std::string_view text() const {
     return data_ ? std::string_view(data_->text) : std::string_view();
   }
-  std::size_t text_size() const { return text().size(); }
+  std::size_t TextSize() const { return text().size(); }
 
   class const_iterator {
    public:

@@ -7,24 +7,24 @@
 namespace vorel {
 
 enum class TokenKind {
-  Number,
-  String,
-  Identifier,
-  LeftParen,
-  RightParen,
-  LeftBracket,
-  RightBracket,
-  Comma,
-  Semicolon,
-  Newline,
-  Equals,
-  Minus,
-  Plus,
-  End,
+  number,
+  string,
+  identifier,
+  left_paren,
+  right_paren,
+  left_bracket,
+  right_bracket,
+  comma,
+  semicolon,
+  newline,
+  equals,
+  minus,
+  plus,
+  end,
 };
 
 struct Token {
-  TokenKind kind = TokenKind::End;
+  TokenKind kind = TokenKind::end;
   std::string text;   // a string's bytes, a name, or a number as written
   double number = 0;  // a number's value
   SourcePosition where;

@@ -14,12 +14,12 @@ Value Value::real(double value) {
 Value Value::string(std::string text) {
   StringListBuilder builder;
   builder.push_back(text);
-  return string_matrix(1, 1, std::move(builder).finish());
+  return StringMatrix(1, 1, std::move(builder).finish());
 }
 
 Value Value::reals(int rows, int cols, std::vector<double> elements) {
   Value v;
-  v.kind_ = Kind::Reals;
+  v.kind_ = Kind::reals;
   v.rows_ = rows;
   v.cols_ = cols;
   v.reals_ = std::move(elements);
@@ -27,12 +27,12 @@ Value Value::reals(int rows, int cols, std::vector<double> elements) {
 }
 
 Value Value::strings(int rows, int cols, const std::vector<std::string> &elements) {
-  return string_matrix(rows, cols, StringList(elements));
+  return StringMatrix(rows, cols, StringList(elements));
 }
 
-Value Value::string_matrix(int rows, int cols, StringList elements) {
+Value Value::StringMatrix(int rows, int cols, StringList elements) {
   Value v;
-  v.kind_ = Kind::Strings;
+  v.kind_ = Kind::strings;
   v.rows_ = rows;
   v.cols_ = cols;
   v.strings_ = std::move(elements);
@@ -55,7 +55,7 @@ std::vector<const Value *> nonempty_parts(const std::vector<Value> &parts, Value
       throw Error(_("A matrix cannot mix strings and reals."));
     kept.push_back(&part);
   }
-  kind = kept.empty() ? Value::Kind::Reals : kept.front()->kind();
+  kind = kept.empty() ? Value::Kind::reals : kept.front()->kind();
   return kept;
 }
 
@@ -82,14 +82,14 @@ Value concatenate_horizontally(const std::vector<Value> &parts) {
     check_size(static_cast<std::size_t>(rows), cols);
   }
   // Column order makes a horizontal join a plain append.
-  if (kind == Value::Kind::Strings) {
+  if (kind == Value::Kind::strings) {
     StringListBuilder out;
     std::size_t bytes = 0;
-    for (const Value *part : kept) bytes += part->string_elements().text_size();
+    for (const Value *part : kept) bytes += part->StringElements().TextSize();
     out.reserve(static_cast<std::size_t>(rows) * cols, bytes);
     for (const Value *part : kept)
-      out.append(part->string_elements(), 0, part->string_elements().size());
-    return Value::string_matrix(rows, static_cast<int>(cols), std::move(out).finish());
+      out.append(part->StringElements(), 0, part->StringElements().size());
+    return Value::StringMatrix(rows, static_cast<int>(cols), std::move(out).finish());
   }
   std::vector<double> out;
   out.reserve(static_cast<std::size_t>(rows) * cols);
@@ -113,16 +113,16 @@ Value concatenate_vertically(const std::vector<Value> &parts) {
     check_size(rows, static_cast<std::size_t>(cols));
   }
   const std::size_t total = rows * static_cast<std::size_t>(cols);
-  if (kind == Value::Kind::Strings) {
+  if (kind == Value::Kind::strings) {
     StringListBuilder out;
     std::size_t bytes = 0;
-    for (const Value *part : kept) bytes += part->string_elements().text_size();
+    for (const Value *part : kept) bytes += part->StringElements().TextSize();
     out.reserve(total, bytes);
     for (int c = 0; c < cols; ++c)
       for (const Value *part : kept)
-        out.append(part->string_elements(), static_cast<std::size_t>(c) * part->rows(),
+        out.append(part->StringElements(), static_cast<std::size_t>(c) * part->rows(),
                    static_cast<std::size_t>(part->rows()));
-    return Value::string_matrix(static_cast<int>(rows), cols, std::move(out).finish());
+    return Value::StringMatrix(static_cast<int>(rows), cols, std::move(out).finish());
   }
   std::vector<double> out;
   out.reserve(total);

@@ -14,7 +14,7 @@ namespace vorel {
 
 class Value {
  public:
-  enum class Kind { Reals, Strings };
+  enum class Kind { reals, strings };
 
   // The empty real matrix [].
   Value() = default;
@@ -24,17 +24,17 @@ class Value {
   // Elements in column order; their count must be rows * cols.
   static Value reals(int rows, int cols, std::vector<double> elements);
   static Value strings(int rows, int cols, const std::vector<std::string> &elements);
-  static Value string_matrix(int rows, int cols, StringList elements);
+  static Value StringMatrix(int rows, int cols, StringList elements);
 
   Kind kind() const { return kind_; }
-  bool is_strings() const { return kind_ == Kind::Strings; }
+  bool is_strings() const { return kind_ == Kind::strings; }
   int rows() const { return rows_; }
   int cols() const { return cols_; }
   std::size_t count() const { return static_cast<std::size_t>(rows_) * cols_; }
   bool empty() const { return count() == 0; }
 
   const std::vector<double> &real_elements() const { return reals_; }
-  const StringList &string_elements() const { return strings_; }
+  const StringList &StringElements() const { return strings_; }
   // Element at row r, column c (0-based).
   double real_at(int r, int c) const { return reals_[static_cast<std::size_t>(c) * rows_ + r]; }
   std::string_view string_at(int r, int c) const {
@@ -44,7 +44,7 @@ class Value {
   friend bool operator==(const Value &, const Value &) = default;
 
  private:
-  Kind kind_ = Kind::Reals;
+  Kind kind_ = Kind::reals;
   int rows_ = 0;
   int cols_ = 0;
   std::vector<double> reals_;
