@@ -22,7 +22,7 @@ function(marlet_man_page source component)
   if(MARLET_BUILD_TESTS)
     # Skipped where groff is not installed.
     add_test(NAME man_page_${name}_formats_cleanly
-             COMMAND ${PROJECT_SOURCE_DIR}/man/check-page.sh ${folder}/${name})
+             COMMAND ${PROJECT_SOURCE_DIR}/dev/check-man-page.sh ${folder}/${name})
     set_tests_properties(man_page_${name}_formats_cleanly PROPERTIES SKIP_RETURN_CODE 77)
   endif()
 endfunction()

@@ -2,7 +2,7 @@
 # Cross-builds the kernels, the library and the fuzz replay programs for arm64 (Debian's
 # g++-aarch64-linux-gnu against Highway built static for arm64 by dev/build-highway.sh and
 # libgtest-dev:arm64, the "ci-arm64" preset)
-# and runs them under qemu-aarch64: the kernel suites once for each target at each vector length,
+# and runs them under qemu-aarch64: the kernel suite once for each target at each vector length,
 # each target in a process of its own (NEON alone; SVE, SVE2 and SVE2_128 at 128 bits; SVE, SVE2
 # and SVE_256 at 256; SVE and SVE2 at 512 and 2048), the library suite on the best target of
 # each, and the fuzz targets' corpora at 256 bits. Every run is named in the log, with its target
@@ -16,7 +16,7 @@ dev/build-highway.sh aarch64
 
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 cmake --preset ci-arm64 >/dev/null
-suites=(kernel_tests wincompat_kernels_test library_tests)
+suites=(kernel_tests library_tests)
 mapfile -t replays < <(ninja -C build/ci-arm64 -t targets all |
                          sed -n 's/^\([a-z0-9_]*_replay\): .*/\1/p')
 cmake --build --preset ci-arm64 -j "$jobs" --target "${suites[@]}" "${replays[@]}"
@@ -43,11 +43,7 @@ for ((l = ${#lengths[@]} - 1; l >= 0; --l)); do
   IFS=: read -r length cpu targets <<<"${lengths[l]}"
   IFS=, read -r -a each <<<"$targets"
   for target in "${each[@]}"; do
-    for suite in kernel_tests wincompat_kernels_test; do
-      # The platform's kernel suite checks every vector target against the plain kernels.
-      [[ $suite == wincompat_kernels_test && $target == plain ]] && continue
-      runs+=("$suite, $target, $length|$cpu|$target|qemu-aarch64 $bin/$suite --gtest_brief=1")
-    done
+    runs+=("kernel_tests, $target, $length|$cpu|$target|qemu-aarch64 $bin/kernel_tests --gtest_brief=1")
   done
   runs+=("library_tests, best target, $length|$cpu||qemu-aarch64 $bin/library_tests --gtest_brief=1")
 done

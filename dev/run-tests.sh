@@ -3,8 +3,8 @@
 # fuzz replays built, one short benchmark pass, and the checks of the tree it installs: exports,
 # headers, C consumers through CMake and pkg-config, the README's example, vorel from the runtime
 # files), the same suite under AddressSanitizer and UBSan, under ThreadSanitizer, and built by
-# clang; the library suite on the plain kernels alone; the library and bridge suites and the
-# example program under valgrind; every fuzz target for a minute; the Windows DLLs of both
+# clang; the library suite on the plain kernels alone; the library, bridge and host suites and
+# the example program under valgrind; every fuzz target for a minute; the Windows DLLs of both
 # architectures under Wine (dev/run-windows-tests.sh); the kernels and the library on arm64 under
 # qemu (dev/run-arm64-tests.sh); and the formatting check. The release build and the plain kernels
 # run the one-fault sweeps in full, the other stages a fixed sample of them. Each stage prints its
@@ -68,6 +68,7 @@ memcheck=(valgrind --fair-sched=yes --error-exitcode=1 --leak-check=full
 # The one-fault sweeps take their sample here too (MARLET_ONE_FAULT_SWEEP, above).
 "${memcheck[@]}" build/ci/bin/library_tests --gtest_brief=1
 "${memcheck[@]}" build/ci/bin/bridge_tests --gtest_brief=1
+"${memcheck[@]}" build/ci/bin/host_tests --gtest_brief=1
 # The program end to end, the plug-in loaded with dlopen, every host block accounted for.
 mkdir -p build/ci/example
 sed 's#"build/#"build/ci/example/#g' examples/convert.vorel >build/ci/example/convert.vorel

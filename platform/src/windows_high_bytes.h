@@ -1,7 +1,7 @@
 #pragma once
 
 // Units of bytes 0x80 to 0xFF of each single-byte Windows code page, as Windows decodes
-// them. Written by scripts/code_page_tables.py from tests/data/windows_mbtable.txt; edit
+// them. Written by dev/write-windows-high-bytes.py from platform/data/windows_mbtable.txt; edit
 // that file and run the script rather than changing this one.
 
 #include <wincompat/win_types.h>

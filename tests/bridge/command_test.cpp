@@ -105,8 +105,9 @@ TEST_F(CommandTest, EmptyMatrixKeepsItsShape) {
   }
 }
 
-// Mended: a negative shape, or one whose element count or array size does not fit, used to be
-// multiplied out as it stood, so that a wrapped or sign-flipped count sized the blocks.
+// A negative shape, or one whose element count or array size does not fit in an int, is refused
+// before anything is asked of the heap: multiplied out as it stands, a wrapped or sign-flipped
+// count would size the blocks.
 TEST_F(CommandTest, ShapeTooLargeToHoldAsksForNothing) {
   const std::pair<int, int> shapes[] = {
       {-1, 3}, {3, -1}, {-1, -3}, {INT_MIN, INT_MIN}, {65536, 65536}, {65537, 65537}, {INT_MAX, 2}};

@@ -88,7 +88,8 @@ TEST_F(EntryTest, NegativeInputCountIsClampedToZero) {
   EXPECT_FALSE(vorel_outputs_published());
 }
 
-// Mended: the table has two rows and the entry used to index it with whatever the host stored.
+// The table has two rows: an index outside them, whatever the host stored, runs no command,
+// asks nothing of the heap and reports nothing.
 TEST_F(EntryTest, IndexOutsideTheTableDoesNothing) {
   drop_api_context();
   for (int index : {0, 3, -1, INT_MIN, INT_MAX}) {

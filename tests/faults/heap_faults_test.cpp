@@ -8,22 +8,14 @@
 #include <vorel/heap_diagnostics.h>
 #include <vorel/strdup_windows.h>
 
+#include <tracked_heap.h>
+
 #include "heap_faults.h"
 
 namespace {
 
-class HeapFaults : public ::testing::Test {
- protected:
-  void SetUp() override {
-    vorel_heap_fail_none();
-    vorel_heap_set_tracking(1);
-  }
-  void TearDown() override {
-    vorel_heap_fail_none();
-    EXPECT_EQ(vorel_heap_live_blocks(), 0u);
-    vorel_heap_set_tracking(0);
-  }
-};
+// Nothing injected left armed, nothing left live.
+class HeapFaults : public TrackedHeap {};
 
 TEST_F(HeapFaults, NthRequestFailsOnceAndOnlyIt) {
   vorel_heap_fail_nth(2, nullptr);

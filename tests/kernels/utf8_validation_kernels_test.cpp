@@ -200,8 +200,8 @@ TEST_P(Utf8ValidationKernel, OneFaultAtEveryPlaceAndAlignment) {
 }
 
 // A C0 as the last byte of a block that holds a three-byte character, before a block with
-// two-byte characters and none longer: the lead was carried into the cheaper check of the next
-// block, which flagged C0 and C1 only within its own bytes.
+// two-byte characters and none longer: the lead is carried into the cheaper check of the next
+// block, which must still flag it though C0 and C1 are looked for within a block's own bytes.
 TEST_P(Utf8ValidationKernel, OverlongLeadEndingABlockBeforeTwoByteText) {
   for (const char *lead : {"\xC0", "\xC1", "\xC0\xC3\xA9"}) {
     const std::string text = "\xE2\x82\xAC" + std::string(60, 'a') + lead + "A\xC3\xA9" + "b";
@@ -232,8 +232,9 @@ TEST_P(Utf8ValidationKernel, TwoByteTextWithOneSideOfAPairMissingInEachLane) {
   }
 }
 
-// Found by fuzzing: the empty text alone in a one-byte heap block, read past on purpose by the
-// AVX2 reading, whose load helper AddressSanitizer still instrumented.
+// The empty text alone in a one-byte heap block: the C-string kernel reads whole vectors past
+// the end on purpose, so under AddressSanitizer it must find the end first and read no vector at
+// all here, or the sanitizer reports the read.
 TEST_P(Utf8ValidationKernel, EmptyTextAloneInItsHeapBlock) {
   const kernel_inputs::placed_input in("", 0, true);
   EXPECT_TRUE(c_string_kernel()(in.data()));

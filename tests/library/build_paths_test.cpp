@@ -13,14 +13,10 @@
 #include <string>
 
 #include <command_output.h>
+#include <read_file.h>
 #include <temporary_directory.h>
 
 namespace {
-
-std::string read_file(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 TEST(ShippedBinaries, HoldNoBuildPath) {
 #ifdef MARLET_SANITIZED

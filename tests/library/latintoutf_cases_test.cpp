@@ -8,7 +8,7 @@
 #include <marlet/marlet.h>
 #include <wincompat/codepage.h>
 
-#include "tracked_heap.h"
+#include <tracked_heap.h>
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <placed_input.h>
 #include <vorel/localization.h>
 
-#include "tracked_heap.h"
+#include <tracked_heap.h>
 
 namespace {
 

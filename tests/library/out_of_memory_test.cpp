@@ -5,8 +5,8 @@
 
 #include <marlet/marlet.h>
 
+#include <tracked_heap.h>
 #include "platform_faults.h"
-#include "tracked_heap.h"
 
 namespace {
 

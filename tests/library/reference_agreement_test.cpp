@@ -11,8 +11,8 @@
 #include <marlet/marlet.h>
 #include <vorel/localization.h>
 
-#include "conversion_inputs.h"
-#include "tracked_heap.h"
+#include <conversion_inputs.h>
+#include <tracked_heap.h>
 
 namespace {
 

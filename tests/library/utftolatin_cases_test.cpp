@@ -9,7 +9,7 @@
 
 #include <marlet/marlet.h>
 
-#include "tracked_heap.h"
+#include <tracked_heap.h>
 
 namespace {
 

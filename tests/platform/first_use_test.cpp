@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include <latin_reference.h>
 #include <wincompat/codepage.h>
 
 #include "codepage_test_support.h"
@@ -17,7 +18,6 @@
 namespace {
 
 using wincompat_test::all_bytes;
-using wincompat_test::reference_utf8;
 using wincompat_test::single_byte_pages;
 using wincompat_test::windows_units;
 
@@ -61,7 +61,7 @@ TEST(FirstUse, ThreadsRacingOnTheFirstConversionsAllConvertRight) {
       SCOPED_TRACE(testing::Message() << "thread " << t << ", page " << page.code_page);
       const std::vector<WCHAR> expected = windows_units(page.code_page);
       std::string expected_utf8;
-      for (const WCHAR unit : expected) expected_utf8 += reference_utf8(unit);
+      for (const WCHAR unit : expected) expected_utf8 += reference::encode_utf8(unit);
       EXPECT_EQ(results[t].units[k], expected);
       EXPECT_EQ(results[t].utf8[k], expected_utf8);
     }

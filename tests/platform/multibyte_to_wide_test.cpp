@@ -5,15 +5,14 @@
 #include <string>
 #include <vector>
 
+#include <guarded_buffer.h>
+#include <latin_reference.h>
+#include <utf16_reference.h>
 #include <wincompat/codepage.h>
 
 #include "codepage_test_support.h"
 
 namespace {
-
-using wincompat_test::guarded_buffer;
-using wincompat_test::reference_utf16;
-using wincompat_test::reference_utf8;
 
 using units = std::vector<WCHAR>;
 
@@ -146,8 +145,8 @@ TEST(MultiByteToWideCharUtf8, EveryScalarValueDecodesInOneRun) {
   units expected;
   for (uint32_t code_point = 0; code_point <= 0x10FFFF; ++code_point) {
     if (code_point >= 0xD800 && code_point <= 0xDFFF) continue;
-    text += reference_utf8(code_point);
-    for (WCHAR unit : reference_utf16(code_point)) expected.push_back(unit);
+    text += reference::encode_utf8(code_point);
+    for (WCHAR unit : reference::encode_utf16(code_point)) expected.push_back(unit);
   }
   EXPECT_TRUE(decode_utf8(text) == expected);
 }

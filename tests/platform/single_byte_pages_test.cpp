@@ -1,11 +1,12 @@
 // The byte-to-UTF-16 tables of every single-byte page: against Windows' tables in
-// tests/data/windows_mbtable.txt, iconv where it defines a byte, and a few values by hand.
+// platform/data/windows_mbtable.txt, iconv where it defines a byte, and a few values by hand.
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <vector>
 
+#include <guarded_buffer.h>
 #include <wincompat/codepage.h>
 
 #include "codepage_test_support.h"
@@ -13,7 +14,6 @@
 namespace {
 
 using wincompat_test::all_bytes;
-using wincompat_test::guarded_buffer;
 using wincompat_test::iconv_unit;
 using wincompat_test::single_byte_pages;
 using wincompat_test::windows_units;

@@ -6,14 +6,13 @@
 #include <string>
 #include <vector>
 
+#include <guarded_buffer.h>
+#include <latin_reference.h>
 #include <wincompat/codepage.h>
 
 #include "codepage_test_support.h"
 
 namespace {
-
-using wincompat_test::guarded_buffer;
-using wincompat_test::reference_utf8;
 
 using units = std::vector<WCHAR>;
 
@@ -110,7 +109,7 @@ TEST(WideCharToMultiByte, EmptyInputAndBadArgumentsGiveZero) {
 TEST(WideCharToMultiByte, EveryBmpUnitAloneMatchesTheReference) {
   for (uint32_t unit = 0; unit <= 0xFFFF; ++unit) {
     const bool surrogate = unit >= 0xD800 && unit <= 0xDFFF;
-    const std::string expected = surrogate ? replacement : reference_utf8(unit);
+    const std::string expected = surrogate ? replacement : reference::encode_utf8(unit);
     const std::string actual = encode({static_cast<WCHAR>(unit)});
     if (actual != expected) {
       ADD_FAILURE() << "unit " << std::hex << unit;
@@ -126,7 +125,7 @@ TEST(WideCharToMultiByte, EveryBmpUnitInOneRunMatchesTheReference) {
   for (uint32_t unit = 1; unit <= 0xFFFF; ++unit) {
     if (unit >= 0xD800 && unit <= 0xDFFF) continue;
     wide.push_back(static_cast<WCHAR>(unit));
-    expected += reference_utf8(unit);
+    expected += reference::encode_utf8(unit);
   }
   EXPECT_TRUE(encode(wide) == expected);
 }
@@ -138,7 +137,7 @@ TEST(WideCharToMultiByte, EverySurrogatePairBecomesFourBytes) {
     for (uint32_t low = 0xDC00; low <= 0xDFFF; ++low) {
       wide.push_back(static_cast<WCHAR>(high));
       wide.push_back(static_cast<WCHAR>(low));
-      expected += reference_utf8(0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00));
+      expected += reference::encode_utf8(0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00));
     }
   }
   EXPECT_TRUE(encode(wide) == expected);

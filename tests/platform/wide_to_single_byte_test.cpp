@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <guarded_buffer.h>
 #include <wincompat/codepage.h>
 
 #include "codepage_test_support.h"
@@ -14,7 +15,6 @@
 namespace {
 
 using wincompat_test::all_bytes;
-using wincompat_test::guarded_buffer;
 using wincompat_test::single_byte_pages;
 using wincompat_test::windows_units;
 

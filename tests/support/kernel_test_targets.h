@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -50,9 +51,9 @@ class target_test : public testing::TestWithParam<under_test> {
       if (chosen_names() != nullptr) FAIL() << GetParam().name << " was asked for, but not run";
       GTEST_SKIP() << GetParam().name << " not run: this processor or its system lacks it";
     }
-    hwy::SetSupportedTargetsForTest(GetParam().target);
+    restricted_.emplace(GetParam().target);
   }
-  void TearDown() override { hwy::SetSupportedTargetsForTest(0); }
+  void TearDown() override { restricted_.reset(); }
 
   // The kernel under test: plain, or the dispatched one.
   template <typename F>
@@ -67,6 +68,9 @@ class target_test : public testing::TestWithParam<under_test> {
     const size_t vector = marlet_kernels::vector_bytes();
     return GetParam().plain() || vector == 1 ? 64 : 2 * vector;
   }
+
+ private:
+  std::optional<only> restricted_;
 };
 
 }  // namespace kernel_targets

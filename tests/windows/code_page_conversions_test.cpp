@@ -17,8 +17,8 @@
 #include <one_fault_text.h>
 #include <vorel/heap.h>
 
-#include "conversion_inputs.h"
-#include "windows_pages.h"
+#include <conversion_inputs.h>
+#include <windows_pages.h>
 
 namespace {
 
@@ -33,16 +33,13 @@ class CodePageConversions : public ::testing::Test {
   void SetUp() override {
     ASSERT_NE(expected_page(), 0u) << "MARLET_EXPECTED_CODE_PAGE names the page under test";
     ASSERT_EQ(GetACP(), expected_page()) << "the locale did not make the page active";
-    const auto pages = windows_pages::read_table();
-    const auto found = pages.find(expected_page());
-    ASSERT_NE(found, pages.end()) << "no table for " << expected_page();
-    ASSERT_EQ(found->second.rows, 128);
-    table_ = found->second;
+    table_ = reference::windows_high_bytes(expected_page());
+    ASSERT_NE(table_, nullptr) << "no whole table for " << expected_page();
   }
 
   // Checks both conversions of in; false on the first disagreement, so a sweep stops there.
   bool agrees(const std::string &in) {
-    const std::string want = reference::latin_to_utf8(in, table_.units);
+    const std::string want = reference::latin_to_utf8(in, table_->units);
     char *got = latintoutf(in.c_str());
     const bool same = got != nullptr && std::string(got) == want;
     EXPECT_TRUE(same) << "latintoutf(" << hex(in) << ") under " << expected_page() << " gave "
@@ -62,7 +59,7 @@ class CodePageConversions : public ::testing::Test {
     return latin_same;
   }
 
-  windows_pages::high_bytes table_;
+  const reference::page_high_bytes *table_ = nullptr;
 };
 
 TEST_F(CodePageConversions, EveryShortString) {

@@ -8,14 +8,15 @@
 
 #include <cstdio>
 
+#include <windows_pages.h>
+
 #include "stand_in_tables.h"
-#include "windows_pages.h"
 
 namespace {
 
 TEST(HighBytes, SystemDecodingEqualsTheStandInTables) {
   int compared = 0;
-  for (const unsigned page : windows_pages::all) {
+  for (const unsigned page : reference::windows_code_pages) {
     const uint16_t *units = stand_in_high_bytes(page);
     ASSERT_NE(units, nullptr) << page;
     for (int b = 0x80; b <= 0xFF; ++b) {

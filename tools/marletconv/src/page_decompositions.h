@@ -2,7 +2,7 @@
 
 // Precomposed characters that a code page lacks but writes as one of its characters and
 // its combining marks, canonically the same text. Written by
-// scripts/page_decompositions.py from Unicode's data and tests/data/windows_mbtable.txt;
+// dev/write-page-decompositions.py from Unicode's data and platform/data/windows_mbtable.txt;
 // run the script rather than changing this file.
 
 #include <cstddef>
