@@ -1,5 +1,5 @@
-# Highway, the kernels' vector library, as the static library hwy::hwy (global: the fuzz targets
-# compile the kernels again and link it themselves).
+# Highway, the kernels' vector library, as the static library hwy::hwy (global: the fuzz targets'
+# copy of the kernels is made in their own folder).
 #
 # On Linux it is Highway 1.0.3 built from Debian's source package by dev/build-highway.sh, static
 # and position-independent, in MARLET_HIGHWAY_PREFIX: Debian's own libhwy.so.1 runs a constructor

@@ -10,10 +10,23 @@ Usage: write-windows-high-bytes.py [DATA_FILE [HEADER]]
 """
 
 import os
+import re
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-PAGES = [874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258]
+LIST = os.path.join(ROOT, "common", "include", "marlet_common", "code_pages.h")
+
+
+def read_pages(path):
+    """The project's list of pages, as the C++ header holds it."""
+    with open(path, encoding="ascii") as header:
+        found = re.search(r"single_byte_code_pages\s*=[^{]*\{\{?([0-9,\s]+)\}", header.read())
+    if found is None:
+        sys.exit(f"{path}: no list of code pages")
+    return [int(page) for page in found.group(1).replace(",", " ").split()]
+
+
+PAGES = read_pages(LIST)
 
 
 def read_tables(path):

@@ -10,6 +10,7 @@
 #include <string>
 
 #include <latin_reference.h>
+#include <marlet_common/code_pages.h>
 #include <wincompat/codepage.h>
 
 #include "fuzz_support.h"
@@ -17,8 +18,7 @@
 namespace fuzz_support {
 
 // The single-byte Windows pages the platform layer knows.
-inline constexpr std::array<unsigned, 10> code_pages = {874,  1250, 1251, 1252, 1253,
-                                                        1254, 1255, 1256, 1257, 1258};
+inline constexpr const auto &code_pages = marlet_common::single_byte_code_pages;
 
 // The UTF-8 form of text decoded through page, byte by byte.
 inline std::string decoded_by_bytes(const std::string &text, unsigned page) {

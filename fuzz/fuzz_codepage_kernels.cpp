@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include <code_page_tables.h>
 #include <kernel_targets.h>
 #include <marlet_kernels/kernels.h>
 
@@ -29,41 +28,41 @@ std::unique_ptr<T[]> exact(size_t count) {
   return std::unique_ptr<T[]>(new T[count != 0 ? count : 1]);
 }
 
-wincompat::single_byte_table table_for(unsigned choice) {
-  wincompat::single_byte_table table{};
+marlet_kernels::single_byte_table table_for(unsigned choice) {
+  marlet_kernels::single_byte_table table{};
   for (unsigned byte = 0; byte < 256; ++byte) {
     // ASCII maps to itself, as the vector decoders require; of the high half, a share that the
     // choice sets keeps its value too, and the rest is any unit.
     const bool kept = byte < 0x80 || ((byte ^ choice) & 3) == 0;
-    table.units[byte] = static_cast<WCHAR>(kept ? byte : byte * 0x9E37u + choice * 0x3B1Du);
+    table.units[byte] = static_cast<uint16_t>(kept ? byte : byte * 0x9E37u + choice * 0x3B1Du);
   }
-  wincompat::describe_units(table);
+  marlet_kernels::describe_units(table);
   return table;
 }
 
-std::vector<WCHAR> units_from(const std::string &text) {
-  std::vector<WCHAR> units;
+std::vector<uint16_t> units_from(const std::string &text) {
+  std::vector<uint16_t> units;
   for (size_t i = 0; i + 1 < text.size(); i += 2) {
     const unsigned kind = static_cast<unsigned char>(text[i]) >> 5;
     const unsigned bits =
         static_cast<unsigned char>(text[i]) << 8 | static_cast<unsigned char>(text[i + 1]);
-    WCHAR unit = static_cast<WCHAR>(bits);
+    uint16_t unit = static_cast<uint16_t>(bits);
     switch (kind) {
       case 0:
       case 1:
-        unit = static_cast<WCHAR>(bits & 0x7F);
+        unit = static_cast<uint16_t>(bits & 0x7F);
         break;
       case 2:
-        unit = static_cast<WCHAR>(0x80 + bits % (0x800 - 0x80));
+        unit = static_cast<uint16_t>(0x80 + bits % (0x800 - 0x80));
         break;
       case 3:
-        unit = static_cast<WCHAR>(0x800 + bits % (0xD800 - 0x800));
+        unit = static_cast<uint16_t>(0x800 + bits % (0xD800 - 0x800));
         break;
       case 4:
-        unit = static_cast<WCHAR>(0xD800 + (bits & 0x3FF));
+        unit = static_cast<uint16_t>(0xD800 + (bits & 0x3FF));
         break;
       case 5:
-        unit = static_cast<WCHAR>(0xDC00 + (bits & 0x3FF));
+        unit = static_cast<uint16_t>(0xDC00 + (bits & 0x3FF));
         break;
       default:
         break;
@@ -74,24 +73,25 @@ std::vector<WCHAR> units_from(const std::string &text) {
 }
 
 void check_decode(const std::string &text, unsigned offset, unsigned choice, const char *target) {
-  const wincompat::single_byte_table table = table_for(choice);
+  const marlet_kernels::single_byte_table table = table_for(choice);
   const fuzz_support::placed_text in(text, offset, false);
-  auto expected = exact<WCHAR>(text.size());
-  auto actual = exact<WCHAR>(text.size());
+  auto expected = exact<uint16_t>(text.size());
+  auto actual = exact<uint16_t>(text.size());
   kernels::decode_single_byte_plain(in.data(), text.size(), table, expected.get());
   kernels::decode_single_byte(in.data(), text.size(), table, actual.get());
-  if (std::memcmp(expected.get(), actual.get(), text.size() * sizeof(WCHAR)) != 0) {
+  if (std::memcmp(expected.get(), actual.get(), text.size() * sizeof(uint16_t)) != 0) {
     fuzz_support::disagreement(target, text);
   }
 }
 
 void check_utf16(const std::string &text, unsigned offset) {
-  const std::vector<WCHAR> units = units_from(text);
+  const std::vector<uint16_t> units = units_from(text);
   const size_t count = units.size();
   // The units at an even offset from a 64-byte boundary, ending where their block ends.
-  const std::string as_bytes(reinterpret_cast<const char *>(units.data()), count * sizeof(WCHAR));
+  const std::string as_bytes(reinterpret_cast<const char *>(units.data()),
+                             count * sizeof(uint16_t));
   const fuzz_support::placed_text placed(as_bytes, offset & ~1u, false);
-  const auto *in = reinterpret_cast<const WCHAR *>(placed.data());
+  const auto *in = reinterpret_cast<const uint16_t *>(placed.data());
 
   const size_t size = kernels::utf16_to_utf8_size_plain(in, count);
   if (kernels::utf16_to_utf8_size(in, count) != size) fuzz_support::disagreement("size", text);
@@ -107,7 +107,7 @@ void check_utf16(const std::string &text, unsigned offset) {
   std::string terminated = as_bytes;
   terminated.append(2, '\0');
   const fuzz_support::placed_text with_zero(terminated, offset & ~1u, false);
-  const auto *zero_terminated = reinterpret_cast<const WCHAR *>(with_zero.data());
+  const auto *zero_terminated = reinterpret_cast<const uint16_t *>(with_zero.data());
   const kernels::utf16_measure want = kernels::utf16_to_utf8_measure_plain(zero_terminated);
   const kernels::utf16_measure got = kernels::utf16_to_utf8_measure(zero_terminated);
   if (got.units != want.units || got.bytes != want.bytes) {

@@ -220,7 +220,8 @@ vorel::Function in_run_folder(const std::string &name, std::size_t path_argument
 
 // Runs program once, as choice says, and checks what the run left.
 void run(uint8_t choice, const std::string &program, vorel::Plugin &loaded) {
-  wincompat_set_active_code_page(fuzz_support::code_pages[(choice >> 2) % 10]);
+  wincompat_set_active_code_page(
+      fuzz_support::code_pages[(choice >> 2) % fuzz_support::code_pages.size()]);
 
   const std::filesystem::path caller_folder = std::filesystem::current_path();
   std::filesystem::current_path(run_folder());

@@ -4,7 +4,6 @@
 #include <marletbridge/command_table.h>
 #include <marletbridge/marletbridge.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <iterator>
 
@@ -13,6 +12,7 @@
 #include <vorel/interpreter.h>
 
 #include "command_messages.h"
+#include "string_matrix_conversion.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ static_assert(rows_in_index_order(), "row k of the command table serves index k 
 }  // namespace
 
 extern "C" int marletbridge_(void) {
-  com_.rhs = std::max(0, com_.rhs);
+  marletbridge::clamp_input_count();
   const int index = com_.fun;
   if (index < 1 || index > static_cast<int>(std::size(command_table))) return 0;
   const command_row &row = command_table[index - 1];

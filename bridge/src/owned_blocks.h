@@ -10,7 +10,7 @@ namespace marletbridge {
 // The block of element lengths, released by the command's own heap call.
 class owned_lengths {
  public:
-  owned_lengths(int *block, void (*release_block)(int *))
+  owned_lengths(int *block, void (*release_block)(void *))
       : block_(block), release_(release_block) {}
   owned_lengths(const owned_lengths &) = delete;
   owned_lengths &operator=(const owned_lengths &) = delete;
@@ -24,7 +24,7 @@ class owned_lengths {
 
  private:
   int *block_;
-  void (*release_)(int *);
+  void (*release_)(void *);
 };
 
 // An array of string blocks, of which the first made() entries are blocks of its own: released

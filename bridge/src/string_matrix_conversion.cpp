@@ -31,9 +31,13 @@ bool size_arrays(int rows, int cols, array_sizes &sizes) {
 
 }  // namespace
 
+void clamp_input_count() {
+  com_.rhs = std::max(0, com_.rhs);
+}
+
 int convert_string_matrix(const char *name, const string_matrix_command &command) {
   const command_heap &heap = command.heap;
-  com_.rhs = std::max(0, com_.rhs);
+  clamp_input_count();
 
   const size_t name_length = strlen(name);
   *command.lower_bound = 1;
@@ -70,7 +74,7 @@ int convert_string_matrix(const char *name, const string_matrix_command &command
   // What the command holds, each released on the way out: declared in this order so that the
   // input copies go first, then the lengths, then the results.
   owned_string_array out;
-  owned_lengths lengths(heap.lengths(sizes.lengths_bytes), heap.release_lengths);
+  owned_lengths lengths(static_cast<int *>(heap.request(sizes.lengths_bytes)), heap.release);
   owned_string_array strings;
   if (lengths.get() == nullptr) {
     report_no_memory(name);
@@ -82,13 +86,13 @@ int convert_string_matrix(const char *name, const string_matrix_command &command
     return 0;
   }
 
-  strings.own(heap.inputs(sizes.pointers_bytes));
+  strings.own(static_cast<char **>(heap.request(sizes.pointers_bytes)));
   if (strings.get() == nullptr) {
     report_no_memory(name);
     return 0;
   }
   for (int i = 0; i < count; ++i) {
-    strings.get()[i] = heap.input_copy(static_cast<size_t>(lengths.get()[i]) + 1);
+    strings.get()[i] = static_cast<char *>(heap.request(static_cast<size_t>(lengths.get()[i]) + 1));
     if (strings.get()[i] == nullptr) {
       report_no_memory(name);
       return 0;
@@ -102,7 +106,7 @@ int convert_string_matrix(const char *name, const string_matrix_command &command
     return 0;
   }
 
-  out.own(heap.results(sizes.pointers_bytes));
+  out.own(static_cast<char **>(heap.request(sizes.pointers_bytes)));
   if (out.get() == nullptr) {
     report_no_memory(name);
     return 0;

@@ -7,13 +7,10 @@
 namespace marletbridge {
 
 // A command's own heap calls. Each command defines them in its own source file, so that the
-// allocator records every block under that file's name and a line of it that holds the call.
+// allocator records every block under that file's name and the line of the call.
 struct command_heap {
-  int *(*lengths)(size_t bytes);      // the element lengths
-  char **(*inputs)(size_t bytes);     // the array of input copies
-  char *(*input_copy)(size_t bytes);  // one input copy
-  char **(*results)(size_t bytes);    // the array of converted strings
-  void (*release_lengths)(int *lengths);
+  void *(*request)(size_t bytes);  // the arrays, the input copies
+  void (*release)(void *block);    // the lengths
 };
 
 struct string_matrix_command {
@@ -25,5 +22,9 @@ struct string_matrix_command {
 
 // Converts input argument 1 into output 1 as the header of the exports describes. Returns 0.
 int convert_string_matrix(const char *name, const string_matrix_command &command);
+
+// The input count of com_, which the host may leave negative, as at least 0: the entry and each
+// command begin with it.
+void clamp_input_count();
 
 }  // namespace marletbridge

@@ -16,27 +16,15 @@ int lower_bound;
 int upper_bound;
 
 // The command's heap calls, made here so that a leak report names this file and the call's line.
-int *allocate_lengths(size_t bytes) {
-  return static_cast<int *>(VOREL_ALLOC(bytes));
+void *request(size_t bytes) {
+  return VOREL_ALLOC(bytes);
 }
-char **allocate_inputs(size_t bytes) {
-  return static_cast<char **>(VOREL_ALLOC(bytes));
-}
-char *allocate_input_copy(size_t bytes) {
-  return static_cast<char *>(VOREL_ALLOC(bytes));
-}
-char **allocate_results(size_t bytes) {
-  return static_cast<char **>(VOREL_ALLOC(bytes));
-}
-void release_lengths(int *lengths) {
-  VOREL_FREE(lengths);
+void release(void *block) {
+  VOREL_FREE(block);
 }
 
 constinit const marletbridge::string_matrix_command command{
-    utftolatin,
-    {allocate_lengths, allocate_inputs, allocate_input_copy, allocate_results, release_lengths},
-    &lower_bound,
-    &upper_bound};
+    utftolatin, {request, release}, &lower_bound, &upper_bound};
 
 }  // namespace
 

@@ -11,11 +11,11 @@
 #include <hwy/highway.h>
 
 #include <marlet_kernels/kernels.h>
-#include <marlet_kernels/utf16_to_utf8_step.h>
 
 #include "reads_past_end.h"
 #include "target_ops-inl.h"
 #include "utf16_to_utf8_pack_tables.h"
+#include "utf16_to_utf8_step.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace marlet_kernels::HWY_NAMESPACE {
@@ -377,8 +377,19 @@ size_t utf16_to_utf8_size(const uint16_t *in, size_t length) {
   return HWY_DYNAMIC_DISPATCH(utf16_to_utf8_size_target)(in, length);
 }
 
+// A string is measured in plain steps up to short_text_bytes units, which cost less than the
+// dispatch and a vector's setting up; a longer one's vectors go on from where the steps stopped.
 utf16_measure utf16_to_utf8_measure(const uint16_t *in) {
-  return HWY_DYNAMIC_DISPATCH(utf16_to_utf8_measure_target)(in);
+  size_t units = 0, bytes = 0;
+  const prefix_end end = utf8_size_prefix(in, short_text_bytes, units, bytes);
+  if (end == prefix_end::zero) return {units, bytes};
+  if (end == prefix_end::surrogate) {
+    // Again in steps, which pair the surrogates.
+    units = bytes = 0;
+    if (utf8_size_steps_to_zero(in, short_text_bytes, units, bytes)) return {units, bytes};
+  }
+  const utf16_measure rest = HWY_DYNAMIC_DISPATCH(utf16_to_utf8_measure_target)(in + units);
+  return {units + rest.units, bytes + rest.bytes};
 }
 
 size_t utf16_to_utf8_encode(const uint16_t *in, size_t length, char *out) {
@@ -386,8 +397,24 @@ size_t utf16_to_utf8_encode(const uint16_t *in, size_t length, char *out) {
   return HWY_DYNAMIC_DISPATCH(utf16_to_utf8_encode_target)(in, length, out);
 }
 
+// Written while measured, in plain steps up to short_text_bytes units as the measure takes them;
+// a string with a surrogate among them is written by the kernel from its start.
 utf16_encoding utf16_to_utf8_encode_to_zero(const uint16_t *in, char *out, size_t size) {
-  return HWY_DYNAMIC_DISPATCH(utf16_to_utf8_encode_to_zero_target)(in, out, size);
+  size_t units = 0, bytes = 0;
+  switch (utf8_encode_prefix(in, short_text_bytes, reinterpret_cast<unsigned char *>(out), size,
+                             units, bytes)) {
+    case prefix_end::zero:
+      return {{units, bytes}, true};
+    case prefix_end::too_small:
+      return {{0, 0}, false};
+    case prefix_end::surrogate:
+      return HWY_DYNAMIC_DISPATCH(utf16_to_utf8_encode_to_zero_target)(in, out, size);
+    case prefix_end::limit:
+      break;
+  }
+  const utf16_encoding rest = HWY_DYNAMIC_DISPATCH(utf16_to_utf8_encode_to_zero_target)(
+      in + units, out + bytes, size - bytes);
+  return {{units + rest.taken.units, bytes + rest.taken.bytes}, rest.fits};
 }
 
 }  // namespace marlet_kernels

@@ -1,5 +1,6 @@
 #include <marlet_kernels/kernels.h>
-#include <marlet_kernels/utf16_to_utf8_step.h>
+
+#include "utf16_to_utf8_step.h"
 
 namespace marlet_kernels {
 

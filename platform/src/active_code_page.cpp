@@ -21,9 +21,10 @@ UINT GetACP(void) noexcept {
 
 int wincompat_set_active_code_page(UINT code_page) noexcept {
   // Only a page with a table of its own can be made active.
-  if (wincompat::find_single_byte_table(code_page) == nullptr) return 0;
+  const wincompat::code_page_tables *page = wincompat::find_code_page_tables(code_page);
+  if (page == nullptr) return 0;
   // The table first: each is read on its own, and a reader may meet either page, never a mix.
-  active_table.store(wincompat::find_single_byte_table(code_page), std::memory_order_release);
+  active_table.store(&page->decoding, std::memory_order_release);
   active_code_page.store(code_page, std::memory_order_release);
   return 1;
 }
@@ -34,7 +35,7 @@ namespace wincompat {
 
 const single_byte_table *active_single_byte_table() noexcept {
   const single_byte_table *table = active_table.load(std::memory_order_acquire);
-  return table != nullptr ? table : find_single_byte_table(1252);
+  return table != nullptr ? table : &find_code_page_tables(1252)->decoding;
 }
 
 }  // namespace wincompat

@@ -34,8 +34,12 @@ extern "C" int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR text, int
     return units;
   }
 
-  const single_byte_table *table =
-      code_page == CP_ACP ? active_single_byte_table() : find_single_byte_table(code_page);
+  const single_byte_table *table = nullptr;
+  if (code_page == CP_ACP) {
+    table = active_single_byte_table();
+  } else if (const code_page_tables *page = find_code_page_tables(code_page)) {
+    table = &page->decoding;
+  }
   if (table == nullptr) return 0;
   const int units = finish(byte_count, wide_size);  // one unit per byte: no pass to count them
   if (units != 0 && wide_size != 0) {

@@ -16,8 +16,6 @@
 #include <one_fault_text.h>
 #include <windows_pages.h>
 
-#include "code_page_tables.h"
-
 namespace {
 
 using marlet_kernels::single_byte_table;
@@ -39,7 +37,7 @@ single_byte_table table_of(unsigned code_page) {
     const char32_t unit = byte < 0x80 || page == nullptr ? byte : page->units[byte - 0x80];
     table.units[byte] = static_cast<uint16_t>(unit);
   }
-  wincompat::describe_units(table);
+  marlet_kernels::describe_units(table);
   return table;
 }
 
@@ -174,7 +172,7 @@ TEST_P(SingleByteKernel, TablesWhereSomeHighBytesKeepTheirValue) {
       const bool kept = byte < 0x80 || random() % 2 == 0;
       table.units[byte] = static_cast<uint16_t>(kept ? byte : 0x100 + random() % 0xFF00);
     }
-    wincompat::describe_units(table);
+    marlet_kernels::describe_units(table);
     for (size_t length = 0; length <= span; ++length) {
       ASSERT_TRUE(decodes(random_bytes(random, length, 60), length % 7, 0, table))
           << "round " << round;
@@ -193,7 +191,7 @@ TEST(SingleByteTables, DescriptionMarksAsciiIdentityAndEachByteThatKeepsItsValue
   for (int byte = 0; byte < 256; ++byte) table.units[byte] = static_cast<uint16_t>(byte);
   table.units[0x80] = 0x20AC;
   table.units[0xFF] = 0x0178;
-  wincompat::describe_units(table);
+  marlet_kernels::describe_units(table);
   EXPECT_TRUE(table.ascii_is_identity);
   for (int byte = 0; byte < 256; ++byte) {
     const bool kept = (table.keeps_value[byte / 8] >> byte % 8 & 1) != 0;
@@ -203,7 +201,7 @@ TEST(SingleByteTables, DescriptionMarksAsciiIdentityAndEachByteThatKeepsItsValue
     single_byte_table changed{};
     std::copy(std::begin(table.units), std::end(table.units), changed.units);
     changed.units[byte] = 0x00A5;
-    wincompat::describe_units(changed);
+    marlet_kernels::describe_units(changed);
     EXPECT_FALSE(changed.ascii_is_identity) << byte;
   }
 }

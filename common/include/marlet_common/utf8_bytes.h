@@ -2,7 +2,7 @@
 
 // UTF-8's byte classes as Unicode defines well-formed UTF-8, once for every plain decoder of the
 // project: ASCII, continuation bytes, and what each lead byte asks of the bytes after it; and
-// the plain encoder of one code point.
+// the plain encoder of one code point. One whole character is read by utf8_character.h.
 // (utftolatin's own rule, which also reads five- and six-byte forms in order to drop them, is
 // the library's.)
 
@@ -41,22 +41,25 @@ constexpr unsigned lead_bits(unsigned char lead, int continuations) {
   return lead & (0x3Fu >> continuations);
 }
 
-// Writes code point c (at most U+10FFFF) as UTF-8 at out, in one to four bytes; returns the end.
-inline char *put_utf8(char32_t c, char *out) {
+// Writes code point c (at most U+10FFFF) as UTF-8 at out (char or unsigned char), in one to
+// four bytes; returns the end.
+template <typename Byte>
+constexpr Byte *put_utf8(char32_t c, Byte *out) {
+  static_assert(sizeof(Byte) == 1, "UTF-8 is written as bytes");
   if (c < 0x80) {
-    *out++ = static_cast<char>(c);
+    *out++ = static_cast<Byte>(c);
   } else if (c < 0x800) {
-    *out++ = static_cast<char>(0xC0 | c >> 6);
-    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    *out++ = static_cast<Byte>(0xC0 | c >> 6);
+    *out++ = static_cast<Byte>(0x80 | (c & 0x3F));
   } else if (c < 0x10000) {
-    *out++ = static_cast<char>(0xE0 | c >> 12);
-    *out++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    *out++ = static_cast<Byte>(0xE0 | c >> 12);
+    *out++ = static_cast<Byte>(0x80 | (c >> 6 & 0x3F));
+    *out++ = static_cast<Byte>(0x80 | (c & 0x3F));
   } else {
-    *out++ = static_cast<char>(0xF0 | c >> 18);
-    *out++ = static_cast<char>(0x80 | (c >> 12 & 0x3F));
-    *out++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    *out++ = static_cast<Byte>(0xF0 | c >> 18);
+    *out++ = static_cast<Byte>(0x80 | (c >> 12 & 0x3F));
+    *out++ = static_cast<Byte>(0x80 | (c >> 6 & 0x3F));
+    *out++ = static_cast<Byte>(0x80 | (c & 0x3F));
   }
   return out;
 }

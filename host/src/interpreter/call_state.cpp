@@ -11,6 +11,8 @@
 #include <vorel/variable_stack.h>
 #include <vorel/vorelprint.h>
 
+#include <marlet_common/formatted_text.h>
+
 namespace vorel_host {
 namespace {
 
@@ -29,26 +31,17 @@ void vreport_errorf(int number, const char *format, va_list args) {
     report_errorf(number, gettext("Error %d.\n"), number);
     return;
   }
-  char buffer[1024];
   va_list again;
   va_copy(again, args);
-  const int needed = vsnprintf(buffer, sizeof buffer, format, args);
-  if (needed < 0) {
-    va_end(again);
-    report_error(number, format);
-    return;
-  }
-  if (static_cast<size_t>(needed) < sizeof buffer) {
-    va_end(again);
-    report_error(number, buffer);
-    return;
-  }
   try {
-    std::string whole(static_cast<size_t>(needed), '\0');
-    vsnprintf(whole.data(), whole.size() + 1, format, again);
+    std::string message;
+    const bool made = marlet_common::vformat_into(message, format, args);
     va_end(again);
-    report_error(number, whole.c_str());
+    report_error(number, made ? message.c_str() : format);
   } catch (const std::bad_alloc &) {
+    // As much of the message as a buffer of our own holds.
+    char buffer[1024];
+    vsnprintf(buffer, sizeof buffer, format, again);
     va_end(again);
     report_error(number, buffer);
   }

@@ -95,12 +95,7 @@ api_error createMatrixOfString(api_context *ctx, int position, int rows, int col
   for (int i = 0; i < count; ++i) {
     if (strings[i] == nullptr) return make_error(kInvalidPointer, position, i);
   }
-  vorel_variable variable;
-  variable.kind = VOREL_VALUE_STRINGS;
-  variable.rows = rows;
-  variable.cols = cols;
-  if (!vorel_host::copy_strings(strings, count, variable.strings) ||
-      !vorel_host::store_variable(position, std::move(variable))) {
+  if (!vorel_host::store_strings(position, rows, cols, strings)) {
     return make_error(kNoMemory, position);
   }
   return kSuccess;

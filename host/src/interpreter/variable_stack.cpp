@@ -24,12 +24,7 @@ int vorel_stack_set_strings(int position, int rows, int cols,
                             const char *const *elements) noexcept {
   const int count = vorel_host::element_count(rows, cols);
   if (!vorel_host::valid_position(position) || count < 0) return 0;
-  vorel_variable variable;
-  variable.kind = VOREL_VALUE_STRINGS;
-  variable.rows = rows;
-  variable.cols = cols;
-  if (!vorel_host::copy_strings(elements, count, variable.strings)) return 0;
-  return vorel_host::store_variable(position, std::move(variable)) ? 1 : 0;
+  return vorel_host::store_strings(position, rows, cols, elements) ? 1 : 0;
 }
 
 int vorel_stack_set_reals(int position, int rows, int cols, const double *values) noexcept {

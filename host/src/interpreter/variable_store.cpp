@@ -50,6 +50,8 @@ int element_count(int rows, int cols) {
   return count <= INT_MAX ? static_cast<int>(count) : -1;
 }
 
+namespace {
+
 bool copy_strings(const char *const *elements, int count, std::vector<std::string> &out) {
   if (count > 0 && elements == nullptr) return false;
   try {
@@ -66,6 +68,17 @@ bool copy_strings(const char *const *elements, int count, std::vector<std::strin
   } catch (const std::bad_alloc &) {
     return false;
   }
+}
+
+}  // namespace
+
+bool store_strings(int position, int rows, int cols, const char *const *elements) {
+  vorel_variable variable;
+  variable.kind = VOREL_VALUE_STRINGS;
+  variable.rows = rows;
+  variable.cols = cols;
+  return copy_strings(elements, element_count(rows, cols), variable.strings) &&
+         store_variable(position, std::move(variable));
 }
 
 }  // namespace vorel_host

@@ -34,8 +34,9 @@ void clear_variables();
 // rows * cols when both are non-negative and the product fits an int; -1 otherwise.
 int element_count(int rows, int cols);
 
-// Copies count NUL-terminated strings; false for a null where one is needed, a string too long
-// for the variable API's int lengths, or exhausted memory.
-bool copy_strings(const char *const *elements, int count, std::vector<std::string> &out);
+// Makes position hold a rows x cols string matrix (element_count(rows, cols) at least 0) of
+// copies of elements, in column order. False for a null where a string is needed, a string too
+// long for the variable API's int lengths, or exhausted memory: position is unchanged then.
+bool store_strings(int position, int rows, int cols, const char *const *elements);
 
 }  // namespace vorel_host

@@ -12,7 +12,8 @@
 namespace marlet_kernels {
 
 // Every kernel takes a text shorter than the narrowest vector in plain steps, without the
-// dispatch or any vector set-up: what a short string costs is its call.
+// dispatch or any vector set-up: what a short string costs is its call. (Units for UTF-16; a
+// string through its zero unit takes its first short_text_bytes units so.)
 inline constexpr size_t short_text_bytes = 16;
 
 // ---- UTF-8 to Latin (utftolatin)
@@ -66,6 +67,25 @@ struct single_byte_table {
   // (Windows-1252's Latin-1 letters, for one), so that no lookup is needed for it.
   unsigned char keeps_value[single_byte_table_size / 8];
 };
+
+// True when bytes 0 to 0x7F decode to the units of their own value.
+constexpr bool maps_ascii_to_itself(const uint16_t (&units)[single_byte_table_size]) {
+  for (int byte = 0; byte < 0x80; ++byte) {
+    if (units[byte] != byte) return false;
+  }
+  return true;
+}
+
+// Sets the fields that describe table's units; a table is complete only with them.
+constexpr void describe_units(single_byte_table &table) {
+  table.ascii_is_identity = maps_ascii_to_itself(table.units);
+  for (int byte = 0; byte < single_byte_table_size; ++byte) {
+    if (table.units[byte] == byte) {
+      table.keeps_value[byte / 8] =
+          static_cast<unsigned char>(table.keeps_value[byte / 8] | 1 << byte % 8);
+    }
+  }
+}
 
 // Writes one unit per byte of in, looked up in table, which must map ASCII to itself
 // (ascii_is_identity).

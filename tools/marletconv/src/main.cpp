@@ -137,9 +137,9 @@ int main(int argc, char **argv) {
   if (options.direction == marletconv::Direction::to_utf8 &&
       wincompat_set_active_code_page(options.code_page) == 0) {
     std::fprintf(stderr,
-                 gettext("marletconv: unknown code page %u (known: 874, 1250 to 1258)\n"
+                 gettext("marletconv: unknown code page %u (known: %s)\n"
                          "Try 'marletconv --help'.\n"),
-                 options.code_page);
+                 options.code_page, program_support::known_code_pages().c_str());
     return status_usage;
   }
   // Past a file-size limit a write fails as on a full disk and is reported as such, rather than

@@ -4,11 +4,11 @@
 
 #include <cstdio>
 
+#include <message_format.h>
+
 namespace marletconv {
 
 namespace {
-
-using program_support::message_with;
 
 enum Id {
   to_latin,
@@ -54,8 +54,8 @@ Encoding encoding_named(const program_support::ParsedOption &option, bool &trans
     at = end == std::string::npos ? end : end + 1;
   }
   if (!known)
-    throw UsageError(
-        message_with(gettext("unknown encoding \"%s\" (marletconv -l lists them)"), value));
+    throw UsageError(program_support::format(
+        gettext("unknown encoding \"%s\" (marletconv -l lists them)"), value.c_str()));
   return *encoding;
 }
 

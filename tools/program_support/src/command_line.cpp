@@ -8,21 +8,15 @@
 #include <vector>
 
 #include "encoding_names.h"
+#include "message_format.h"
 
 namespace program_support {
-
-std::string message_with(const char *format, const std::string &text) {
-  const int size = std::snprintf(nullptr, 0, format, text.c_str());
-  std::string message(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
-  std::snprintf(message.data(), message.size() + 1, format, text.c_str());
-  return message;
-}
 
 unsigned code_page_option(const std::string &value) {
   const std::optional<unsigned> page = find_code_page(value);
   if (!page)
-    throw UsageError(
-        message_with(gettext("unknown code page \"%s\" (known: 874, 1250 to 1258)"), value));
+    throw UsageError(format(gettext("unknown code page \"%s\" (known: %s)"), value.c_str(),
+                            known_code_pages().c_str()));
   return *page;
 }
 
@@ -96,7 +90,7 @@ std::vector<std::string> resolved_words(const std::vector<std::string> &argument
       std::string names;
       for (const KnownOption *known : candidates) names += std::string(" --") + known->long_name;
       throw UsageError(
-          message_with(gettext("option \"%s\" is ambiguous; it may be:"), "--" + name) + names);
+          format(gettext("option \"%s\" is ambiguous; it may be:"), ("--" + name).c_str()) + names);
     }
     if (candidates.size() == 1) {
       words.push_back("--" + std::string(candidates[0]->long_name) +
@@ -150,13 +144,13 @@ ParsedCommandLine parse_command_line(const std::vector<std::string> &arguments,
       const std::string given = optopt != 0 && optopt < 256
                                     ? std::string("-") + char(optopt)
                                     : as_given(argv.data(), optind, nullptr);
-      throw UsageError(message_with(gettext("%s needs a value"), given));
+      throw UsageError(format(gettext("%s needs a value"), given.c_str()));
     }
     if (got == '?' || known == nullptr) {
       const std::string given = optopt != 0 && optopt < 256
                                     ? std::string("-") + char(optopt)
                                     : as_given(argv.data(), optind, nullptr);
-      throw UsageError(message_with(gettext("unknown option \"%s\""), given));
+      throw UsageError(format(gettext("unknown option \"%s\""), given.c_str()));
     }
     parsed.options.push_back({known->id, optarg != nullptr && known->takes_value ? optarg : "",
                               as_given(argv.data(), optind, known)});

@@ -35,9 +35,6 @@ struct ParsedCommandLine {
   std::vector<std::string> operands;
 };
 
-// A translated format with one string in it, filled: a message for a UsageError.
-std::string message_with(const char *format, const std::string &text);
-
 // The single-byte Windows page that an option's value names ("1252", "CP1252", "WINDOWS-1252");
 // throws UsageError for another value.
 unsigned code_page_option(const std::string &value);

@@ -1,12 +1,18 @@
 #include "encoding_names.h"
 
+#include <libintl.h>
+
 #include <cctype>
+
+#include <marlet_common/code_pages.h>
+
+#include "message_format.h"
 
 namespace program_support {
 
 namespace {
 
-constexpr unsigned code_pages[] = {874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258};
+using marlet_common::single_byte_code_pages;
 
 struct NamedEncoding {
   Encoding::Kind kind;
@@ -35,7 +41,7 @@ bool same_name(std::string_view a, std::string_view b) {
 }
 
 std::optional<unsigned> find_code_page(std::string_view name) {
-  for (const unsigned page : code_pages) {
+  for (const unsigned page : single_byte_code_pages) {
     const std::string number = std::to_string(page);
     if (same_name(name, number) || same_name(name, "CP" + number) ||
         same_name(name, "WINDOWS-" + number))
@@ -67,9 +73,28 @@ std::string encoding_list() {
       list += std::string(*known) + " ";
     list.back() = '\n';
   }
-  for (const unsigned page : code_pages) {
+  for (const unsigned page : single_byte_code_pages) {
     const std::string number = std::to_string(page);
     list += "CP" + number + " WINDOWS-" + number + " " + number + "\n";
+  }
+  return list;
+}
+
+std::string known_code_pages() {
+  std::string list;
+  const auto &pages = single_byte_code_pages;
+  for (std::size_t first = 0; first < pages.size();) {
+    std::size_t last = first;
+    while (last + 1 < pages.size() && pages[last + 1] == pages[last] + 1) ++last;
+    if (!list.empty()) list += ", ";
+    if (last >= first + 2) {
+      // TRANSLATORS: a run of code pages in a list, as in "874, 1250 to 1258".
+      list += format(gettext("%u to %u"), pages[first], pages[last]);
+      first = last + 1;
+    } else {
+      list += std::to_string(pages[first]);
+      ++first;
+    }
   }
   return list;
 }

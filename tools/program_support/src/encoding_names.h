@@ -13,7 +13,7 @@ struct Encoding {
   // little-endian; UTF-16LE and UTF-16BE take a mark for a character (U+FEFF) and write none.
   enum class Kind { utf8, latin1, code_page, ascii, latin9, utf16, utf16le, utf16be };
   Kind kind = Kind::utf8;
-  unsigned code_page = 0;  // for Kind::code_page: 874, 1250 to 1258
+  unsigned code_page = 0;  // for Kind::code_page: one of marlet_common::single_byte_code_pages
 
   bool is_utf16() const {
     return kind == Kind::utf16 || kind == Kind::utf16le || kind == Kind::utf16be;
@@ -34,6 +34,10 @@ bool same_name(std::string_view a, std::string_view b);
 // A single-byte Windows page by any of its names ("1252", "CP1252", "WINDOWS-1252"); nothing
 // for another name or encoding.
 std::optional<unsigned> find_code_page(std::string_view name);
+
+// The single-byte Windows pages for a message, runs of three or more as one
+// ("874, 1250 to 1258"), translated.
+std::string known_code_pages();
 
 // The encoding's usual name ("UTF-8", "ISO-8859-1", "CP1252", "UTF-16LE").
 std::string encoding_name(const Encoding &encoding);

@@ -1,6 +1,7 @@
 #include "file_io.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,19 +9,24 @@
 namespace program_support {
 
 int open_file(const char *path, int flags, mode_t mode) noexcept {
-  int fd;
-  do {
-    fd = open(path, flags, mode);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
+  return retried_on_interrupt([&]() noexcept { return open(path, flags, mode); });
 }
 
 ssize_t read_some(int fd, void *buffer, std::size_t size) noexcept {
-  ssize_t got;
-  do {
-    got = read(fd, buffer, size);
-  } while (got < 0 && errno == EINTR);
-  return got;
+  return retried_on_interrupt([&]() noexcept { return read(fd, buffer, size); });
+}
+
+bool read_to_end(int fd, std::string &content) {
+  struct stat status {};
+  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
+    content.reserve(content.size() + static_cast<std::size_t>(status.st_size));
+  static char buffer[65536];  // not on the stack, which may be small
+  while (true) {
+    const ssize_t got = read_some(fd, buffer, sizeof buffer);
+    if (got < 0) return false;
+    if (got == 0) return true;
+    content.append(buffer, static_cast<std::size_t>(got));
+  }
 }
 
 bool write_all(int fd, const void *bytes, std::size_t count) noexcept {
@@ -39,11 +45,7 @@ bool write_all(int fd, const void *bytes, std::size_t count) noexcept {
 }
 
 bool sync_file(int fd) noexcept {
-  int result;
-  do {
-    result = fsync(fd);
-  } while (result != 0 && errno == EINTR);
-  return result == 0;
+  return retried_on_interrupt([&]() noexcept { return fsync(fd); }) == 0;
 }
 
 bool close_file(int fd) noexcept {
@@ -51,11 +53,7 @@ bool close_file(int fd) noexcept {
 }
 
 bool truncate_file(int fd, off_t size) noexcept {
-  int result;
-  do {
-    result = ftruncate(fd, size);
-  } while (result != 0 && errno == EINTR);
-  return result == 0;
+  return retried_on_interrupt([&]() noexcept { return ftruncate(fd, size); }) == 0;
 }
 
 bool sync_folder(const char *folder) noexcept {

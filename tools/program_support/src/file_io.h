@@ -5,15 +5,33 @@
 
 #include <sys/types.h>
 
+#include <cerrno>
 #include <cstddef>
+#include <string>
 
 namespace program_support {
+
+// call() again while it fails (-1) with EINTR; its last result.
+template <typename Call>
+auto retried_on_interrupt(Call call) noexcept(noexcept(call())) -> decltype(call()) {
+  decltype(call()) result;
+  do {
+    result = call();
+  } while (result == -1 && errno == EINTR);
+  return result;
+}
 
 // open(2), retried on EINTR.
 int open_file(const char *path, int flags, mode_t mode = 0) noexcept;
 
 // read(2), retried on EINTR: the count read, 0 at the end, -1 with errno set.
 ssize_t read_some(int fd, void *buffer, std::size_t size) noexcept;
+
+// Appends what fd holds from where it stands to its end to content; false with errno set when
+// it cannot be read (a folder included). A regular file is read into one block of its size, so
+// that a text needs no more memory than itself. Throws std::bad_alloc or std::length_error when
+// the text does not fit in memory.
+bool read_to_end(int fd, std::string &content);
 
 // Writes all count bytes; false with errno set (EIO when the descriptor took nothing).
 bool write_all(int fd, const void *bytes, std::size_t count) noexcept;

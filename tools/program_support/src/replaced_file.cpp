@@ -181,11 +181,8 @@ ReplacedFile::Failure ReplacedFile::rename_over() {
   const int fd = fd_;
   fd_ = -1;
   if (!close_file(fd)) return Failure::write;
-  int renamed;
-  do {
-    renamed = std::rename(temporary_.c_str(), target_.c_str());
-  } while (renamed != 0 && errno == EINTR);
-  if (renamed != 0) return Failure::replace;
+  if (retried_on_interrupt([&] { return std::rename(temporary_.c_str(), target_.c_str()); }) != 0)
+    return Failure::replace;
   temporary_.clear();
   forget_temporary();
   // So that a crash leaves the old file or the new one, never neither.

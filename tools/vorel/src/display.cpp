@@ -12,6 +12,8 @@
 #include <locale.h>
 #include <wchar.h>
 
+#include <marlet_common/utf8_character.h>
+
 #include "interrupt.h"
 #include "messages.h"
 
@@ -19,38 +21,10 @@ namespace vorel {
 
 namespace {
 
-// Length of the well-formed UTF-8 sequence at text[i] (no overlong forms, no surrogates,
-// nothing above U+10FFFF) and its code point, or 0 when the byte there starts none.
-std::size_t decode_utf8(std::string_view text, std::size_t i, char32_t &code_point) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(i);
-  if (lead < 0x80) {
-    code_point = lead;
-    return 1;
-  }
-  std::size_t length;
-  unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (text.size() - i < length) return 0;
-  if (byte(i + 1) < low || byte(i + 1) > high) return 0;
-  for (std::size_t k = 2; k < length; ++k)
-    if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
-  char32_t cp = lead & (0xFF >> (length + 1));
-  for (std::size_t k = 1; k < length; ++k) cp = (cp << 6) | (byte(i + k) & 0x3F);
-  code_point = cp;
-  return length;
+// The character at text[i], read as well-formed UTF-8.
+marlet_utf8::character character_at(std::string_view text, std::size_t i) {
+  return marlet_utf8::read_character(reinterpret_cast<const unsigned char *>(text.data()) + i,
+                                     text.size() - i);
 }
 
 // Controls, and the invisible characters that would change how the rest of a line looks
@@ -94,11 +68,10 @@ std::size_t shown_width(std::string_view escaped) {
       ++i;
       continue;
     }
-    char32_t cp = 0;
-    const std::size_t length = decode_utf8(escaped, i, cp);
-    i += length == 0 ? 1 : length;
+    const marlet_utf8::character c = character_at(escaped, i);
+    i += c.well_formed ? c.length : 1;
     if (before == nullptr && utf8_ctype() != nullptr) before = uselocale(utf8_ctype());
-    const int columns = before != nullptr ? wcwidth(static_cast<wchar_t>(cp)) : 1;
+    const int columns = before != nullptr ? wcwidth(static_cast<wchar_t>(c.code_point)) : 1;
     width += columns < 0 ? 1 : static_cast<std::size_t>(columns);
   }
   if (before != nullptr) uselocale(before);
@@ -116,22 +89,21 @@ std::string escape_bytes(std::string_view text) {
   out.reserve(text.size());
   std::size_t i = 0;
   while (i < text.size()) {
-    char32_t cp = 0;
-    const std::size_t length = decode_utf8(text, i, cp);
-    if (length == 0) {
+    const marlet_utf8::character c = character_at(text, i);
+    if (!c.well_formed) {
       append_hex_escape(out, static_cast<unsigned char>(text[i]));
       i += 1;
       continue;
     }
-    if (cp == '\\') {
+    if (c.code_point == '\\') {
       out += "\\\\";
-    } else if (is_printable(cp)) {
-      out.append(text.substr(i, length));
+    } else if (is_printable(c.code_point)) {
+      out.append(text.substr(i, c.length));
     } else {
-      for (std::size_t k = 0; k < length; ++k)
+      for (std::size_t k = 0; k < c.length; ++k)
         append_hex_escape(out, static_cast<unsigned char>(text[i + k]));
     }
-    i += length;
+    i += c.length;
   }
   return out;
 }

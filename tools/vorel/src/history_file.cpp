@@ -20,22 +20,11 @@ namespace {
 constexpr char cookie[] = "_HiStOrY_V2_\n";
 
 bool lock(int fd) {
-  int locked;
-  do {
-    locked = flock(fd, LOCK_EX);
-  } while (locked != 0 && errno == EINTR);
-  return locked == 0;
+  return program_support::retried_on_interrupt([&] { return flock(fd, LOCK_EX); }) == 0;
 }
 
 bool read_all(int fd, std::string &content) {
-  if (lseek(fd, 0, SEEK_SET) != 0) return false;
-  char buffer[65536];
-  while (true) {
-    const ssize_t got = program_support::read_some(fd, buffer, sizeof buffer);
-    if (got < 0) return false;
-    if (got == 0) return true;
-    content.append(buffer, static_cast<std::size_t>(got));
-  }
+  return lseek(fd, 0, SEEK_SET) == 0 && program_support::read_to_end(fd, content);
 }
 
 }  // namespace

@@ -133,26 +133,8 @@ bool is_plain_name(const Expr &expr) {
 
 }  // namespace
 
-// One level of nesting (a call, a matrix, a sign) being evaluated, for as long as it lives. Each
-// level past the first needs the stack that the parser checked for it, and more: its frames are
-// larger. The first is what any program needs, and is left to run as it would without nesting.
-class Interpreter::Level {
- public:
-  Level(Interpreter &interpreter, SourcePosition where) : interpreter_(interpreter) {
-    if (interpreter_.depth_ > 0 && !stack_left(interpreter_.stack_floor_))
-      throw_nesting_too_deep(where);
-    ++interpreter_.depth_;
-  }
-  ~Level() { --interpreter_.depth_; }
-  Level(const Level &) = delete;
-  Level &operator=(const Level &) = delete;
-
- private:
-  Interpreter &interpreter_;
-};
-
 std::vector<Value> Interpreter::call(const Expr &expr, int outputs) {
-  const Level level(*this, expr.where);
+  const NestingLevel level(nesting_, expr.where);
   return at_position(expr.where, [&] {
     const auto function = functions_.find(expr.text);
     if (function == functions_.end()) {
@@ -257,7 +239,7 @@ Value Interpreter::evaluate_here(const Expr &expr) {
     case Expr::Kind::Call:
       return call(expr, 1).front();
     case Expr::Kind::Matrix: {
-      const Level level(*this, expr.where);
+      const NestingLevel level(nesting_, expr.where);
       std::vector<Value> rows;
       rows.reserve(expr.rows.size());
       for (const auto &row : expr.rows) {
@@ -271,7 +253,7 @@ Value Interpreter::evaluate_here(const Expr &expr) {
     }
     case Expr::Kind::Negate:
     case Expr::Kind::Plus: {
-      const Level level(*this, expr.where);
+      const NestingLevel level(nesting_, expr.where);
       Value operand = evaluate(*expr.arguments.front());
       const char *sign = expr.kind == Expr::Kind::Negate ? "-" : "+";
       if (operand.is_strings())
@@ -288,7 +270,7 @@ Value Interpreter::evaluate_here(const Expr &expr) {
 }
 
 void Interpreter::execute(const Statement &statement) {
-  stack_floor_ = stack_floor();
+  nesting_.floor = stack_floor();
   const Expr &expr = *statement.value;
   if (statement.targets.empty()) {
     if (is_plain_name(expr) && variable(expr.text) != nullptr) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ast.h"
+#include "stack_room.h"
 #include "value.h"
 
 namespace vorel {
@@ -60,7 +61,6 @@ class Interpreter {
   void execute(const Statement &statement);
 
  private:
-  class Level;
   Value evaluate(const Expr &expr);
   Value evaluate_here(const Expr &expr);
   std::vector<Value> call(const Expr &expr, int outputs);
@@ -70,8 +70,9 @@ class Interpreter {
   void show(std::string_view name, const Value &value);
 
   std::ostream &out_;
-  std::uintptr_t stack_floor_ = 0;  // of the thread running the statement
-  int depth_ = 0;                   // levels of nesting being evaluated
+  // Levels of a call, a matrix, a sign being evaluated; each past the first needs the stack
+  // that the parser checked for it, and more: its frames are larger.
+  NestingDepth nesting_;
   std::map<std::string, Value, std::less<>> variables_;
   struct Defined {
     Function function;

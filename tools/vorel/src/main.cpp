@@ -1,8 +1,8 @@
 // The vorel program: a small interpreter that loads the plug-in as the host does.
 
+#include <fcntl.h>
 #include <libintl.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -17,8 +17,10 @@
 #include <string>
 #include <vector>
 
+#include <encoding_names.h>
 #include <environment_language.h>
 #include <exit_status.h>
+#include <file_io.h>
 #include <standard_descriptors.h>
 #include <vorel/heap_diagnostics.h>
 #include <wincompat/codepage.h>
@@ -38,19 +40,6 @@ namespace {
 using program_support::status_failed;
 using program_support::status_usage;
 
-// All of file; false with errno set when it cannot be read (a folder included). A regular file
-// is read into one block of its size, so that a program needs no more memory than its text.
-// Throws std::bad_alloc or std::length_error when the text does not fit in memory.
-bool read_all(std::FILE *file, std::string &content) {
-  struct stat status {};
-  if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
-    content.reserve(static_cast<std::size_t>(status.st_size));
-  static char buffer[65536];  // not on the stack, which may be small
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, got);
-  return std::ferror(file) == 0;
-}
-
 // Standard input is the program when no FILE is named, or when FILE is "-".
 bool reads_standard_input(const vorel::Options &options) {
   return options.input != vorel::Options::Input::File || options.file == "-";
@@ -61,20 +50,21 @@ bool reads_standard_input(const vorel::Options &options) {
 bool read_program(const vorel::Options &options, std::string &source) {
   const bool standard = reads_standard_input(options);
   const std::string what = standard ? _("standard input") : "\"" + options.file + "\"";
-  std::FILE *file = standard ? stdin : std::fopen(options.file.c_str(), "rb");
+  const int fd = standard ? STDIN_FILENO
+                          : program_support::open_file(options.file.c_str(), O_RDONLY | O_CLOEXEC);
   int error_number = 0;
   const char *fault = nullptr;
-  if (file == nullptr) {
+  if (fd < 0) {
     error_number = errno;
   } else {
     try {
-      if (!read_all(file, source)) error_number = errno;
+      if (!program_support::read_to_end(fd, source)) error_number = errno;
     } catch (const std::bad_alloc &) {
       fault = _("Out of memory");
     } catch (const std::length_error &) {
       fault = _("Out of memory");
     }
-    if (!standard) std::fclose(file);
+    if (!standard) program_support::close_file(fd);
   }
   if (fault == nullptr && error_number == 0) return true;
   std::string().swap(source);  // what was read is of no use, and the message needs memory
@@ -176,8 +166,8 @@ int main(int argc, char **argv) {
   signal(SIGXFSZ, SIG_IGN);
   if (options.leak_report) vorel_heap_set_tracking(1);
   if (!wincompat_set_active_code_page(options.code_page)) {
-    std::cerr << vorel::format(_("vorel: unknown code page %u (known: 874, 1250 to 1258)\n"),
-                               options.code_page);
+    std::cerr << vorel::format(_("vorel: unknown code page %u (known: %s)\n"), options.code_page,
+                               program_support::known_code_pages().c_str());
     return status_usage;
   }
 

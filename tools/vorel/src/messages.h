@@ -6,14 +6,13 @@
 
 #include <libintl.h>
 
-#include <string>
+#include <message_format.h>
 
 #define _(text) gettext(text)
 #define N_(text) text
 
 namespace vorel {
 
-// The text that printf would write; never throws for a bad format, only std::bad_alloc.
-std::string format(const char *format, ...) __attribute__((format(printf, 1, 2)));
+using program_support::format;
 
 }  // namespace vorel

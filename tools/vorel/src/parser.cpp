@@ -19,7 +19,7 @@ std::string position_text(SourcePosition where) {
 
 class Parser {
  public:
-  explicit Parser(TokenStream &tokens) : tokens_(tokens), stack_floor_(stack_floor()) {}
+  explicit Parser(TokenStream &tokens) : tokens_(tokens), nesting_{stack_floor(), 0} {}
 
   Program run() {
     Program program;
@@ -112,25 +112,20 @@ class Parser {
   }
 
   // One level of nesting (a sign, a call, brackets, parentheses), opened at token, counted for
-  // as long as it lives. The stack is checked here because every level of recursion opens one;
-  // the first level is what any program needs, and is left to run as it would without nesting.
+  // as long as it lives, at most max_nesting_depth. Every level of recursion opens one.
   class Nesting {
    public:
-    Nesting(Parser &parser, const Token &token) : parser_(parser) {
-      if (parser_.depth_ == max_nesting_depth)
+    Nesting(Parser &parser, const Token &token) : level_(counted(parser, token), token.where) {}
+
+   private:
+    static NestingDepth &counted(Parser &parser, const Token &token) {
+      if (parser.nesting_.levels == max_nesting_depth)
         throw SyntaxError(
             format(_("nesting deeper than %d levels"), static_cast<int>(max_nesting_depth)),
             token.where);
-      if (parser_.depth_ > 0 && !stack_left(parser_.stack_floor_))
-        throw_nesting_too_deep(token.where);
-      ++parser_.depth_;
+      return parser.nesting_;
     }
-    ~Nesting() { --parser_.depth_; }
-    Nesting(const Nesting &) = delete;
-    Nesting &operator=(const Nesting &) = delete;
-
-   private:
-    Parser &parser_;
+    NestingLevel level_;
   };
 
   ExprPtr parse_expression() {
@@ -255,8 +250,7 @@ class Parser {
 
   TokenStream &tokens_;
   std::size_t pos_ = 0;
-  int depth_ = 0;  // levels of nesting open
-  std::uintptr_t stack_floor_;
+  NestingDepth nesting_;
   std::vector<std::pair<char, SourcePosition>> open_;  // brackets open, innermost last
 };
 

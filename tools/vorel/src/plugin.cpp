@@ -219,18 +219,20 @@ std::vector<Value> call_in_pieces(Plugin &plugin, int index, const std::string &
   return {Value::strings(whole.rows(), whole.cols(), std::move(converted))};
 }
 
+// What help says of each command of the plug-in's table, named after the command: a row without
+// one does not compile.
+constexpr const char *vorel_utftolatin_summary = N_("each string from UTF-8 to Latin-1");
+constexpr const char *vorel_latintoutf_summary = N_("each string from the code page to UTF-8");
+
 void define_plugin_functions(Interpreter &interpreter, Plugin &plugin) {
   struct Entry {
     int index;
     const char *name;
+    const char *summary;
   };
-#define VOREL_PLUGIN_ENTRY(index, name, command) {index, name},
+#define VOREL_PLUGIN_ENTRY(index, name, command) {index, name, command##_summary},
   static constexpr Entry entries[] = {MARLETBRIDGE_COMMANDS(VOREL_PLUGIN_ENTRY)};
 #undef VOREL_PLUGIN_ENTRY
-  // What help says of each function, in the order of the plug-in's table.
-  static constexpr const char *summaries[] = {N_("each string from UTF-8 to Latin-1"),
-                                              N_("each string from the code page to UTF-8")};
-  static_assert(std::size(summaries) == std::size(entries), "a summary for each function");
   for (std::size_t k = 0; k < std::size(entries); ++k) {
     const std::string name = entries[k].name;
     const int index = entries[k].index;
@@ -239,7 +241,7 @@ void define_plugin_functions(Interpreter &interpreter, Plugin &plugin) {
         [&plugin, index, name](const std::vector<Value> &arguments, int outputs) {
           return call_in_pieces(plugin, index, name, arguments, outputs);
         },
-        {name + "(s)", summaries[k]});
+        {name + "(s)", entries[k].summary});
   }
 }
 

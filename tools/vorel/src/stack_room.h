@@ -29,4 +29,28 @@ inline bool stack_left(std::uintptr_t floor) {
 // Raises the error of nesting that the stack cannot hold, at where.
 [[noreturn]] void throw_nesting_too_deep(SourcePosition where);
 
+// The levels of nesting that one walk by recursion (a parse, a statement's evaluation) has
+// open, and the floor of the stack of the thread that walks.
+struct NestingDepth {
+  std::uintptr_t floor = 0;
+  int levels = 0;
+};
+
+// One level of nesting, open for as long as it lives. Each level past the first needs the stack
+// left that stack_left asks for; the first is what any program needs, and is left to run as it
+// would without nesting.
+class NestingLevel {
+ public:
+  NestingLevel(NestingDepth &depth, SourcePosition where) : depth_(depth) {
+    if (depth_.levels > 0 && !stack_left(depth_.floor)) throw_nesting_too_deep(where);
+    ++depth_.levels;
+  }
+  ~NestingLevel() { --depth_.levels; }
+  NestingLevel(const NestingLevel &) = delete;
+  NestingLevel &operator=(const NestingLevel &) = delete;
+
+ private:
+  NestingDepth &depth_;
+};
+
 }  // namespace vorel

@@ -7,21 +7,18 @@
 #include <cstdint>
 #include <cstring>
 
-namespace marlet_kernels {
+#include <marlet_common/utf16_surrogates.h>
+#include <marlet_common/utf8_bytes.h>
 
-inline bool is_high_surrogate(uint16_t unit) {
-  return unit >= 0xD800 && unit <= 0xDBFF;
-}
-inline bool is_low_surrogate(uint16_t unit) {
-  return unit >= 0xDC00 && unit <= 0xDFFF;
-}
+namespace marlet_kernels {
 
 // Bytes that the step at in[i] encodes to; moves i past the units it took.
 inline size_t utf8_size_step(const uint16_t *in, size_t length, size_t &i) {
   const uint16_t unit = in[i++];
   if (unit < 0x80) return 1;
   if (unit < 0x800) return 2;
-  if (is_high_surrogate(unit) && i < length && is_low_surrogate(in[i])) {
+  if (marlet_utf16::is_high_surrogate(unit) && i < length &&
+      marlet_utf16::is_low_surrogate(in[i])) {
     ++i;
     return 4;
   }
@@ -80,7 +77,7 @@ inline prefix_end utf8_size_prefix(const uint16_t *in, size_t limit, size_t &uni
       bytes = size + 1;
       return prefix_end::zero;
     }
-    if ((unit & 0xF800) == 0xD800) return prefix_end::surrogate;
+    if (marlet_utf16::is_surrogate(unit)) return prefix_end::surrogate;
     size += 1 + (unit >= 0x80) + (unit >= 0x800);
   }
   units = limit;
@@ -106,7 +103,7 @@ inline prefix_end utf8_encode_prefix(const uint16_t *in, size_t limit, unsigned 
       bytes = written + 1;
       return prefix_end::zero;
     }
-    if ((unit & 0xF800) == 0xD800) return prefix_end::surrogate;
+    if (marlet_utf16::is_surrogate(unit)) return prefix_end::surrogate;
     if (unit < 0x800) {
       const size_t length = 1 + (unit >= 0x80);
       if (written + length >= size) return prefix_end::too_small;
@@ -131,29 +128,14 @@ inline prefix_end utf8_encode_prefix(const uint16_t *in, size_t limit, unsigned 
 // it wrote.
 inline unsigned char *utf8_encode_step(const uint16_t *in, size_t length, size_t &i,
                                        unsigned char *out) {
-  unsigned code_point = in[i++];
-  if (is_high_surrogate(static_cast<uint16_t>(code_point)) && i < length &&
-      is_low_surrogate(in[i])) {
-    code_point = 0x10000 + ((code_point - 0xD800) << 10) + (in[i++] - 0xDC00u);
-  } else if (code_point >= 0xD800 && code_point <= 0xDFFF) {
+  char32_t code_point = in[i++];
+  if (marlet_utf16::is_high_surrogate(code_point) && i < length &&
+      marlet_utf16::is_low_surrogate(in[i])) {
+    code_point = marlet_utf16::pair_value(code_point, in[i++]);
+  } else if (marlet_utf16::is_surrogate(code_point)) {
     code_point = 0xFFFD;
   }
-  if (code_point < 0x80) {
-    *out++ = static_cast<unsigned char>(code_point);
-  } else if (code_point < 0x800) {
-    *out++ = static_cast<unsigned char>(0xC0 | (code_point >> 6));
-    *out++ = static_cast<unsigned char>(0x80 | (code_point & 0x3F));
-  } else if (code_point < 0x10000) {
-    *out++ = static_cast<unsigned char>(0xE0 | (code_point >> 12));
-    *out++ = static_cast<unsigned char>(0x80 | ((code_point >> 6) & 0x3F));
-    *out++ = static_cast<unsigned char>(0x80 | (code_point & 0x3F));
-  } else {
-    *out++ = static_cast<unsigned char>(0xF0 | (code_point >> 18));
-    *out++ = static_cast<unsigned char>(0x80 | ((code_point >> 12) & 0x3F));
-    *out++ = static_cast<unsigned char>(0x80 | ((code_point >> 6) & 0x3F));
-    *out++ = static_cast<unsigned char>(0x80 | (code_point & 0x3F));
-  }
-  return out;
+  return marlet_utf8::put_utf8(code_point, out);
 }
 
 }  // namespace marlet_kernels
