@@ -68,6 +68,7 @@ std::vector<int64_t> runnable_targets();
 
 void register_kernel_benchmarks();
 void register_validation_kernel_benchmarks();
+void register_page_kernel_benchmarks();
 void register_command_benchmarks();
 void register_threads_benchmarks();
 void register_program_benchmarks();

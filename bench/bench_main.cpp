@@ -70,6 +70,7 @@ int main(int argc, char **argv) {
   marlet_bench::register_library_benchmarks();
   marlet_bench::register_kernel_benchmarks();
   marlet_bench::register_validation_kernel_benchmarks();
+  marlet_bench::register_page_kernel_benchmarks();
   marlet_bench::register_command_benchmarks();
   marlet_bench::register_threads_benchmarks();
   marlet_bench::register_program_benchmarks();

@@ -8,27 +8,11 @@
 #include <mutex>
 #include <utility>
 
+#include "dense_french_corpus.h"
+#include "random_source.h"
+
 namespace marlet_bench {
 namespace {
-
-// splitmix64: the same sequence from the same seed everywhere, unlike the standard library's
-// distributions, whose results are the implementation's own.
-class random_source {
- public:
-  explicit random_source(uint64_t seed) : state_(seed) {}
-  uint64_t next() {
-    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  // Uniform enough in [0, bound) for bounds this small.
-  size_t below(size_t bound) { return static_cast<size_t>(next() % bound); }
-  bool chance(unsigned percent) { return below(100) < percent; }
-
- private:
-  uint64_t state_;
-};
 
 constexpr uint64_t kSeed = 0x6D61726C6574ull;  // "marlet"
 
@@ -254,9 +238,33 @@ std::unique_ptr<corpus> make_two_byte_corpus(size_t bytes) {
   return c;
 }
 
+// Every character of the dense text lies in U+0000..U+00FF: each converter keeps it.
+std::unique_ptr<corpus> make_dense_corpus(corpus_kind kind, size_t bytes) {
+  auto c = std::make_unique<corpus>();
+  if (kind == corpus_kind::dense_french_cp1252) {
+    c->text = dense_french_text(bytes, dense_french_encoding::latin1);
+    c->utf8 = utf8_from_latin1(c->text);
+  } else {
+    c->text = dense_french_text(bytes, dense_french_encoding::utf8);
+    c->latin = latin1_from_utf8(c->text);
+    c->latin1_strict = c->latin;
+    c->utf8 = c->text;
+  }
+  size_t multibyte = 0;
+  for (const char ch : c->text) multibyte += static_cast<unsigned char>(ch) >= 0x80;
+  c->multibyte_share = bytes == 0 ? 0 : static_cast<double>(multibyte) / static_cast<double>(bytes);
+  return c;
+}
+
 std::unique_ptr<corpus> make_corpus(corpus_kind kind, size_t bytes) {
-  auto c = kind == corpus_kind::latin_2byte ? make_two_byte_corpus(bytes)
-                                            : make_text_corpus(kind, bytes);
+  std::unique_ptr<corpus> c;
+  if (kind == corpus_kind::latin_2byte) {
+    c = make_two_byte_corpus(bytes);
+  } else if (kind == corpus_kind::dense_french || kind == corpus_kind::dense_french_cp1252) {
+    c = make_dense_corpus(kind, bytes);
+  } else {
+    c = make_text_corpus(kind, bytes);
+  }
   if (c->text.size() != bytes || c->text.find('\0') != std::string::npos) {
     std::fprintf(stderr, "corpus %s of %zu bytes came out wrong\n", corpus_name(kind), bytes);
     std::abort();
@@ -311,12 +319,16 @@ const char *corpus_name(corpus_kind kind) {
       return "latin_2byte";
     case corpus_kind::french_cp1252:
       return "french_cp1252";
+    case corpus_kind::dense_french:
+      return "dense_french";
+    case corpus_kind::dense_french_cp1252:
+      return "dense_french_cp1252";
   }
   return "unknown";
 }
 
 bool corpus_is_utf8(corpus_kind kind) {
-  return kind != corpus_kind::french_cp1252;
+  return kind != corpus_kind::french_cp1252 && kind != corpus_kind::dense_french_cp1252;
 }
 
 const corpus &get_corpus(corpus_kind kind, size_t bytes) {

@@ -15,6 +15,10 @@ enum class corpus_kind {
   french,         // French-like UTF-8, about 7 % of its bytes in two-byte characters
   latin_2byte,    // two-byte characters only: U+00A0..U+00FF and some of U+0101..U+017F
   french_cp1252,  // the French text in Windows-1252
+  // Short lines of French, most words accented (dense_french_corpus.h): UTF-8, and the same
+  // lines in Windows-1252. Only the programs' benchmarks read them.
+  dense_french,
+  dense_french_cp1252,
 };
 
 inline constexpr corpus_kind all_corpora[] = {corpus_kind::ascii, corpus_kind::french,

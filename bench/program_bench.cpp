@@ -1,5 +1,7 @@
-// Whole files through a program: marletconv beside iconv(1) doing the same job, each run as a
-// child process on the same file in the same run, its output thrown away.
+// Whole files through a program: marletconv, and vorel's pipeline of readlines, a command and
+// writelines, each beside iconv(1) doing the same job, run as a child process on the same file in
+// the same run. One run per iteration, start-up included, so the 4 KiB rows are what a shell loop
+// over small files pays per file.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -13,6 +15,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -94,12 +97,39 @@ std::string find_in_path(const std::string &name) {
   return {};
 }
 
+// In a program's arguments, the input file and the output file, for a program that names its
+// files rather than reading standard input and writing standard output.
+constexpr std::string_view input_mark = "{in}";
+constexpr std::string_view output_mark = "{out}";
+
 struct program_job {
-  std::vector<std::string> arguments;  // without the input, which comes on standard input
+  // Without the input, which comes on standard input, unless an argument holds input_mark.
+  std::vector<std::string> arguments;
   const std::string corpus::*expected;
   int status_ok_up_to;    // iconv exits 1 when //IGNORE skipped a character
   bool one_line = false;  // the corpus as one long line rather than lines of prose
 };
+
+bool names_output_file(const program_job &job) {
+  return std::any_of(job.arguments.begin(), job.arguments.end(), [](const std::string &argument) {
+    return argument.find(output_mark) != std::string::npos;
+  });
+}
+
+// The arguments with the marks replaced by the paths.
+std::vector<std::string> with_paths(std::vector<std::string> arguments, const std::string &in,
+                                    const std::string &out) {
+  for (std::string &argument : arguments) {
+    for (const auto &[mark, path] : {std::pair{input_mark, &in}, std::pair{output_mark, &out}}) {
+      for (std::size_t at = argument.find(mark); at != std::string::npos;
+           at = argument.find(mark, at + path->size()))
+        argument.replace(at, mark.size(), *path);
+    }
+  }
+  return arguments;
+}
+
+const std::string dev_null = "/dev/null";
 
 void run(benchmark::State &state, const corpus &c, const program_job &job) {
   if (job.arguments.front().empty()) {
@@ -111,25 +141,42 @@ void run(benchmark::State &state, const corpus &c, const program_job &job) {
     fail(state, "cannot write the corpus file");
     return;
   }
-  // One run into a file, checked, before the timed ones into /dev/null.
+  // The paths go into vorel's code as strings: a quote would end one.
+  if (input.find('"') != std::string::npos) {
+    fail(state, "the temporary folder's name holds a quote");
+    return;
+  }
+  // One run into a file, checked, before the timed ones into /dev/null, or into that file again
+  // for a program that names its output (written as a file is, the same for it and its peer).
   const std::string check = input + ".out";
-  const int status = run_child(job.arguments, input, check);
-  std::ifstream produced(check, std::ios::binary);
-  const std::string output{std::istreambuf_iterator<char>(produced),
-                           std::istreambuf_iterator<char>()};
-  unlink(check.c_str());
+  const bool own_output = names_output_file(job);
+  const std::vector<std::string> arguments = with_paths(job.arguments, input, check);
+  const std::string &timed_output = own_output ? check : dev_null;
+  const int status = run_child(arguments, input, own_output ? dev_null : check);
+  std::string output;
+  {
+    std::ifstream produced(check, std::ios::binary);
+    output.assign(std::istreambuf_iterator<char>(produced), std::istreambuf_iterator<char>());
+  }
+  if (!own_output) unlink(check.c_str());
   if (status < 0 || status > job.status_ok_up_to) {
+    unlink(check.c_str());
     fail(state, "exit status " + std::to_string(status));
     return;
   }
-  if (!output_matches(state, output, job.one_line ? one_line(c.*job.expected) : c.*job.expected))
+  if (!output_matches(state, output, job.one_line ? one_line(c.*job.expected) : c.*job.expected)) {
+    unlink(check.c_str());
     return;
+  }
+  output.clear();
+  output.shrink_to_fit();
   for (auto _ : state) {
-    if (run_child(job.arguments, input, "/dev/null") > job.status_ok_up_to) {
+    if (run_child(arguments, input, timed_output) > job.status_ok_up_to) {
       fail(state, "a timed run failed");
-      return;
+      break;
     }
   }
+  unlink(check.c_str());
   set_bytes_per_iteration(state, c.text.size());
 }
 
@@ -151,6 +198,7 @@ void add(const char *converter, corpus_kind kind, program_job job) {
 
 void register_program_benchmarks() {
   const std::string marletconv = MARLET_BENCH_MARLETCONV;
+  const std::string vorel = MARLET_BENCH_VOREL;
   const std::string iconv = find_in_path("iconv");
   for (const bool one_line : {false, true}) {
     // The same jobs: UTF-8 to ISO-8859-1 skipping what it lacks, and Windows-1252 to UTF-8.
@@ -165,12 +213,49 @@ void register_program_benchmarks() {
         {{marletconv, "-f", "CP1252", "-t", "UTF-8"}, &corpus::utf8, 0, one_line});
     add("iconv1_cp1252_to_utf8", corpus_kind::french_cp1252,
         {{iconv, "-f", "CP1252", "-t", "UTF-8"}, &corpus::utf8, 0, one_line});
+
+    // Text dense with accents, every character of it in both encodings: each mode converts all
+    // of it, exactly, as iconv does, and exits 0.
+    add("marletconv_to_iso8859_1", corpus_kind::dense_french,
+        {{marletconv, "-f", "UTF-8", "-t", "ISO-8859-1"}, &corpus::latin1_strict, 0, one_line});
+    add("iconv1_to_iso8859_1", corpus_kind::dense_french,
+        {{iconv, "-f", "UTF-8", "-t", "ISO-8859-1"}, &corpus::latin1_strict, 0, one_line});
+    add("marletconv_to_cp1252", corpus_kind::dense_french,
+        {{marletconv, "-f", "UTF-8", "-t", "CP1252"}, &corpus::latin1_strict, 0, one_line});
+    add("iconv1_to_cp1252", corpus_kind::dense_french,
+        {{iconv, "-f", "UTF-8", "-t", "CP1252"}, &corpus::latin1_strict, 0, one_line});
+    add("marletconv_cp1252_to_utf8", corpus_kind::dense_french_cp1252,
+        {{marletconv, "-f", "CP1252", "-t", "UTF-8"}, &corpus::utf8, 0, one_line});
+    add("iconv1_cp1252_to_utf8", corpus_kind::dense_french_cp1252,
+        {{iconv, "-f", "CP1252", "-t", "UTF-8"}, &corpus::utf8, 0, one_line});
+    // The module's rules give iconv's bytes on this text: iconv's rows above are their peers.
+    add("marletconv_to_latin", corpus_kind::dense_french,
+        {{marletconv, "--to-latin"}, &corpus::latin, 0, one_line});
+    add("marletconv_to_utf8", corpus_kind::dense_french_cp1252,
+        {{marletconv, "--to-utf8", "--codepage", "1252"}, &corpus::utf8, 0, one_line});
   }
+  // vorel's pipeline on the file's lines, written to a file as writelines does (into a new file
+  // put in place once on the disk), beside iconv writing the same bytes with -o.
+  add("vorel_utf8tolatin_lines", corpus_kind::dense_french,
+      {{vorel, "-e", "writelines(utf8tolatin(readlines(\"{in}\")), \"{out}\")"},
+       &corpus::latin,
+       0});
+  add("iconv1_file_to_iso8859_1", corpus_kind::dense_french,
+      {{iconv, "-f", "UTF-8", "-t", "ISO-8859-1", "-o", "{out}", "{in}"},
+       &corpus::latin1_strict,
+       0});
+
   // The module's own rules, as the host converts.
   // A character beyond Latin-1 is a loss, status 1, as in every mode.
   add("marletconv_to_latin", corpus_kind::french, {{marletconv, "--to-latin"}, &corpus::latin, 1});
   add("marletconv_to_utf8", corpus_kind::french_cp1252,
       {{marletconv, "--to-utf8"}, &corpus::utf8, 0});
+
+  // The share of the dense text's bytes in characters of two bytes, for the report.
+  char share[32];
+  std::snprintf(share, sizeof share, "%.4f",
+                get_corpus(corpus_kind::dense_french, 1 << 20).multibyte_share);
+  benchmark::AddCustomContext("corpus_multibyte_share_dense_french", share);
 }
 
 }  // namespace marlet_bench

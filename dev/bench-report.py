@@ -23,6 +23,8 @@ CORPUS_TITLES = {
     "french": "French-like UTF-8",
     "latin_2byte": "Two-byte Latin UTF-8",
     "french_cp1252": "French Windows-1252",
+    "dense_french": "French dense with accents, UTF-8",
+    "dense_french_cp1252": "French dense with accents, Windows-1252",
 }
 # The Highway targets the kernel rows are named after, best first; a run has those its machine runs.
 KERNEL_TARGETS = ["AVX3_DL", "AVX3", "AVX2", "SSE4", "SSSE3", "SCALAR"]
@@ -81,7 +83,18 @@ AVX512_TARGETS = [("utftolatin", "memcpy", "memcpy", "french", 0.40),
 PROGRAM_JOBS = [("UTF-8 to ISO-8859-1, leaving out what it lacks", "marletconv_utf8_to_latin1",
                  "iconv1_utf8_to_latin1", "french"),
                 ("Windows-1252 to UTF-8", "marletconv_cp1252_to_utf8", "iconv1_cp1252_to_utf8",
-                 "french_cp1252")]
+                 "french_cp1252"),
+                ("-f UTF-8 -t ISO-8859-1", "marletconv_to_iso8859_1", "iconv1_to_iso8859_1",
+                 "dense_french"),
+                ("-f UTF-8 -t CP1252", "marletconv_to_cp1252", "iconv1_to_cp1252", "dense_french"),
+                ("-f CP1252 -t UTF-8", "marletconv_cp1252_to_utf8", "iconv1_cp1252_to_utf8",
+                 "dense_french_cp1252"),
+                ("--to-latin, against iconv to ISO-8859-1", "marletconv_to_latin",
+                 "iconv1_to_iso8859_1", "dense_french"),
+                ("--to-utf8 --codepage 1252, against iconv from CP1252", "marletconv_to_utf8",
+                 "iconv1_cp1252_to_utf8", "dense_french_cp1252"),
+                ("vorel: writelines(utf8tolatin(readlines(IN)), OUT), against iconv -o OUT",
+                 "vorel_utf8tolatin_lines", "iconv1_file_to_iso8859_1", "dense_french")]
 # The module's own rules, which iconv has no counterpart for.
 PROGRAM_OWN_RULES = [("--to-latin (utftolatin)", "marletconv_to_latin", "french"),
                      ("--to-utf8 (latintoutf)", "marletconv_to_utf8", "french_cp1252")]
@@ -384,11 +397,12 @@ def programs_section(report, out):
         return
     out("## The programs: marletconv against iconv(1), end to end")
     out("")
-    out("Each program run as a child on the same file, its output thrown away: milliseconds per "
-        "run (start-up included), and marletconv's time over iconv's (below 1: marletconv is "
+    out("Each program run as a child on the same file, its output thrown away (vorel's pipeline "
+        "and its iconv peer write a file): milliseconds per "
+        "run (start-up included), and our program's time over iconv's (below 1: ours is "
         "faster). `one line` is the same text with its line feeds made spaces.")
     out("")
-    out("| job | text | size | marletconv ms | iconv ms | marletconv ÷ iconv |")
+    out("| job | text | size | ours ms | iconv ms | ours ÷ iconv |")
     out("|---|---|---|---:|---:|---:|")
     for what, ours, peer, corpus in PROGRAM_JOBS:
         for layout, name in (("lines", corpus), ("one line", corpus + "_one_line")):
@@ -587,7 +601,7 @@ KERNEL_CORPUS = "french"
 
 
 def kind_of(converter):
-    if converter in LIBRARY_OURS or converter.startswith("marletconv_"):
+    if converter in LIBRARY_OURS or converter.startswith(("marletconv_", "vorel_")):
         return "ours"
     if converter.startswith("iconv"):
         return "iconv"
@@ -607,7 +621,8 @@ def chart_rows(report):
                          if report.gbps(PROGRAM_JOBS[0][1], PROGRAM_JOBS[0][3], size)), None)
     program_bars = []
     for what, ours, peer, corpus in PROGRAM_JOBS:
-        for converter, label in ((ours, "marletconv"), (peer, "iconv(1)")):
+        ours_label = "vorel" if ours.startswith("vorel_") else "marletconv"
+        for converter, label in ((ours, ours_label), (peer, "iconv(1)")):
             gbps = report.gbps(converter, corpus, program_size) if program_size else None
             if gbps:
                 program_bars.append((f"{label}: {what}", gbps * 1e3, kind_of(converter)))

@@ -29,6 +29,20 @@ size_t utf8_to_latin(const uint8_t *in, size_t length, uint8_t *out);
 // The byte-at-a-time state machine: the definition of the conversion.
 size_t utf8_to_latin_plain(const uint8_t *in, size_t length, uint8_t *out);
 
+// The offset of the byte at which utf8_to_latin gives up decoding in[0, length) and asks for a
+// copy of the whole input: the first byte from 80 to BF, FE or FF that stands where a sequence
+// must begin. length when there is none. One plain pass of the state machine: a caller asks
+// only about a text that it knows to be copied.
+size_t utf8_to_latin_copy_cause(const uint8_t *in, size_t length);
+
+// The length of the longest prefix of in[0, length) made of characters U+0001 to U+00FF in
+// their UTF-8 form alone: bytes 01 to 7F, and C2 or C3 followed by a continuation byte. Of such
+// text utf8_to_latin loses nothing and writes each character's own value as one byte; the byte
+// where the prefix ends (a zero byte too) is the first where a text may lose something or be
+// copied. The prefix ends where a character does.
+size_t utf8_latin1_span(const uint8_t *in, size_t length);
+size_t utf8_latin1_span_plain(const uint8_t *in, size_t length);
+
 // ---- UTF-8 validation (IsValidUTF8)
 
 // Well-formed UTF-8 by Unicode's definition: shortest forms only, no surrogates, nothing above
@@ -127,6 +141,56 @@ size_t utf16_to_utf8_size_plain(const uint16_t *in, size_t length);
 utf16_measure utf16_to_utf8_measure_plain(const uint16_t *in);
 size_t utf16_to_utf8_encode_plain(const uint16_t *in, size_t length, char *out);
 utf16_encoding utf16_to_utf8_encode_to_zero_plain(const uint16_t *in, char *out, size_t size);
+
+// ---- UTF-8 to a single-byte page and back, and line feeds counted (marletconv's exact route)
+
+// How far a conversion got: bytes read from the input and written to the output. It stops before
+// the first character it cannot write, which the caller deals with and then calls again past.
+struct PageRun {
+  size_t read;
+  size_t written;
+};
+
+// What a single-byte page writes for each character. ASCII must be itself (every page here has
+// it); byte_of holds the byte of every other code point of the Basic Multilingual Plane, 0 where
+// the page lacks it.
+struct Utf8ToPageTable {
+  uint8_t byte_of[0x10000];
+  // Bit c % 8 of keeps_value[c / 8] is set when U+0080 to U+00FF, c, is the page's byte c (every
+  // one in ISO-8859-1, most in Windows-1252), which the vector decoders write without a lookup.
+  unsigned char keeps_value[32];
+};
+
+// Converts the UTF-8 in[0, length) to the page's bytes in out (room for length bytes) as long as
+// each character is well-formed (Unicode's definition) and in the page; read stops at the start
+// of the first that is not. Bytes of out past those written may be overwritten too, but none at
+// or beyond out + length.
+PageRun utf8_to_page(const uint8_t *in, size_t length, const Utf8ToPageTable &table, uint8_t *out);
+PageRun utf8_to_page_plain(const uint8_t *in, size_t length, const Utf8ToPageTable &table,
+                           uint8_t *out);
+
+// A single-byte page's characters as UTF-8: one to three bytes each, or none for a byte that is
+// no character (ASCII's high bytes). ASCII must be itself.
+struct PageToUtf8Table {
+  struct Form {
+    uint8_t bytes[3];
+    uint8_t length;
+  } utf8[256];
+  // As for Utf8ToPageTable: bit b set when byte b (0x80 to 0xFF) is U+00bb, whose two bytes
+  // the vector encoders make without a lookup.
+  unsigned char keeps_value[32];
+};
+
+// Writes the UTF-8 of in[0, length) to out (room for 3 * length bytes) up to the first byte that
+// is no character, where read stops. Bytes of out past those written may be overwritten too, but
+// none at or beyond out + 3 * length.
+PageRun page_to_utf8(const uint8_t *in, size_t length, const PageToUtf8Table &table, uint8_t *out);
+PageRun page_to_utf8_plain(const uint8_t *in, size_t length, const PageToUtf8Table &table,
+                           uint8_t *out);
+
+// How many bytes of in[0, length) are byte (line feeds, for the lines a block holds).
+size_t count_byte(const uint8_t *in, size_t length, uint8_t byte);
+size_t count_byte_plain(const uint8_t *in, size_t length, uint8_t byte);
 
 // ---- Targets
 

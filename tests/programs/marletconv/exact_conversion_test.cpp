@@ -64,8 +64,8 @@ TEST(ExactConversion, EveryByteOfEveryPageToUtf8AndBack) {
   EXPECT_EQ(convert(page(1252), utf8, "\x80\x81\x8C").text, "\xE2\x82\xAC\xC2\x81\xC5\x92");
 }
 
-// Long text goes through the platform's vector calls a piece at a time: it must agree, at every
-// length around a piece's end, with the bytes converted one by one.
+// Long text goes through the page kernel's vectors: it must agree, at lengths around every kind
+// of vector end, with the bytes converted one by one.
 TEST(ExactConversion, LongSingleByteTextAgreesWithItsBytesOneByOne) {
   std::mt19937 rng(7);
   std::string text(3 * 16384 + 100, '\0');

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "exact_stream.h"
+#include "line_blocks.h"
 #include "line_reader.h"
 
 namespace marletconv {
@@ -26,46 +27,47 @@ void report_cannot_write(std::FILE *errors, const std::string &output) {
 }
 
 bool convert_input(LineConversion &conversion, int fd, const std::string &input, Output output,
-                   LossReport &losses, std::FILE *errors) {
-  unsigned long long number = 0;  // of the line being read or converted
+                   LossReport &losses, std::FILE *errors, std::size_t block_bytes) {
+  // Lines before the block being read or converted; that of a line that fails.
+  unsigned long long number = 0;
   try {
     if (!conversion.direction) {
       if (!conversion.exact)
         conversion.exact.emplace(conversion.from, conversion.to, conversion.transliterate);
       return convert_stream_exactly(*conversion.exact, fd, input, output, losses, errors);
     }
-    LineReader reader(fd);
-    ConvertedLine converted;
-    Line line;
+    LineReader reader(fd, block_bytes);
+    LineBlocks blocks(*conversion.direction);
+    Line block;
     for (;;) {
-      ++number;
-      const LineReader::Status status = reader.next(line);
+      const LineReader::Status status = reader.next_block(block);
       if (status == LineReader::Status::end) return true;
       if (status == LineReader::Status::error) {
         report_cannot_read(errors, input);
         return false;
       }
-      Loss loss;
-      const Conversion converted_line =
-          convert_line(*conversion.direction, line.text, line.length, converted, loss);
-      const char *text = converted.data();
-      const std::size_t size = converted.size();
-      if (converted_line == Conversion::out_of_memory) throw std::bad_alloc();
-      if (converted_line == Conversion::too_long) {
-        std::fprintf(errors,
-                     gettext("marletconv: %s:%llu: line too long: its UTF-8 form would pass "
-                             "2 GiB, the largest string the conversion handles\n"),
-                     input.c_str(), number);
-        return false;
-      }
-      if (loss.kind != LossKind::none) losses.add(input, number, loss);
-      if (!output.bytes.put(text, size) || (line.has_newline && !output.bytes.put('\n'))) {
-        report_cannot_write(errors, output.name);
-        return false;
+      switch (blocks.convert(block, input, number, output.bytes, losses)) {
+        case LineBlocks::Outcome::done:
+          break;
+        case LineBlocks::Outcome::too_long:
+          std::fprintf(errors,
+                       gettext("marletconv: %s:%llu: line too long: its UTF-8 form would pass "
+                               "2 GiB, the largest string the conversion handles\n"),
+                       input.c_str(), number);
+          return false;
+        case LineBlocks::Outcome::out_of_memory:
+          std::fprintf(errors, gettext("marletconv: %s:%llu: out of memory\n"), input.c_str(),
+                       number);
+          return false;
+        case LineBlocks::Outcome::cannot_write:
+          report_cannot_write(errors, output.name);
+          return false;
       }
     }
   } catch (const std::bad_alloc &) {
-    std::fprintf(errors, gettext("marletconv: %s:%llu: out of memory\n"), input.c_str(), number);
+    // Only the reader throws, for want of room for a line: the one after those converted.
+    std::fprintf(errors, gettext("marletconv: %s:%llu: out of memory\n"), input.c_str(),
+                 conversion.direction ? number + 1 : number);
     return false;
   }
 }

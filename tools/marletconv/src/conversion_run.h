@@ -2,6 +2,7 @@
 
 // Every line of one input, converted and written out, its losses counted.
 
+#include <cstddef>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -32,9 +33,10 @@ struct Output {
 
 // Converts the input read from fd (named input in messages) line by line into output, each
 // line's end kept as it was. False, after a message on errors, when the input cannot be read,
-// the output cannot be written, memory runs out, or a line is too long to convert.
+// the output cannot be written, memory runs out, or a line is too long to convert. block_bytes:
+// how much of the input the module's rules take in one block, unless a line is longer.
 bool convert_input(LineConversion &conversion, int fd, const std::string &input, Output output,
-                   LossReport &losses, std::FILE *errors);
+                   LossReport &losses, std::FILE *errors, std::size_t block_bytes = 1 << 18);
 
 // "marletconv: cannot read INPUT: why" (standard input named in words) and "cannot write
 // OUTPUT: why", with the reason errno holds.

@@ -7,10 +7,10 @@
 #include <iconv.h>
 
 #include <marlet_common/utf8_bytes.h>
+#include <marlet_common/utf8_character.h>
 #include <wincompat/codepage.h>
 
 #include "utf16_text.h"
-#include "utf8_character.h"
 
 namespace marletconv {
 
@@ -67,16 +67,18 @@ ExactConverter::ExactConverter(Encoding from, Encoding to, bool transliterate)
       MultiByteToWideChar(from_.code_page, 0, bytes, 256, units, 256);
     if (from_.kind == Encoding::Kind::latin9)
       for (const auto &change : latin9_changes) units[change.byte] = change.unit;
+    from_page_ = std::make_unique<marlet_kernels::PageToUtf8Table>();
     for (int b = 0; b < 256; ++b) {
+      auto &form = from_page_->utf8[b];
+      form = {};
       if (from_.kind == Encoding::Kind::ascii && b >= 0x80) {
         code_point_of_byte_[b] = no_character;
-        utf8_of_byte_[b].length = 0;
-        input_has_gaps_ = true;
         continue;
       }
       code_point_of_byte_[b] = units[b];
-      char *end = put_utf8(units[b], utf8_of_byte_[b].bytes);
-      utf8_of_byte_[b].length = static_cast<unsigned char>(end - utf8_of_byte_[b].bytes);
+      char *end = put_utf8(units[b], reinterpret_cast<char *>(form.bytes));
+      form.length = static_cast<std::uint8_t>(end - reinterpret_cast<char *>(form.bytes));
+      if (b >= 0x80 && units[b] == b) from_page_->keeps_value[b / 8] |= 1u << (b % 8);
     }
   }
   if (to_.kind == Encoding::Kind::latin1 || to_.kind == Encoding::Kind::latin9 ||
@@ -111,6 +113,17 @@ ExactConverter::ExactConverter(Encoding from, Encoding to, bool transliterate)
       if (page.code_page != to_.code_page) continue;
       decompositions_ = &page;
       for (std::size_t i = 0; i < page.count; ++i) byte_of_[page.first[i].unit] = decomposed;
+    }
+  }
+  if (!byte_of_.empty()) {
+    // The kernel's table holds what the converter writes as one byte; everything else (a
+    // letter and its marks, a transliteration, a loss) stops it, for put_single_byte to decide.
+    to_page_ = std::make_unique<marlet_kernels::Utf8ToPageTable>();
+    for (std::size_t c = 0x80; c < 0x10000; ++c) {
+      const std::int16_t byte = byte_of_[c];
+      to_page_->byte_of[c] = byte > 0 ? static_cast<std::uint8_t>(byte) : 0;
+      if (c < 0x100 && byte == static_cast<std::int16_t>(c))
+        to_page_->keeps_value[c / 8] |= static_cast<unsigned char>(1u << (c % 8));
     }
   }
   if (transliterate && to_.kind != Encoding::Kind::utf8) {
@@ -199,29 +212,17 @@ void ExactConverter::lost(LossKind kind, std::size_t at, char32_t code_point, Lo
 }
 
 void ExactConverter::from_single_byte_to_utf8(const unsigned char *in, std::size_t n, Loss &loss) {
-  char *const start = reserve(3 * n + 8);
-  char *out = start;
-  std::size_t i = 0;
-  if (from_.kind == Encoding::Kind::code_page && n >= platform_piece) {
-    // Long text through the platform's vector decoder and encoder, a piece at a time so that
-    // the UTF-16 between them stays small and in the cache.
-    units_.resize(platform_piece);
-    for (; i + platform_piece <= n; i += platform_piece) {
-      const char *piece = reinterpret_cast<const char *>(in + i);
-      const int units = MultiByteToWideChar(from_.code_page, 0, piece, int{platform_piece},
-                                            units_.data(), int{platform_piece});
-      out += WideCharToMultiByte(CP_UTF8, 0, units_.data(), units, out, 3 * int{platform_piece},
-                                 nullptr, nullptr);
-    }
-  }
-  while (i < n) {
-    copy_ascii(in, n, i, out);
-    for (; i < n && in[i] >= 0x80; ++i) {
-      const Utf8Form &form = utf8_of_byte_[in[i]];
-      std::memcpy(out, form.bytes, 3);  // the buffer always has room for three
-      out += form.length;
-      if (input_has_gaps_ && form.length == 0) lost(LossKind::not_in_page, i, no_character, loss);
-    }
+  auto *const start = reinterpret_cast<unsigned char *>(reserve(3 * n + 8));
+  unsigned char *out = start;
+  for (std::size_t i = 0;;) {
+    const marlet_kernels::PageRun run =
+        marlet_kernels::page_to_utf8(in + i, n - i, *from_page_, out);
+    i += run.read;
+    out += run.written;
+    if (i == n) break;
+    // A byte that is no character (ASCII's high bytes) is left out.
+    lost(LossKind::not_in_page, i, no_character, loss);
+    ++i;
   }
   size_ = static_cast<std::size_t>(out - start);
 }
@@ -231,7 +232,22 @@ void ExactConverter::from_utf8(const unsigned char *in, std::size_t n, Loss &los
   char *const start = reserve(transliterator_ != nullptr ? longest_transliteration * n + 8 : n + 8);
   char *out = start;
   const bool to_utf8 = to_.kind == Encoding::Kind::utf8;
+  if (to_utf8 && marlet_kernels::utf8_valid(in, n)) {
+    // Well-formed UTF-8 (to UTF-8 or UTF-16) is itself: one vector pass tells.
+    std::memcpy(out, in, n);
+    size_ = n;
+    return;
+  }
   for (std::size_t i = 0; i < n;) {
+    if (!to_utf8) {
+      // What the page writes as one byte goes through the kernel, up to a character it cannot
+      // write: that one is decided below.
+      const marlet_kernels::PageRun run = marlet_kernels::utf8_to_page(
+          in + i, n - i, *to_page_, reinterpret_cast<unsigned char *>(out));
+      i += run.read;
+      out += run.written;
+      if (i == n) break;
+    }
     copy_ascii(in, n, i, out);
     while (i < n && in[i] >= 0x80) {
       const unsigned char lead = in[i];
@@ -248,7 +264,7 @@ void ExactConverter::from_utf8(const unsigned char *in, std::size_t n, Loss &los
         i += 2;
         continue;
       }
-      const Character c = utf8_character(in, i, n);
+      const marlet_utf8::character c = marlet_utf8::read_character(in + i, n - i);
       if (!c.well_formed) {
         lost(LossKind::malformed, i, 0, loss);
       } else if (to_utf8) {

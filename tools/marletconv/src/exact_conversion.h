@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <encoding_names.h>
+#include <marlet_kernels/kernels.h>
 #include <wincompat/win_types.h>
 
 #include "line_conversion.h"
@@ -49,11 +50,6 @@ class ExactConverter {
   std::size_t size() const { return size_; }
 
  private:
-  struct Utf8Form {
-    unsigned char length;
-    char bytes[3];
-  };
-
   char *reserve(std::size_t bytes);
   void from_single_byte_to_utf8(const unsigned char *in, std::size_t n, Loss &loss);
   void from_utf8(const unsigned char *in, std::size_t n, Loss &loss);
@@ -68,28 +64,25 @@ class ExactConverter {
   void to_utf16();
   void lost(LossKind kind, std::size_t at, char32_t code_point, Loss &loss) const;
 
-  // Pieces of a single-byte input that go through the platform's calls, when it is as long.
-  static constexpr int platform_piece = 16384;
-
   program_support::Encoding input_, output_;  // as named
   program_support::Encoding from_;            // as converted: UTF-8 in place of UTF-16
   program_support::Encoding to_;
   bool mark_due_ = false;  // UTF-16's byte-order mark is still to be written
   // A byte of a single-byte input that is no character (ASCII's high bytes).
   static constexpr char32_t no_character = 0xFFFFFFFF;
-  bool input_has_gaps_ = false;
   // //TRANSLIT: glibc's converter to the output, and what it made of each character so far.
   void *transliterator_ = nullptr;
   std::unordered_map<char32_t, std::string> transliterations_;
   // A transliteration longer than this is not used: room for it is kept per input byte.
   static constexpr std::size_t longest_transliteration = 8;
-  Utf8Form utf8_of_byte_[256];        // a single-byte input's characters, as UTF-8
-  char32_t code_point_of_byte_[256];  // and as code points
+  char32_t code_point_of_byte_[256];  // a single-byte input's characters
   // The output page's byte of each BMP unit, -1 when it lacks it, or decomposed.
   std::vector<std::int16_t> byte_of_;
   static constexpr std::int16_t decomposed = -2;
   const PageDecompositions *decompositions_ = nullptr;  // the output page's, if it has any
-  std::vector<WCHAR> units_;                            // a piece of a single-byte input, decoded
+  // The kernels' tables: a single-byte input's characters as UTF-8, the output page's bytes.
+  std::unique_ptr<marlet_kernels::PageToUtf8Table> from_page_;
+  std::unique_ptr<marlet_kernels::Utf8ToPageTable> to_page_;
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;
   std::size_t size_ = 0;

@@ -9,6 +9,7 @@
 
 #include <file_io.h>
 #include <marlet_common/utf8_bytes.h>
+#include <marlet_kernels/kernels.h>
 
 #include "utf16_text.h"
 
@@ -94,7 +95,7 @@ bool convert_stream_exactly(ExactConverter &converter, int fd, const std::string
       converter.convert(reinterpret_cast<const char *>(text), lines_end, loss);
       if (loss.kind == LossKind::none) {
         if (!output.bytes.put(converter.data(), converter.size())) return cannot_write();
-        line += static_cast<unsigned long long>(std::count(text, text + lines_end, '\n'));
+        line += marlet_kernels::count_byte(text, lines_end, '\n');
         line_offset = 0;
         line_reported = false;
         at = lines_end;

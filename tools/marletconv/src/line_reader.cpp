@@ -3,19 +3,24 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <new>
 
 namespace marletconv {
 
 LineReader::LineReader(int fd, std::size_t initial_size)
-    : fd_(fd),
-      buffer_(new char[initial_size < 2 ? 2 : initial_size]),
-      size_(initial_size < 2 ? 2 : initial_size) {}
+    : fd_(fd), size_(initial_size < 2 ? 2 : initial_size) {
+  buffer_.reset(static_cast<char *>(std::malloc(size_)));
+  if (buffer_ == nullptr) throw std::bad_alloc();
+}
 
 void LineReader::grow() {
-  std::unique_ptr<char[]> larger(new char[size_ * 2]);
-  std::memcpy(larger.get(), buffer_.get(), end_);
-  buffer_ = std::move(larger);
+  if (size_ > SIZE_MAX / 2) throw std::bad_alloc();
+  char *larger = static_cast<char *>(std::realloc(buffer_.get(), size_ * 2));
+  if (larger == nullptr) throw std::bad_alloc();
+  static_cast<void>(buffer_.release());
+  buffer_.reset(larger);
   size_ *= 2;
 }
 
@@ -60,6 +65,35 @@ LineReader::Status LineReader::next(Line &line) {
       line.text = from;
       line.length = available;
       line.has_newline = false;
+      start_ = end_;
+      scanned_ = 0;
+      return Status::line;
+    }
+    if (!fill()) return Status::error;
+  }
+}
+
+LineReader::Status LineReader::next_block(Line &block) {
+  for (;;) {
+    char *from = buffer_.get() + start_;
+    const std::size_t available = end_ - start_;
+    // The last LF of what is read ends the block; only bytes past scanned_ can hold one.
+    const void *lf =
+        available > scanned_ ? memrchr(from + scanned_, '\n', available - scanned_) : nullptr;
+    if (lf != nullptr) {
+      block.text = from;
+      block.length = static_cast<std::size_t>(static_cast<const char *>(lf) - from) + 1;
+      block.has_newline = true;
+      start_ += block.length;
+      scanned_ = 0;
+      return Status::line;
+    }
+    scanned_ = available;
+    if (at_end_) {
+      if (available == 0) return Status::end;
+      block.text = from;
+      block.length = available;
+      block.has_newline = false;
       start_ = end_;
       scanned_ = 0;
       return Status::line;

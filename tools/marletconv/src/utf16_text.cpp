@@ -1,8 +1,7 @@
 #include "utf16_text.h"
 
 #include <marlet_common/utf8_bytes.h>
-
-#include "utf8_character.h"
+#include <marlet_common/utf8_character.h>
 
 namespace marletconv {
 
@@ -91,7 +90,7 @@ char *encode_utf16(const unsigned char *utf8, std::size_t n, bool big_endian, bo
       ++i;
       continue;
     }
-    const Character c = utf8_character(utf8, i, n);
+    const marlet_utf8::character c = marlet_utf8::read_character(utf8 + i, n - i);
     i += c.length;
     if (!c.well_formed) continue;  // never so: the conversion writes only whole characters
     if (c.code_point < 0x10000) {

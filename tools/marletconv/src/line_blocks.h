@@ -1,0 +1,54 @@
+#pragma once
+
+// The module's two rules on blocks of whole lines: the kernels take every line whose result
+// they can tell without the rule (text of characters U+0001 to U+00FF only, and for --to-utf8
+// any other valid UTF-8 or text in the code page), and only the other lines go through
+// utftolatin or latintoutf one at a time. The output and the losses are those of the library's
+// call on each line.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include <marlet_kernels/kernels.h>
+
+#include "buffered_output.h"
+#include "line_conversion.h"
+#include "line_reader.h"
+#include "loss_report.h"
+
+namespace marletconv {
+
+class LineBlocks {
+ public:
+  // For to_utf8, the active code page's decoding is read once, here.
+  explicit LineBlocks(Direction direction);
+
+  enum class Outcome { done, out_of_memory, too_long, cannot_write };
+
+  // Converts block (whole lines as LineReader::next_block gives them) into out, telling the
+  // losses of input's lines to losses. number: the lines before the block; on return, the
+  // lines through it, or the number of the line that failed.
+  Outcome convert(const Line &block, const std::string &input, unsigned long long &number,
+                  BufferedOutput &out, LossReport &losses);
+
+ private:
+  // Text of whole lines whose result the kernels tell, written out: decoded as utftolatin
+  // decodes text of U+0001 to U+00FF, copied, or decoded from the code page.
+  bool write_latin(const char *text, std::size_t length, BufferedOutput &out);
+  static bool write_copy(const char *text, std::size_t length, BufferedOutput &out) {
+    return out.put(text, length);
+  }
+  bool write_decoded(const char *text, std::size_t length, BufferedOutput &out);
+
+  // One line (its content, without LF) through the library's call, its LF after it.
+  Outcome convert_alone(char *line, std::size_t length, bool has_newline, const std::string &input,
+                        unsigned long long number, BufferedOutput &out, LossReport &losses);
+
+  Direction direction_;
+  marlet_kernels::single_byte_table page_{};
+  bool page_read_ = false;
+  ConvertedLine converted_;
+};
+
+}  // namespace marletconv
