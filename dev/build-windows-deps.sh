@@ -9,9 +9,9 @@
 #   dev/build-windows-deps.sh [FOLDER]    (default build/windows/deps)
 #
 # FOLDER/i686 and FOLDER/x86_64 become install prefixes (the toolchain files in cmake/toolchains
-# take one as MARLET_WINDOWS_DEPS). The source packages are fetched through an apt configuration
-# of its own inside FOLDER (a deb-src entry, its lists and its cache), deleted once they are
-# unpacked: nothing outside FOLDER changes. Does nothing for an architecture already built.
+# take one as MARLET_WINDOWS_DEPS). The source packages are fetched by dev/fetch-debian-sources.sh
+# into FOLDER/src, through an apt configuration of its own there: nothing outside FOLDER changes.
+# Does nothing for an architecture already built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(realpath -m "${1:-build/windows/deps}")
@@ -37,27 +37,11 @@ done
 mkdir -p "$root/src"
 : >"$log"
 if [ ! -d "$root/src/highway" ] || [ ! -d "$root/src/gettext" ]; then
-  apt_dir="$root/apt"
-  rm -rf "$apt_dir" "$root/src"/*
-  mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/parts"
-  suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
-  cat >"$apt_dir/deb-src.sources" <<EOF
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: $suite
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
-  apt_options=(-o "Dir::Etc::SourceList=$apt_dir/deb-src.sources" -o "Dir::Etc::SourceParts=$apt_dir/parts"
-               -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
-               -o APT::Sandbox::User=root)
-  quietly apt-get "${apt_options[@]}" update -qq
-  (cd "$root/src" && quietly apt-get "${apt_options[@]}" source -qq highway gettext)
-  rm -rf "$apt_dir"
+  rm -rf "$root/src"/*
+  quietly dev/fetch-debian-sources.sh "$root/src" highway gettext
   # Exactly the versions the project is written against.
   mv "$root/src"/highway-1.0.3 "$root/src/highway"
   mv "$root/src"/gettext-0.* "$root/src/gettext"
-  rm -f "$root/src"/*.dsc "$root/src"/*.tar.* "$root/src"/*.asc
 fi
 
 # One architecture, its output in its own log.

@@ -29,9 +29,12 @@ if [[ ! -f $old_src/CMakeLists.txt ]]; then
   mkdir -p "$old_src"
   git archive "$commit" | tar -x -C "$old_src"
 fi
-# Build output goes to standard error: standard output is the table.
+# Build output goes to standard error: standard output is the table. Both link the static Highway
+# of this tree (a revision from before it takes the system's, and ignores the prefix).
+"$root/dev/build-highway.sh" >&2
 cmake -S "$old_src" -B "$old_src/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DMARLET_BUILD_BENCH=ON -DMARLET_BUILD_TESTS=OFF >&2
+  -DMARLET_BUILD_BENCH=ON -DMARLET_BUILD_TESTS=OFF \
+  -DMARLET_HIGHWAY_PREFIX="$root/build/deps/highway/$(uname -m)-linux-gnu" >&2
 cmake --build "$old_src/build" --target marlet_bench >&2
 cmake --preset bench >&2
 cmake --build --preset bench --target marlet_bench >&2

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the kernels, the library and the fuzz replay programs for arm64 (Debian's
-# g++-aarch64-linux-gnu against libhwy-dev:arm64 and libgtest-dev:arm64, the "ci-arm64" preset)
+# g++-aarch64-linux-gnu against Highway built static for arm64 by dev/build-highway.sh and
+# libgtest-dev:arm64, the "ci-arm64" preset)
 # and runs them under qemu-aarch64: the kernel suite once for each target at each vector length,
 # each target in a process of its own (NEON alone; SVE, SVE2 and SVE2_128 at 128 bits; SVE, SVE2
 # and SVE_256 at 256; SVE and SVE2 at 512 and 2048), the library suite on the best target of
@@ -11,6 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dev/setup-debian.sh tests
+dev/build-highway.sh aarch64
 
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 cmake --preset ci-arm64 >/dev/null

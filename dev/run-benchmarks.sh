@@ -20,6 +20,7 @@ if [[ "${1:-}" == "--short" ]]; then
 fi
 
 build_dir=${BENCH_BUILD_DIR:-$root/build/bench}
+"$root/dev/build-highway.sh"
 if [[ -n "${BENCH_BUILD_DIR:-}" ]]; then
   cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DMARLET_BUILD_BENCH=ON -DMARLET_BUILD_TESTS=OFF

@@ -9,6 +9,7 @@ cd "$(dirname "$0")/.."
 
 seconds=${FUZZ_SECONDS:-60}
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+dev/build-highway.sh
 cmake --preset ci-fuzz >/dev/null
 cmake --build --preset ci-fuzz -j "$jobs"
 

@@ -8,8 +8,8 @@
 # architectures under Wine (dev/run-windows-tests.sh); the kernels and the library on arm64 under
 # qemu (dev/run-arm64-tests.sh); and the formatting check. The release build and the plain kernels
 # run the one-fault sweeps in full, the other stages a fixed sample of them. Each stage prints its
-# time. Reads nothing outside the repository but Debian's source packages of Highway and gettext,
-# for the Windows build.
+# time. Reads nothing outside the repository but Debian's source packages of Highway (built static
+# for every stage) and gettext (for the Windows build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dev/setup-debian.sh tests
@@ -24,6 +24,10 @@ stage_done() {
   stage_started=$SECONDS
 }
 stage_done setup
+
+# Highway, static, from Debian's source package: built once here, for every Linux stage below.
+dev/build-highway.sh
+stage_done highway
 
 # The release build runs every one-fault sweep in full; the stages after it, where each text costs
 # many times more, take the sweeps' fixed sample (tests/support/one_fault_text.h).

@@ -11,28 +11,31 @@
 set -euo pipefail
 
 # The vorel program's prompt needs libedit (found through pkg-config), the build compiles the
-# message catalogs (msgfmt, from gettext), and the kernels are written on Highway (libhwy-dev,
-# whose libhwy1 the libraries then load); the host's heap is mimalloc's (libmimalloc-dev).
-example_packages=(g++ cmake ninja-build pkg-config libedit-dev gettext libhwy-dev libmimalloc-dev)
+# message catalogs (msgfmt, from gettext), the kernels are written on Highway, which
+# dev/build-highway.sh builds static from Debian's source package: dpkg-dev unpacks it, and the
+# archive's keyring (debian-archive-keyring) checks it; the host's heap is mimalloc's
+# (libmimalloc-dev).
+example_packages=(g++ cmake ninja-build pkg-config libedit-dev gettext dpkg-dev
+                  debian-archive-keyring libmimalloc-dev)
 # nm and readelf (binutils) check the libraries' exports; CMake and pkg-config build the
 # consumers of the installed tree; git lists the sources for the formatting check; clang's
 # sanitizer and libFuzzer runtimes (libclang-rt-dev) are only a recommendation of clang's; the
 # French locale's sources (locales) for the translated messages' tests; groff checks the manual
 # pages, and man (man-db) opens the installed ones; the benchmark's chart is drawn with matplotlib.
 # The Windows DLLs: mingw-w64's compilers with posix threads, Wine to run their tests (wine32
-# for the 32-bit ones, from the i386 architecture), dpkg-dev to unpack Debian's source packages
-# of Highway and gettext, and GoogleTest's sources (googletest).
+# for the 32-bit ones, from the i386 architecture), and GoogleTest's sources (googletest); Debian's
+# source packages of Highway and gettext are unpacked with the example's dpkg-dev.
 test_packages=(clang libclang-rt-dev binutils git libgtest-dev libgmock-dev libbenchmark-dev
                libicu-dev clang-format valgrind locales groff man-db python3-matplotlib
                g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine wine64 wine32:i386
-               dpkg-dev googletest)
+               googletest)
 # The arm64 stage (dev/run-arm64-tests.sh) cross-builds with Debian's g++ for arm64 against the
 # arm64 packages of Debian's multiarch (the build configures the vorel program too, hence
-# libedit) and runs the result under qemu-aarch64 (qemu-user).
-arm64_packages=(g++-aarch64-linux-gnu qemu-user libhwy-dev:arm64 libgtest-dev:arm64
-                libedit-dev:arm64)
+# libedit; Highway is built static for arm64 by dev/build-highway.sh) and runs the result under
+# qemu-aarch64 (qemu-user).
+arm64_packages=(g++-aarch64-linux-gnu qemu-user libgtest-dev:arm64 libedit-dev:arm64)
 # A multiarch package installs only beside the same version of its amd64 twin: those come first.
-arm64_twins=(libhwy-dev libgtest-dev libedit-dev)
+arm64_twins=(libgtest-dev libedit-dev)
 
 case "${1:-}" in
   example) packages=("${example_packages[@]}") ;;

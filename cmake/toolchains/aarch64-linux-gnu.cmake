@@ -1,5 +1,6 @@
 # Cross-building for 64-bit Arm with Debian's g++-aarch64-linux-gnu, against the arm64 packages of
-# Debian's multiarch (libhwy-dev:arm64, libgtest-dev:arm64). Programs built here run under
+# Debian's multiarch (libgtest-dev:arm64, libedit-dev:arm64) and Highway built static for arm64
+# (dev/build-highway.sh aarch64, found by cmake/MarletHighway.cmake). Programs built here run under
 # qemu-aarch64, which finds the arm64 loader and libraries where multiarch puts them; the
 # processor it emulates is chosen by QEMU_CPU.
 set(CMAKE_SYSTEM_NAME Linux)

@@ -52,6 +52,24 @@ TEST(LoadTimeCheck, SeesAConstructorBesideTheToolchainsOwn) {
   EXPECT_EQ(marlet_test::dynamic_value(dynamic, "NO_SUCH_TAG"), std::nullopt);
 }
 
+// Highway's benchmark timer measures its resolution in a constructor (milliseconds): a library
+// that takes it in, as the kernels would if they used it, shows it beside frame_dummy.
+TEST(LoadTimeCheck, SeesHighwaysTimerInALibraryThatLinksIt) {
+#ifdef MARLET_SANITIZED
+  GTEST_SKIP() << "the sanitizer runtime registers constructors in every instrumented library";
+#endif
+  const std::string dynamic = command_output("readelf -dW '" MARLET_HIGHWAY_TIMER_PROBE "'");
+  EXPECT_GT(marlet_test::dynamic_value(dynamic, "INIT_ARRAYSZ").value_or(0), 8u) << dynamic;
+}
+
+// Highway is built into the library: a shared one beside it would run its own constructor in
+// every process that loads libmarlet.
+TEST(MarletLibrary, LoadsNoHighwayBesideIt) {
+  const std::string dynamic = command_output("readelf -dW '" + library + "'");
+  ASSERT_NE(dynamic.find("(NEEDED)"), std::string::npos) << dynamic;
+  EXPECT_EQ(dynamic.find("libhwy"), std::string::npos) << dynamic;
+}
+
 TEST(MarletLibrary, IsBoundByNameToTheHostAndPlatformLibraries) {
   const std::string dynamic = command_output("readelf -dW '" + library + "'");
   EXPECT_NE(dynamic.find("[libvorelhost.so.1]"), std::string::npos) << dynamic;

@@ -1,7 +1,8 @@
 #pragma once
 
 // The targets the kernels are compiled for, and a way to run them one at a time: Highway's test
-// hook restricts the targets its dispatch may choose, for every library of the process at once.
+// hook restricts the targets its dispatch may choose for the kernels this program links in. Highway
+// is static, so each of the project's shared libraries keeps its own choice, untouched by it.
 
 #include <hwy/targets.h>
 
