@@ -68,14 +68,16 @@ class OneByOne {
   std::unordered_map<std::string, Converted> known_;
 };
 
-TEST(ExactPageRoute, OneFaultAnywhereGivesWhatItsCharactersGiveOneByOne) {
-  const struct {
-    const char *name;
-    Encoding to;
-  } outputs[] = {
-      {"ISO-8859-1", {Encoding::Kind::latin1, 0}},   {"ISO-8859-15", {Encoding::Kind::latin9, 0}},
-      {"ASCII", {Encoding::Kind::ascii, 0}},         {"CP1250", {Encoding::Kind::code_page, 1250}},
-      {"CP1252", {Encoding::Kind::code_page, 1252}}, {"CP1258", {Encoding::Kind::code_page, 1258}}};
+struct Output {
+  const char *name;
+  Encoding to;
+};
+
+// One case an encoding, so that CTest runs them side by side.
+class ExactPageRoute : public ::testing::TestWithParam<Output> {};
+
+TEST_P(ExactPageRoute, OneFaultAnywhereGivesWhatItsCharactersGiveOneByOne) {
+  const Output &output = GetParam();
   std::vector<one_fault::Fault> faults = one_fault::utf8_faults();
   faults.insert(faults.end(), {{"U+0152 (CP1252's 8C)", "\xC5\x92", true},
                                {"U+20AC (CP1252's 80)", "\xE2\x82\xAC", true},
@@ -87,29 +89,36 @@ TEST(ExactPageRoute, OneFaultAnywhereGivesWhatItsCharactersGiveOneByOne) {
   // every vector boundary, as the kernel tests take every placement.
   const std::size_t vector = marlet_kernels::vector_bytes();
   const std::size_t block = vector > 1 ? 2 * vector : 64;
-  for (const auto &output : outputs) {
-    SCOPED_TRACE(output.name);
-    ExactConverter converter(utf8, output.to);
-    OneByOne one_by_one(output.to);
-    one_fault::for_each_one_fault_text(
-        faults,
-        [&](const std::string &text, std::size_t offset, const one_fault::Fault &f) {
-          Loss loss;
-          converter.convert(text.data(), text.size(), loss);
-          const Converted want = one_by_one.convert(text);
-          const std::string got(converter.data(), converter.size());
-          if (got != want.text) {
-            ADD_FAILURE() << f.name << " at alignment " << offset << " in " << hex(text) << " gave "
-                          << hex(got) << ", expected " << hex(want.text);
-          }
-          EXPECT_EQ(loss.kind, want.loss.kind) << f.name << " at alignment " << offset;
-          EXPECT_EQ(loss.byte, want.loss.byte) << f.name << " at alignment " << offset;
-          EXPECT_EQ(loss.code_point, want.loss.code_point) << f.name;
-          return !::testing::Test::HasFailure();
-        },
-        1, block, one_fault::Sweep::sample);
-    if (HasFailure()) return;
-  }
+  ExactConverter converter(utf8, output.to);
+  OneByOne one_by_one(output.to);
+  one_fault::for_each_one_fault_text(
+      faults,
+      [&](const std::string &text, std::size_t offset, const one_fault::Fault &f) {
+        Loss loss;
+        converter.convert(text.data(), text.size(), loss);
+        const Converted want = one_by_one.convert(text);
+        const std::string got(converter.data(), converter.size());
+        if (got != want.text) {
+          ADD_FAILURE() << f.name << " at alignment " << offset << " in " << hex(text) << " gave "
+                        << hex(got) << ", expected " << hex(want.text);
+        }
+        EXPECT_EQ(loss.kind, want.loss.kind) << f.name << " at alignment " << offset;
+        EXPECT_EQ(loss.byte, want.loss.byte) << f.name << " at alignment " << offset;
+        EXPECT_EQ(loss.code_point, want.loss.code_point) << f.name;
+        return !::testing::Test::HasFailure();
+      },
+      1, block, one_fault::Sweep::sample);
 }
+
+INSTANTIATE_TEST_SUITE_P(Encodings, ExactPageRoute,
+                         ::testing::Values(Output{"ISO_8859_1", {Encoding::Kind::latin1, 0}},
+                                           Output{"ISO_8859_15", {Encoding::Kind::latin9, 0}},
+                                           Output{"ASCII", {Encoding::Kind::ascii, 0}},
+                                           Output{"CP1250", {Encoding::Kind::code_page, 1250}},
+                                           Output{"CP1252", {Encoding::Kind::code_page, 1252}},
+                                           Output{"CP1258", {Encoding::Kind::code_page, 1258}}),
+                         [](const ::testing::TestParamInfo<Output> &case_info) {
+                           return std::string(case_info.param.name);
+                         });
 
 }  // namespace
