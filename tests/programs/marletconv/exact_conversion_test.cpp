@@ -72,16 +72,20 @@ TEST(ExactConversion, LongSingleByteTextAgreesWithItsBytesOneByOne) {
   for (char &c : text) c = static_cast<char>(rng() % 4 == 0 ? rng() : 'a' + rng() % 26);
   for (const unsigned code_page : pages) {
     SCOPED_TRACE(code_page);
+    // Each byte's UTF-8, converted alone; a prefix's is where its last byte's ends.
     std::string one_by_one;
-    for (const char c : text) one_by_one += convert(page(code_page), utf8, std::string(1, c)).text;
+    std::vector<std::size_t> ends;
+    for (const char c : text) {
+      one_by_one += convert(page(code_page), utf8, std::string(1, c)).text;
+      ends.push_back(one_by_one.size());
+    }
     ExactConverter converter(page(code_page), utf8);
     for (const std::size_t length : {16383u, 16384u, 16385u, 2 * 16384u + 7, 3 * 16384u + 100}) {
       Loss loss;
       converter.convert(text.data(), length, loss);
-      std::string want;
-      for (std::size_t i = 0; i < length; ++i)
-        want += convert(page(code_page), utf8, text.substr(i, 1)).text;
-      ASSERT_EQ(std::string(converter.data(), converter.size()), want) << length;
+      ASSERT_EQ(std::string(converter.data(), converter.size()),
+                one_by_one.substr(0, ends[length - 1]))
+          << length;
     }
     const Converted back = convert(utf8, page(code_page), one_by_one);
     EXPECT_EQ(back.loss.kind, LossKind::none);
