@@ -4,8 +4,8 @@
 # headers, C consumers through CMake and pkg-config, the README's example, vorel from the runtime
 # files), the same suite under AddressSanitizer and UBSan, under ThreadSanitizer, and built by
 # clang; the library suite on the plain kernels alone; the library, bridge and host suites and
-# the example program under valgrind; every fuzz target for a minute; the Windows DLLs of both
-# architectures under Wine (dev/run-windows-tests.sh); the kernels and the library on arm64 under
+# the example program under valgrind; every fuzz target for a minute (less on few processors);
+# the Windows DLLs of both architectures under Wine (dev/run-windows-tests.sh); the kernels and the library on arm64 under
 # qemu (dev/run-arm64-tests.sh); and the formatting check. The release build and the plain kernels
 # run the one-fault sweeps in full, the other stages a fixed sample of them. Each stage prints its
 # time. Reads nothing outside the repository but Debian's source packages of Highway (built static
