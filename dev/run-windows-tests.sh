@@ -25,7 +25,9 @@ jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 # The prefix is made once, before the tests start Wine side by side.
 wineboot --init >/dev/null 2>&1
 wineserver -w
+# A test Wine fails to start now and then ("recvmsg: Connection reset by peer") gets a second
+# run; a real failure fails both.
 for arch in i686 x86_64; do
-  ctest --test-dir build/windows/$arch -j "$jobs" --output-on-failure
+  ctest --test-dir build/windows/$arch -j "$jobs" --output-on-failure --repeat until-pass:2
 done
 echo "Windows tests passed"
