@@ -25,9 +25,9 @@ def load_page_tables():
     # The pages and their reader are the platform tables' writer's; its name has a hyphen, as
     # every script here does, so it is loaded by its path rather than imported by name.
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "write-windows-high-bytes.py")
-    spec = importlib.util.spec_from_file_location("write_windows_high_bytes", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("write_windows_high_bytes", path)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
