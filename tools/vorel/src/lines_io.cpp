@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include <file_io.h>
@@ -41,6 +42,23 @@ enum class Action { open, read, write, replace };
       break;
   }
   throw Error(format(message, function, quote_string(path).c_str(), std::strerror(error_number)));
+}
+
+// The size bytes at from, copied to to with each NUL made a line feed: eight bytes a step, which a
+// byte at a time would take several times as long over a file of short lines.
+void copy_with_line_feeds(const char *from, std::size_t size, char *to) {
+  constexpr std::uint64_t low_bits = 0x7F7F7F7F7F7F7F7Fu;
+  std::size_t i = 0;
+  for (; size - i >= 8; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, from + i, 8);
+    // Bit 7 of each byte set exactly when the byte is not zero: no carry crosses a byte.
+    const std::uint64_t nonzero = ((word & low_bits) + low_bits) | word;
+    const std::uint64_t zero_bytes = (~nonzero & ~low_bits) >> 7;  // 1 in each zero byte
+    word |= zero_bytes * '\n';
+    std::memcpy(to + i, &word, 8);
+  }
+  for (; i < size; ++i) to[i] = from[i] == '\0' ? '\n' : from[i];
 }
 
 }  // namespace
@@ -111,8 +129,8 @@ void write_lines(const StringList &lines, const std::string &path) {
   for (std::size_t start = 0; start < text.size(); start += block) {
     // The old file stays whole: the new one is removed on the way out.
     stop_if_interrupted();
-    pending.assign(text.substr(start, block));
-    std::replace(pending.begin(), pending.end(), '\0', '\n');
+    pending.resize(std::min(block, text.size() - start));
+    copy_with_line_feeds(text.data() + start, pending.size(), pending.data());
     if (!file.write(pending.data(), pending.size())) fail("writelines", Action::write, path, errno);
   }
   switch (file.commit()) {
