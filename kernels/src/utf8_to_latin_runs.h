@@ -50,28 +50,27 @@ struct TwoByteBlock {
 // The widest block a run decoder takes: the kernels' vectors are capped at 64 byte lanes.
 inline constexpr size_t widest_run_block = 64;
 
-// The last bytes of a text, in[i, length), fewer than two blocks from lead position i on: the run
-// decoder takes only whole blocks, so they are copied into one or two blocks after a zero byte
-// and before zeros, which are ASCII and so a run of their own. Where the decoder takes every byte
-// of the text it takes some of the zeros too, each written as one byte: those are not kept. What
-// it leaves, the state machine finishes. Short texts, such as a matrix's elements, are thus
-// decoded a block at a time where the state machine would take each byte.
+// The last bytes of a text, in[i, length), fewer than a block from lead position i on: the run
+// decoder takes only whole blocks, so they are copied into one after a zero byte and before
+// zeros, which are ASCII and so a run of their own. Where the decoder takes every byte of the
+// text it takes some of the zeros too, each written as one byte: those are not kept. What it
+// leaves, the state machine finishes. Short texts, such as a matrix's elements, are thus decoded
+// a block at a time where the state machine would take each byte.
 template <class RunDecoder>
-HWY_INLINE size_t utf8_to_latin_in_padded_blocks(const uint8_t *in, size_t length, size_t i,
-                                                 uint8_t *out, size_t written,
-                                                 RunDecoder decode_runs, size_t block_bytes) {
+HWY_INLINE size_t utf8_to_latin_in_padded_block(const uint8_t *in, size_t length, size_t i,
+                                                uint8_t *out, size_t written,
+                                                RunDecoder decode_runs, size_t block_bytes) {
   const size_t rest = length - i;
-  const size_t padded = rest <= block_bytes ? block_bytes : 2 * block_bytes;
-  // The zero before the text makes the decoder read its first block as it reads any other.
-  alignas(64) uint8_t text[widest_run_block + 2 * widest_run_block];
+  // The zero before the text makes the decoder read its block as it reads any other.
+  alignas(64) uint8_t text[2 * widest_run_block];
   // A decoder may store a whole vector past what it writes.
-  alignas(64) uint8_t decoded[3 * widest_run_block];
+  alignas(64) uint8_t decoded[2 * widest_run_block];
   const size_t before = widest_run_block;
   text[before - 1] = 0;
   std::memcpy(text + before, in + i, rest);
-  std::memset(text + before + rest, 0, padded - rest);
+  std::memset(text + before + rest, 0, block_bytes - rest);
   size_t kept = 0;
-  const size_t taken = decode_runs(text, before + padded, before, decoded, &kept) - before;
+  const size_t taken = decode_runs(text, before + block_bytes, before, decoded, &kept) - before;
   if (taken >= rest) kept -= taken - rest;
   std::memcpy(out + written, decoded, kept);
   written += kept;
@@ -84,7 +83,7 @@ HWY_INLINE size_t utf8_to_latin_in_padded_blocks(const uint8_t *in, size_t lengt
 // A whole kernel: decode_runs(in, length, start, out, written) takes runs from in[start] on,
 // whole blocks at a time, as long as there are any, appends to out at *written and returns the
 // position where it stopped, always in lead position; the state machine takes what it stopped at,
-// and the last bytes, fewer than two blocks, are decoded in padded blocks. Inlined into each
+// and the last bytes, fewer than a block, are decoded in a padded block. Inlined into each
 // target's kernel, so that its run decoder inlines too.
 template <class RunDecoder>
 HWY_INLINE size_t utf8_to_latin_in_runs(const uint8_t *in, size_t length, uint8_t *out,
@@ -99,12 +98,13 @@ HWY_INLINE size_t utf8_to_latin_in_runs(const uint8_t *in, size_t length, uint8_
   constexpr size_t longest_stretch = 4096;
   constexpr size_t little_headway = 8;
   while (i < length) {
-    if (length - i < 2 * block_bytes) {
-      return utf8_to_latin_in_padded_blocks(in, length, i, out, written, decode_runs, block_bytes);
+    if (length - i < block_bytes) {
+      return utf8_to_latin_in_padded_block(in, length, i, out, written, decode_runs, block_bytes);
     }
     const size_t start = i;
     i = decode_runs(in, length, i, out, &written);
-    if (i == length) break;
+    // Stopped for want of a whole block, not at a byte it does not take.
+    if (length - i < block_bytes) continue;
     stretch =
         i - start >= little_headway ? 0 : std::min(longest_stretch, 2 * stretch + block_bytes);
     i = utf8_to_latin_state_machine(in, length, i, i + 1 + stretch, out, &written);

@@ -95,10 +95,25 @@ void append_output_strings(int position, int count, int number, const std::strin
         rows * cols != count)
       lengths.clear();
   }
+  std::vector<const char *> held(static_cast<std::size_t>(count));
+  // Whether each element starts just past the one before, as where the host keeps a matrix in
+  // one block: they are then copied in one piece.
+  bool one_after_another = !lengths.empty();
   for (int i = 0; i < count; ++i) {
     const char *element = vorel_stack_string(position, i);
     if (element == nullptr)
       throw Error(format(_("%s: Output #%d lacks element %d."), name.c_str(), number, i + 1));
+    held[static_cast<std::size_t>(i)] = element;
+    one_after_another =
+        one_after_another &&
+        (i == 0 || element == held[static_cast<std::size_t>(i) - 1] + lengths[i - 1] + 1);
+  }
+  if (one_after_another && count > 0) {
+    elements.append_joined(held[0], static_cast<std::size_t>(count), lengths.data());
+    return;
+  }
+  for (int i = 0; i < count; ++i) {
+    const char *element = held[static_cast<std::size_t>(i)];
     elements.push_back(lengths.empty() ? std::string_view(element)
                                        : std::string_view(element, lengths[i]));
   }

@@ -21,13 +21,22 @@ namespace vorel {
 class TextEnds {
  public:
   void reserve(std::size_t count);
-  void push_back(std::size_t end);
+  // Inline for the narrow ends, which a file's million lines each add one of.
+  void push_back(std::size_t end) {
+    if (!wide_ && end <= UINT32_MAX) {
+      narrow_ends_.push_back(static_cast<std::uint32_t>(end));
+    } else {
+      push_back_wide(end);
+    }
+  }
   std::size_t operator[](std::size_t i) const { return wide_ ? wide_ends_[i] : narrow_ends_[i]; }
   std::size_t size() const { return wide_ ? wide_ends_.size() : narrow_ends_.size(); }
   bool empty() const { return size() == 0; }
   friend bool operator==(const TextEnds &a, const TextEnds &b);
 
  private:
+  void push_back_wide(std::size_t end);
+
   bool wide_ = false;
   std::vector<std::uint32_t> narrow_ends_;
   std::vector<std::size_t> wide_ends_;
@@ -109,6 +118,9 @@ class StringListBuilder {
   void reserve(std::size_t count, std::size_t text_bytes);
   // An element, which must hold no NUL.
   void push_back(std::string_view element);
+  // count elements that lie one after another in text, each followed by its NUL, lengths[i]
+  // bytes before it: in one copy.
+  void append_joined(const char *text, std::size_t count, const int *lengths);
   // Elements first to first + count - 1 of list, in one copy.
   void append(const StringList &list, std::size_t first, std::size_t count);
   std::size_t size() const { return ends_.size(); }
