@@ -61,6 +61,31 @@ void copy_with_line_feeds(const char *from, std::size_t size, char *to) {
   for (; i < size; ++i) to[i] = from[i] == '\0' ? '\n' : from[i];
 }
 
+// The line feeds among the size bytes at text, eight bytes a step: a byte at a time, counting
+// them would take as long as splitting the lines.
+std::size_t count_line_feeds(const char *text, std::size_t size) {
+  constexpr std::uint64_t low_bits = 0x7F7F7F7F7F7F7F7Fu;
+  constexpr std::uint64_t feeds = 0x0A0A0A0A0A0A0A0Au;
+  constexpr std::uint64_t byte_pairs = 0x00FF00FF00FF00FFu;
+  std::size_t count = 0;
+  std::size_t i = 0;
+  while (size - i >= 8) {
+    // A count for each of the eight byte places, at most 255 words before they are summed.
+    std::uint64_t places = 0;
+    for (int words = 0; words < 255 && size - i >= 8; ++words, i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text + i, 8);
+      word ^= feeds;  // a line feed becomes a zero byte
+      const std::uint64_t nonzero = ((word & low_bits) + low_bits) | word;
+      places += (~nonzero & ~low_bits) >> 7;
+    }
+    places = (places & byte_pairs) + ((places >> 8) & byte_pairs);
+    count += static_cast<std::size_t>((places * 0x0001000100010001u) >> 48);
+  }
+  for (; i < size; ++i) count += text[i] == '\n' ? 1 : 0;
+  return count;
+}
+
 }  // namespace
 
 StringList read_lines(const std::string &path) {
@@ -105,7 +130,7 @@ StringList read_lines(const std::string &path) {
   // for a last line without its own.
   if (!content.empty() && content.back() != '\n') content.push_back('\n');
   TextEnds ends;
-  ends.reserve(static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n')));
+  ends.reserve(count_line_feeds(content.data(), content.size()));
   char *const text = content.data();
   for (std::size_t start = 0; start < content.size();) {
     if (ends.size() % 4096 == 0) stop_if_interrupted();
