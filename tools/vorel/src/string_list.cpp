@@ -44,7 +44,17 @@ bool operator==(const TextEnds &a, const TextEnds &b) {
 }
 
 StringList::StringList(std::string text, TextEnds ends) {
-  if (!ends.empty()) data_ = std::make_shared<const Data>(Data{std::move(text), std::move(ends)});
+  if (!ends.empty()) data_ = std::make_shared<Data>(Data{std::move(text), std::move(ends)});
+}
+
+bool StringList::take_if_sole(std::string &text, TextEnds &ends) && {
+  if (data_ == nullptr || data_.use_count() != 1) return false;
+  // Not const itself (see data_), and no other list can see it change.
+  Data &data = const_cast<Data &>(*data_);
+  text = std::move(data.text);
+  ends = std::move(data.ends);
+  data_.reset();
+  return true;
 }
 
 bool operator==(const StringList &a, const StringList &b) {

@@ -68,6 +68,12 @@ class StringList {
     return data_ ? std::string_view(data_->text) : std::string_view();
   }
   std::size_t TextSize() const { return text().size(); }
+  // Where each element ends in text(), as given to the constructor; the list must not be empty.
+  const TextEnds &ends() const { return data_->ends; }
+
+  // Moves the text and ends out of a list that shares them with no other (a temporary's), and
+  // leaves it empty; false, and the list unchanged, when another list holds them too.
+  bool take_if_sole(std::string &text, TextEnds &ends) &&;
 
   class const_iterator {
    public:
@@ -109,6 +115,7 @@ class StringList {
   };
   std::size_t begin_of(std::size_t i) const { return i == 0 ? 0 : data_->ends[i - 1]; }
 
+  // Made as a Data, which take_if_sole may move from once no other list holds it.
   std::shared_ptr<const Data> data_;
 };
 
