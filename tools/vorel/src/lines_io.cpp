@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -44,28 +45,36 @@ enum class Action { open, read, write, replace };
   throw Error(format(message, function, quote_string(path).c_str(), std::strerror(error_number)));
 }
 
-// The size bytes at from, copied to to with each NUL made a line feed: eight bytes a step, which a
-// byte at a time would take several times as long over a file of short lines.
-void copy_with_line_feeds(const char *from, std::size_t size, char *to) {
+// Files are read and written eight bytes a step, which a byte at a time, or a search per line,
+// would take several times as long over a file of short lines.
+
+// Bit 7 of each zero byte of word, and no other bit.
+std::uint64_t zero_byte_bits(std::uint64_t word) {
   constexpr std::uint64_t low_bits = 0x7F7F7F7F7F7F7F7Fu;
+  // Bit 7 of each byte set exactly when the byte is not zero: no carry crosses a byte.
+  const std::uint64_t nonzero = ((word & low_bits) + low_bits) | word;
+  return ~nonzero & ~low_bits;
+}
+
+// Bit 7 of each line feed of word.
+std::uint64_t line_feed_bits(std::uint64_t word) {
+  return zero_byte_bits(word ^ 0x0A0A0A0A0A0A0A0Au);
+}
+
+// The size bytes at from, copied to to with each NUL made a line feed.
+void copy_with_line_feeds(const char *from, std::size_t size, char *to) {
   std::size_t i = 0;
   for (; size - i >= 8; i += 8) {
     std::uint64_t word;
     std::memcpy(&word, from + i, 8);
-    // Bit 7 of each byte set exactly when the byte is not zero: no carry crosses a byte.
-    const std::uint64_t nonzero = ((word & low_bits) + low_bits) | word;
-    const std::uint64_t zero_bytes = (~nonzero & ~low_bits) >> 7;  // 1 in each zero byte
-    word |= zero_bytes * '\n';
+    word |= (zero_byte_bits(word) >> 7) * '\n';  // into zero bytes alone: no carry
     std::memcpy(to + i, &word, 8);
   }
   for (; i < size; ++i) to[i] = from[i] == '\0' ? '\n' : from[i];
 }
 
-// The line feeds among the size bytes at text, eight bytes a step: a byte at a time, counting
-// them would take as long as splitting the lines.
+// The line feeds among the size bytes at text.
 std::size_t count_line_feeds(const char *text, std::size_t size) {
-  constexpr std::uint64_t low_bits = 0x7F7F7F7F7F7F7F7Fu;
-  constexpr std::uint64_t feeds = 0x0A0A0A0A0A0A0A0Au;
   constexpr std::uint64_t byte_pairs = 0x00FF00FF00FF00FFu;
   std::size_t count = 0;
   std::size_t i = 0;
@@ -75,15 +84,40 @@ std::size_t count_line_feeds(const char *text, std::size_t size) {
     for (int words = 0; words < 255 && size - i >= 8; ++words, i += 8) {
       std::uint64_t word;
       std::memcpy(&word, text + i, 8);
-      word ^= feeds;  // a line feed becomes a zero byte
-      const std::uint64_t nonzero = ((word & low_bits) + low_bits) | word;
-      places += (~nonzero & ~low_bits) >> 7;
+      places += line_feed_bits(word) >> 7;
     }
     places = (places & byte_pairs) + ((places >> 8) & byte_pairs);
     count += static_cast<std::size_t>((places * 0x0001000100010001u) >> 48);
   }
   for (; i < size; ++i) count += text[i] == '\n' ? 1 : 0;
   return count;
+}
+
+// Makes each line feed of the size bytes at text a NUL, and records where each line ends, just
+// past it.
+void end_lines(char *text, std::size_t size, TextEnds &ends) {
+  // The lowest bit of a word read from memory is that of its first byte.
+  static_assert(std::endian::native == std::endian::little);
+  std::size_t next_check = 0;  // the line count at which an interrupt is looked for
+  std::size_t i = 0;
+  for (; size - i >= 8; i += 8) {
+    if (ends.size() >= next_check) {
+      stop_if_interrupted();
+      next_check = ends.size() + 4096;
+    }
+    std::uint64_t word;
+    std::memcpy(&word, text + i, 8);
+    for (std::uint64_t feeds = line_feed_bits(word); feeds != 0; feeds &= feeds - 1) {
+      const std::size_t at = i + static_cast<std::size_t>(__builtin_ctzll(feeds)) / 8;
+      text[at] = '\0';
+      ends.push_back(at + 1);
+    }
+  }
+  for (; i < size; ++i) {
+    if (text[i] != '\n') continue;
+    text[i] = '\0';
+    ends.push_back(i + 1);
+  }
 }
 
 }  // namespace
@@ -131,14 +165,7 @@ StringList read_lines(const std::string &path) {
   if (!content.empty() && content.back() != '\n') content.push_back('\n');
   TextEnds ends;
   ends.reserve(count_line_feeds(content.data(), content.size()));
-  char *const text = content.data();
-  for (std::size_t start = 0; start < content.size();) {
-    if (ends.size() % 4096 == 0) stop_if_interrupted();
-    auto *feed = static_cast<char *>(std::memchr(text + start, '\n', content.size() - start));
-    *feed = '\0';
-    start = static_cast<std::size_t>(feed - text) + 1;
-    ends.push_back(start);
-  }
+  end_lines(content.data(), content.size(), ends);
   return StringList(std::move(content), std::move(ends));
 }
 
