@@ -94,24 +94,40 @@ std::size_t count_line_feeds(const char *text, std::size_t size) {
 }
 
 // Makes each line feed of the size bytes at text a NUL, and records where each line ends, just
-// past it.
+// past it. A block of 64 bytes at a time, without a branch that depends on where its line feeds
+// fall: a search per line, or a test per word, mispredicts at nearly every line of a file of short
+// ones.
 void end_lines(char *text, std::size_t size, TextEnds &ends) {
   // The lowest bit of a word read from memory is that of its first byte.
   static_assert(std::endian::native == std::endian::little);
-  std::size_t next_check = 0;  // the line count at which an interrupt is looked for
+  constexpr std::size_t block = 64;
+  // Bit 7 of each byte to bit 0 to 7 of the top byte, in order.
+  constexpr std::uint64_t gather = 0x0102040810204080u;
   std::size_t i = 0;
-  for (; size - i >= 8; i += 8) {
-    if (ends.size() >= next_check) {
-      stop_if_interrupted();
-      next_check = ends.size() + 4096;
+  for (; size - i >= block; i += block) {
+    if ((i & 0x3FFFF) == 0) stop_if_interrupted();  // every 256 KiB
+    std::uint64_t feeds = 0;                        // bit b for a line feed at byte i + b
+    for (std::size_t w = 0; w < block / 8; ++w) {
+      std::uint64_t word;
+      std::memcpy(&word, text + i + 8 * w, 8);
+      const std::uint64_t bits = line_feed_bits(word);
+      word ^= (bits >> 7) * '\n';  // each line feed made a NUL
+      std::memcpy(text + i + 8 * w, &word, 8);
+      feeds |= (((bits >> 7) * gather) >> 56) << (8 * w);
     }
-    std::uint64_t word;
-    std::memcpy(&word, text + i, 8);
-    for (std::uint64_t feeds = line_feed_bits(word); feeds != 0; feeds &= feeds - 1) {
-      const std::size_t at = i + static_cast<std::size_t>(__builtin_ctzll(feeds)) / 8;
-      text[at] = '\0';
-      ends.push_back(at + 1);
+    // Four ends written whether or not there are as many, and kept as far as there are: a block
+    // of short lines rarely holds more.
+    std::size_t found[block];
+    const auto count = static_cast<std::size_t>(std::popcount(feeds));
+    for (std::size_t k = 0; k < 4; ++k) {
+      found[k] = i + static_cast<std::size_t>(std::countr_zero(feeds)) + 1;
+      feeds &= feeds - 1;
     }
+    for (std::size_t k = 4; k < count; ++k) {
+      found[k] = i + static_cast<std::size_t>(std::countr_zero(feeds)) + 1;
+      feeds &= feeds - 1;
+    }
+    for (std::size_t k = 0; k < count; ++k) ends.push_back(found[k]);
   }
   for (; i < size; ++i) {
     if (text[i] != '\n') continue;
