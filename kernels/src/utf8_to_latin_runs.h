@@ -83,7 +83,8 @@ HWY_INLINE size_t utf8_to_latin_in_padded_block(const uint8_t *in, size_t length
 // A whole kernel: decode_runs(in, length, start, out, written) takes runs from in[start] on,
 // whole blocks at a time, as long as there are any, appends to out at *written and returns the
 // position where it stopped, always in lead position; the state machine takes what it stopped at,
-// and the last bytes, fewer than a block, are decoded in a padded block. Inlined into each
+// and the last bytes, fewer than a block, are decoded in a padded block when they make at least a
+// short text, and by the state machine when fewer. Inlined into each
 // target's kernel, so that its run decoder inlines too.
 template <class RunDecoder>
 HWY_INLINE size_t utf8_to_latin_in_runs(const uint8_t *in, size_t length, uint8_t *out,
@@ -99,7 +100,12 @@ HWY_INLINE size_t utf8_to_latin_in_runs(const uint8_t *in, size_t length, uint8_
   constexpr size_t little_headway = 8;
   while (i < length) {
     if (length - i < block_bytes) {
-      return utf8_to_latin_in_padded_block(in, length, i, out, written, decode_runs, block_bytes);
+      // Fewer bytes than a short text the state machine takes faster than a copy would.
+      if (length - i >= short_text_bytes)
+        return utf8_to_latin_in_padded_block(in, length, i, out, written, decode_runs, block_bytes);
+      if (utf8_to_latin_state_machine(in, length, i, length, out, &written) == copy_whole_input)
+        return copy_whole_input;
+      return written;
     }
     const size_t start = i;
     i = decode_runs(in, length, i, out, &written);
