@@ -85,7 +85,7 @@ class LineReader {
   long long long_line_offset_ = -1;
   std::size_t long_line_start_ = 0;  // where in the buffer next_block's long line starts
   std::size_t handed_ = 0;           // the length of the long line's part handed out last
-  int regular_file_ = -1;  // whether fd is one: unknown (-1) until a long line asks
+  int regular_file_ = -1;            // whether fd is one: unknown (-1) until a long line asks
 };
 
 }  // namespace marletconv

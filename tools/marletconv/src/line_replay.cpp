@@ -84,7 +84,7 @@ bool LineReplay::read_fully(int fd, char *buffer, std::size_t count, std::uint64
 const char *LineReplay::read(std::uint64_t at, std::size_t count, char *buffer) {
   if (!kept()) {
     return read_fully(fd_, buffer, count, static_cast<std::uint64_t>(offset_) + at) ? buffer
-                                                                                     : nullptr;
+                                                                                    : nullptr;
   }
   const std::uint64_t held = memory_.size();
   if (at + count <= held) return memory_.data() + at;
@@ -94,8 +94,7 @@ const char *LineReplay::read(std::uint64_t at, std::size_t count, char *buffer) 
     std::memcpy(buffer, memory_.data() + at, from_memory);
   }
   // The temporary file was written whole: a short read there is a failure to read it.
-  if (!read_fully(file_, buffer + from_memory, count - from_memory,
-                  at + from_memory - held)) {
+  if (!read_fully(file_, buffer + from_memory, count - from_memory, at + from_memory - held)) {
     failure_ = Failure::cannot_read;
     return nullptr;
   }

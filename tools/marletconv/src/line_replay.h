@@ -52,7 +52,7 @@ class LineReplay {
   int fd_ = -1;
   long long offset_ = -1;
   std::vector<char> memory_;
-  int file_ = -1;               // the temporary file, made for the first line that needs it
+  int file_ = -1;              // the temporary file, made for the first line that needs it
   std::uint64_t in_file_ = 0;  // bytes of the line in it
   std::string folder_;
   Failure failure_ = Failure::none;

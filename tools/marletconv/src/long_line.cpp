@@ -84,8 +84,7 @@ std::size_t LongLine::decide(const char *text, std::size_t length, std::uint64_t
   return cut;
 }
 
-bool LongLine::write_latin(const char *text, std::size_t length, bool &ended,
-                           BufferedOutput &out) {
+bool LongLine::write_latin(const char *text, std::size_t length, bool &ended, BufferedOutput &out) {
   // utftolatin's result is a C string: a character that decodes to a zero byte ends it.
   char *to = length <= out.capacity() ? out.room(length) : scratch(length);
   if (to == nullptr) return false;
@@ -109,7 +108,8 @@ bool LongLine::write_latin(const char *text, std::size_t length, bool &ended,
 bool LongLine::write(const Decision &decision, std::uint64_t length, LineBlocks &blocks,
                      BufferedOutput &out) {
   if (!part_) part_.reset(new char[part_bytes_]);
-  const bool decode_latin = direction_ == Direction::to_latin && decision.copied_at == Decision::none;
+  const bool decode_latin =
+      direction_ == Direction::to_latin && decision.copied_at == Decision::none;
   const bool decode_page = direction_ == Direction::to_utf8 && !decision.valid;
   bool ended = false;
   for (std::uint64_t at = 0; at < length && !ended;) {
@@ -119,8 +119,7 @@ bool LongLine::write(const Decision &decision, std::uint64_t length, LineBlocks 
     if (text == nullptr) return false;
     std::size_t used = count;
     if (decode_latin) {
-      if (at + count < length)
-        used = latin_cut(reinterpret_cast<const uint8_t *>(text), count);
+      if (at + count < length) used = latin_cut(reinterpret_cast<const uint8_t *>(text), count);
       if (!write_latin(text, used, ended, out)) return false;
     } else if (decode_page) {
       if (!blocks.put_decoded(text, count, out)) return false;
@@ -175,7 +174,8 @@ LongLine::Outcome LongLine::convert(LineReader &reader, int fd, const Line &star
     const std::size_t seen = static_cast<std::size_t>(std::max(kept, base) - base);
     if (decision.zero == Decision::none && seen < part.length) {
       if (const void *zero = std::memchr(part.text + seen, 0, part.length - seen))
-        decision.zero = base + static_cast<std::size_t>(static_cast<const char *>(zero) - part.text);
+        decision.zero =
+            base + static_cast<std::size_t>(static_cast<const char *>(zero) - part.text);
     }
     const std::size_t usable =
         decision.zero == Decision::none

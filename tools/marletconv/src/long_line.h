@@ -73,7 +73,7 @@ class LongLine {
   Direction direction_;
   std::size_t part_bytes_;
   LineReplay replay_;
-  std::unique_ptr<char[]> part_;     // the second pass's bytes, read again
+  std::unique_ptr<char[]> part_;  // the second pass's bytes, read again
   // Room for length bytes of decoded text that the first pass only looks at, or that the
   // output's buffer is too small to take.
   char *scratch(std::size_t length);
