@@ -25,6 +25,8 @@ void LineReplay::start(int fd, long long offset) {
 
 bool LineReplay::add(const char *bytes, std::size_t count) {
   if (!kept() || count == 0) return true;
+  // The whole bound at once: only the pages written to are memory, and no copy is made.
+  if (memory_.capacity() == 0) memory_.reserve(memory_bytes_);
   const std::size_t to_memory = std::min(count, memory_bytes_ - memory_.size());
   memory_.insert(memory_.end(), bytes, bytes + to_memory);
   bytes += to_memory;
