@@ -139,9 +139,8 @@ TEST_F(LongLines, TemporaryFileThatCannotBeMade) {
   setenv("TMPDIR", "/nonexistent-marlet-folder", 1);
   std::string line;
   while (line.size() < 5000) line += "caf\xC3\xA9 ";
-  const line_by_line::Run run =
-      line_by_line::in_blocks(Direction::to_latin, "first\n" + line + "\n", 256, 1 << 18,
-                              Source{true, 1000});
+  const line_by_line::Run run = line_by_line::in_blocks(
+      Direction::to_latin, "first\n" + line + "\n", 256, 1 << 18, Source{true, 1000});
   if (before != nullptr) {
     setenv("TMPDIR", saved.c_str(), 1);
   } else {

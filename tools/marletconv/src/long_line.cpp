@@ -48,7 +48,7 @@ LongLine::LongLine(Direction direction, std::size_t part_bytes, std::size_t memo
       replay_(memory_bytes) {}
 
 std::size_t LongLine::decide(const char *text, std::size_t length, std::uint64_t at, bool final,
-                             Decision &decision) {
+                             std::size_t clean, Decision &decision) {
   const auto *bytes = reinterpret_cast<const uint8_t *>(text);
   if (direction_ == Direction::to_utf8) {
     if (!decision.valid) return length;
@@ -66,7 +66,8 @@ std::size_t LongLine::decide(const char *text, std::size_t length, std::uint64_t
   if (decision.copied_at != Decision::none) return length;
   const std::size_t cut = final ? length : latin_cut(bytes, length);
   if (decision.loss_at == Decision::none) {
-    const std::size_t lossless = marlet_kernels::utf8_latin1_span(bytes, cut);
+    // A cut never parts a character of that text, so that it holds min(clean, cut) of it.
+    const std::size_t lossless = std::min(clean, cut);
     if (lossless == cut) return cut;  // nothing lost, nothing that forces the copy
     decision.loss_at = at + lossless;
     if (!marlet_utf8::is_ascii(bytes[lossless])) {
@@ -171,7 +172,15 @@ LongLine::Outcome LongLine::convert(LineReader &reader, int fd, const Line &star
   };
   for (;;) {
     // The line is cut at its first zero byte: nothing past it is kept or decided on.
-    const std::size_t seen = static_cast<std::size_t>(std::max(kept, base) - base);
+    std::size_t seen = static_cast<std::size_t>(std::max(kept, base) - base);
+    // Latin-1 text, which the first pass looks for first, holds no zero byte either.
+    std::size_t clean = 0;
+    if (direction_ == Direction::to_latin && decision.loss_at == Decision::none &&
+        decision.zero == Decision::none) {
+      clean = marlet_kernels::utf8_latin1_span(reinterpret_cast<const uint8_t *>(part.text),
+                                               part.length);
+      seen = std::max(seen, clean);
+    }
     if (decision.zero == Decision::none && seen < part.length) {
       if (const void *zero = std::memchr(part.text + seen, 0, part.length - seen))
         decision.zero =
@@ -188,7 +197,7 @@ LongLine::Outcome LongLine::convert(LineReader &reader, int fd, const Line &star
       kept = base + usable;
     }
     const bool final = last || decision.zero != Decision::none;
-    const std::size_t decided = decide(part.text, usable, base, final, decision);
+    const std::size_t decided = decide(part.text, usable, base, final, clean, decision);
     const std::size_t again = final ? 0 : part.length - decided;
     if (last) break;
     base += part.length - again;

@@ -63,8 +63,10 @@ class LongLine {
 
   // Decides on text[0, length) of a part, at offset at of the line, unless it is the line's
   // last (final); returns how much of it was decided on, the rest to come again with the next.
+  // clean: how far the part is text of U+0001 to U+00FF (utf8_latin1_span), for --to-latin
+  // while nothing is lost.
   std::size_t decide(const char *text, std::size_t length, std::uint64_t at, bool final,
-                     Decision &decision);
+                     std::size_t clean, Decision &decision);
   // The second pass: the line's first length bytes as the rule decided.
   bool write(const Decision &decision, std::uint64_t length, LineBlocks &blocks,
              BufferedOutput &out);
