@@ -67,7 +67,7 @@ inline std::string read_all(int fd) {
 // pipe, whose long line it keeps, in memory up to memory_bytes and the rest in a temporary file.
 struct Source {
   bool pipe = false;
-  std::size_t memory_bytes = 8 << 20;
+  std::size_t memory_bytes = 1 << 20;
 };
 
 // The program's conversion of input, read block_bytes at a time and written output_bytes at a

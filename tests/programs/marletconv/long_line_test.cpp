@@ -43,7 +43,7 @@ bool same_both_ways(Direction direction, const std::string &input, std::size_t b
 // The ways a long line is read: from a file; from a pipe all in memory, with none in memory,
 // and with a bound that the line crosses.
 std::vector<Source> sources(std::size_t bound) {
-  return {{false, 8 << 20}, {true, 8 << 20}, {true, 0}, {true, bound}};
+  return {{false, 1 << 20}, {true, 1 << 20}, {true, 0}, {true, bound}};
 }
 
 class LongLines : public ::testing::Test {

@@ -38,7 +38,7 @@ struct Output {
 // of one from a pipe, line_memory_bytes are held in memory and the rest in a temporary file.
 bool convert_input(LineConversion &conversion, int fd, const std::string &input, Output output,
                    LossReport &losses, std::FILE *errors, std::size_t block_bytes = 1 << 18,
-                   std::size_t line_memory_bytes = 8 << 20);
+                   std::size_t line_memory_bytes = 1 << 20);
 
 // "marletconv: cannot read INPUT: why" (standard input named in words) and "cannot write
 // OUTPUT: why", with the reason errno holds.
