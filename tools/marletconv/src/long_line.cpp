@@ -170,6 +170,17 @@ LongLine::Outcome LongLine::convert(LineReader &reader, int fd, const Line &star
     }
     return Outcome::cannot_write;
   };
+  const auto second_pass_failed = [&]() {
+    if (changed_) {
+      std::fprintf(errors, gettext("marletconv: %s:%llu: the line changed while it was read\n"),
+                   input.c_str(), line);
+      return Outcome::reported;
+    }
+    if (replay_.failure() != LineReplay::Failure::none) return replay_failed();
+    return Outcome::cannot_write;
+  };
+  bool streaming = false;     // the rule is decided, and the line written out as it is read
+  std::uint64_t written = 0;  // of the line, while streaming
   for (;;) {
     // The line is cut at its first zero byte: nothing past it is kept or decided on.
     std::size_t seen = static_cast<std::size_t>(std::max(kept, base) - base);
@@ -191,14 +202,35 @@ LongLine::Outcome LongLine::convert(LineReader &reader, int fd, const Line &star
             ? part.length
             : static_cast<std::size_t>(std::min<std::uint64_t>(
                   part.length, decision.zero > base ? decision.zero - base : 0));
-    if (kept < base + usable) {
+    if (!streaming && kept < base + usable) {
       if (!replay_.add(part.text + (kept - base), static_cast<std::size_t>(base + usable - kept)))
         return replay_failed();
       kept = base + usable;
     }
     const bool final = last || decision.zero != Decision::none;
     const std::size_t decided = decide(part.text, usable, base, final, clean, decision);
-    const std::size_t again = final ? 0 : part.length - decided;
+    std::size_t again = final ? 0 : part.length - decided;
+    // Once nothing further can change the rule (--to-utf8: not UTF-8; --to-latin: a copy), what
+    // came before this part is read again and written, and the rest goes out as it is read.
+    if (!streaming && (direction_ == Direction::to_utf8 ? !decision.valid
+                                                        : decision.copied_at != Decision::none)) {
+      changed_ = false;
+      if (!write(decision, base, blocks, out)) return second_pass_failed();
+      streaming = true;
+      written = base;
+    }
+    if (streaming) {
+      // Past a zero byte (written short of base), nothing more is written.
+      if (written >= base && base + usable > written) {
+        const char *from = part.text + (written - base);
+        const std::size_t count = static_cast<std::size_t>(base + usable - written);
+        if (!(direction_ == Direction::to_utf8 ? blocks.put_decoded(from, count, out)
+                                               : out.put(from, count)))
+          return Outcome::cannot_write;
+        written = base + usable;
+      }
+      again = 0;
+    }
     if (last) break;
     base += part.length - again;
     if (reader.next_part(again, part, last) == LineReader::Status::error)
@@ -223,15 +255,7 @@ LongLine::Outcome LongLine::convert(LineReader &reader, int fd, const Line &star
   if (loss.kind != LossKind::none) losses.add(input, line, loss);
   number = line;
   changed_ = false;
-  if (!write(decision, converted, blocks, out)) {
-    if (changed_) {
-      std::fprintf(errors, gettext("marletconv: %s:%llu: the line changed while it was read\n"),
-                   input.c_str(), line);
-      return Outcome::reported;
-    }
-    if (replay_.failure() != LineReplay::Failure::none) return replay_failed();
-    return Outcome::cannot_write;
-  }
+  if (!streaming && !write(decision, converted, blocks, out)) return second_pass_failed();
   if (part.has_newline && !out.put('\n')) return Outcome::cannot_write;
   return Outcome::done;
 }
