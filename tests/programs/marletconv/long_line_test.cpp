@@ -15,6 +15,7 @@
 #include <wincompat/codepage.h>
 
 #include "line_by_line.h"
+#include "platform_faults.h"
 
 namespace {
 
@@ -128,6 +129,25 @@ TEST_F(LongLines, TextWithoutAscii) {
         }
       }
     }
+  }
+}
+
+// Without the code page's table (the platform would not decode all its bytes), --to-utf8
+// leaves every line to latintoutf, and a long one is read whole for it, however it is read.
+TEST_F(LongLines, WithoutThePagesTableALongLineIsHeldWhole) {
+  std::string line;
+  while (line.size() < 500) line += "caf\xC3\xA9 ";
+  const std::string input = line + "\n" + line + "\xE9\n" + line + std::string("\0x", 2) + line;
+  const line_by_line::Run want = line_by_line::each_line_alone(Direction::to_utf8, input);
+  for (const Source &source : sources(100)) {
+    // The first call is the table's, which LineBlocks makes before any line.
+    wincompat_fail_multibyte_to_wide(1);
+    const line_by_line::Run got =
+        line_by_line::in_blocks(Direction::to_utf8, input, 64, 1 << 18, source);
+    wincompat_fail_none();
+    EXPECT_TRUE(got.ok);
+    EXPECT_EQ(hex(got.out), hex(want.out)) << (source.pipe ? "pipe" : "file");
+    EXPECT_EQ(got.reports, want.reports);
   }
 }
 
