@@ -202,7 +202,9 @@ LongLine::Outcome LongLine::convert(LineReader &reader, int fd, const Line &star
             ? part.length
             : static_cast<std::size_t>(std::min<std::uint64_t>(
                   part.length, decision.zero > base ? decision.zero - base : 0));
-    if (!streaming && kept < base + usable) {
+    // Bytes before kept were given already (those led again by the part), and past a zero byte
+    // (kept short of base) none are.
+    if (!streaming && kept >= base && kept < base + usable) {
       if (!replay_.add(part.text + (kept - base), static_cast<std::size_t>(base + usable - kept)))
         return replay_failed();
       kept = base + usable;
