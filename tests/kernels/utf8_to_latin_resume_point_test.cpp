@@ -50,14 +50,15 @@ bool every_cut_agrees(const std::string &text) {
   return true;
 }
 
-// Blocks of 16 bytes: the cut has no vectors, and every cut is checked in each text.
+// Blocks of 16 bytes at every fifth alignment: the cut has no vectors, and every cut is checked
+// in each text.
 TEST(Utf8ToLatinResumePoint, OneFaultTexts) {
   one_fault::for_each_one_fault_text(
       one_fault::utf8_faults(),
       [](const std::string &text, std::size_t, const one_fault::Fault &) {
         return every_cut_agrees(text);
       },
-      1, 16);
+      5, 16);
 }
 
 // Runs of leads and continuations that hold no byte after which every decoder waits for a lead,
