@@ -85,8 +85,10 @@ TEST_F(LongLines, DecisiveBytesAtEveryPlace) {
   }
 }
 
-// One-fault texts at every place of two blocks and at every 19th alignment (29th for --to-utf8),
-// each the middle of a line several times longer than a block, led by text of each kind.
+// One-fault texts at every place of two blocks and at every 31st alignment (37th for --to-utf8),
+// each the middle of a line several times longer than a block, led by text of each kind (and
+// by euros, which hold no ASCII to cut at). LineBlocks' sweep takes every seventh alignment of
+// lines a few blocks long.
 void one_fault_texts_in_long_lines(Direction direction) {
   std::size_t n = 0;
   one_fault::for_each_one_fault_text(
@@ -104,7 +106,7 @@ void one_fault_texts_in_long_lines(Direction direction) {
         const Source source = n % 8 == 0 ? sources(n % 200)[1 + n / 8 % 3] : Source{};
         return same_both_ways(direction, input, block, source, n % 2 ? 1 << 14 : 7 + n % 300);
       },
-      direction == Direction::to_latin ? 19 : 29);
+      direction == Direction::to_latin ? 31 : 37);
 }
 
 TEST_F(LongLines, ToLatinOneFaultTexts) {
