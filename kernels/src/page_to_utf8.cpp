@@ -51,17 +51,26 @@ HWY_INLINE void for_each_block_pair(D d, hn::Vec<D> a, hn::Vec<D> b, Take take) 
   }
 }
 
+// SSSE3 (and the emulated 128-bit target) has no instruction that counts bits, which the other
+// targets' count of the bits before a group takes; there the groups add up their lengths.
+inline constexpr bool counts_bits =
+    !(HWY_ARCH_X86 && (HWY_TARGET == HWY_SSSE3 || HWY_TARGET == HWY_EMU128));
+
 // Writes the UTF-8 of the eight bytes of group g, whose leads and second bytes pairs holds side
-// by side, at their place in out: after the eight bytes of each group before it and the second
-// bytes of their high bytes (bit i of high_bits for byte i). Sixteen bytes are stored, the
-// lanes past the group's own bytes for the next group to write over.
-HWY_INLINE void write_group(Piece pairs, uint64_t high_bits, size_t g, uint8_t *out) {
+// by side, at out[at]: after the eight bytes of each group before it and the second bytes of
+// their high bytes (bit i of high_bits for byte i). at is the group's place, and becomes the
+// next one's. Sixteen bytes are stored, the lanes past the group's own bytes for the next group
+// to write over.
+HWY_INLINE void write_group(Piece pairs, uint64_t high_bits, size_t g, uint8_t *out, size_t &at) {
   const PieceTag d16;
   const unsigned high = static_cast<unsigned>(high_bits >> (8 * g)) & 0xFF;
-  const uint64_t before = high_bits & ((uint64_t{1} << (8 * g)) - 1);
-  const size_t at = 8 * g + static_cast<size_t>(__builtin_popcountll(before));
+  if constexpr (counts_bits) {
+    const uint64_t before = high_bits & ((uint64_t{1} << (8 * g)) - 1);
+    at = 8 * g + static_cast<size_t>(__builtin_popcountll(before));
+  }
   const Piece shuffle = hn::Load(d16, page_to_utf8_expand::tables.shuffle[high]);
   hn::StoreU(hn::TableLookupBytes(pairs, shuffle), d16, out + at);
+  at += page_to_utf8_expand::tables.length[high];
 }
 
 // Writes the UTF-8 of the bytes c, each of whose high bytes (high) is its own character, to out:
@@ -69,7 +78,6 @@ HWY_INLINE void write_group(Piece pairs, uint64_t high_bits, size_t g, uint8_t *
 // ASCII leaves out. Returns the count written; stores up to two bytes for each of c's.
 template <class D>
 HWY_INLINE size_t expand_own_characters(D d, hn::Vec<D> c, hn::Mask<D> high, uint8_t *out) {
-  const size_t n = hn::Lanes(d);
   if constexpr (compresses_bytes) {
     // Interleaving works within each 16-byte block: with the text's 8-byte quarters of a block
     // reordered so that block k holds quarters k and k + 4, the lower halves' interleave is the
@@ -98,16 +106,17 @@ HWY_INLINE size_t expand_own_characters(D d, hn::Vec<D> c, hn::Mask<D> high, uin
     return first + static_cast<size_t>(__builtin_popcountll(mask_bits(d, keep_upper)));
   } else {
     const uint64_t bits = mask_bits(d, high);
+    size_t at = 0;
     const auto lead = hn::IfThenElse(high, hn::Or(hn::ShiftRight<6>(c), hn::Set(d, 0xC0)), c);
     const auto second = hn::Or(hn::And(c, hn::Set(d, 0x3F)), hn::Set(d, 0x80));
     // Block k of the lower interleave holds group 2k, of the upper group 2k + 1.
     for_each_block_pair(d, hn::InterleaveLower(d, lead, second),
                         hn::InterleaveUpper(d, lead, second),
-                        [bits, out](Piece lower, Piece upper, size_t k) {
-                          write_group(lower, bits, 2 * k, out);
-                          write_group(upper, bits, 2 * k + 1, out);
+                        [bits, out, &at](Piece lower, Piece upper, size_t k) {
+                          write_group(lower, bits, 2 * k, out, at);
+                          write_group(upper, bits, 2 * k + 1, out, at);
                         });
-    return n + static_cast<size_t>(__builtin_popcountll(bits));
+    return at;
   }
 }
 

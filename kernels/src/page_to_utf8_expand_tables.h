@@ -11,6 +11,7 @@ namespace marlet_kernels::page_to_utf8_expand {
 
 struct ExpandTables {
   alignas(16) uint8_t shuffle[256][16];
+  uint8_t length[256];  // of the eight bytes' UTF-8
 };
 
 constexpr ExpandTables make_expand_tables() {
@@ -21,6 +22,7 @@ constexpr ExpandTables make_expand_tables() {
       tables.shuffle[high][count++] = static_cast<uint8_t>(2 * byte);
       if ((high >> byte) & 1) tables.shuffle[high][count++] = static_cast<uint8_t>(2 * byte + 1);
     }
+    tables.length[high] = static_cast<uint8_t>(count);
     // The lanes past the UTF-8 are written over by what follows; any index will do.
     while (count < 16) tables.shuffle[high][count++] = 0;
   }
