@@ -89,8 +89,8 @@ HWY_INLINE size_t expand_own_characters(D d, hn::Vec<D> c, hn::Mask<D> high, uin
       const hn::Repartition<uint64_t, D> d64;
       const hn::RebindToSigned<D> di;
       alignas(64) static constexpr int64_t quarters[8] = {0, 4, 1, 5, 2, 6, 3, 7};
-      text = hn::BitCast(d, hn::TableLookupLanes(hn::BitCast(d64, c),
-                                                 hn::SetTableIndices(d64, quarters)));
+      text = hn::BitCast(
+          d, hn::TableLookupLanes(hn::BitCast(d64, c), hn::SetTableIndices(d64, quarters)));
       text_high = hn::RebindMask(d, hn::Lt(hn::BitCast(di, text), hn::Zero(di)));
     }
     const auto lead =
