@@ -22,50 +22,69 @@ namespace hn = hwy::HWY_NAMESPACE;
 
 #if HWY_TARGET != HWY_SCALAR
 
-size_t ascii_or_malformed_lines_span_target(const uint8_t *in, size_t length) {
+// The bits of the bytes of the text at p, bit i for byte i, from as many vectors as a word holds:
+// those from 80 up, the line feeds, the zero bytes and the continuation bytes.
+struct ByteKinds {
+  uint64_t high, feeds, zeros, continuations;
+};
+
+HWY_INLINE ByteKinds byte_kinds(const uint8_t *p, size_t vectors) {
   const ByteTag d;
   const hn::RebindToSigned<ByteTag> di;
   const size_t n = hn::Lanes(d);
-  const uint64_t lanes = n == 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
-  const uint64_t top_lane = uint64_t{1} << (n - 1);
-  size_t line = 0;  // where the last line begun before the vector starts
+  ByteKinds kinds{0, 0, 0, 0};
+  for (size_t k = 0; k < vectors; ++k) {
+    const auto c = hn::LoadU(d, p + k * n);
+    const size_t shift = k * n;
+    kinds.high |= mask_bits(di, hn::Lt(hn::BitCast(di, c), hn::Zero(di))) << shift;
+    kinds.feeds |= mask_bits(d, hn::Eq(c, hn::Set(d, '\n'))) << shift;
+    kinds.zeros |= mask_bits(d, hn::Eq(c, hn::Zero(d))) << shift;
+    kinds.continuations |= mask_bits(d, hn::Eq(hn::And(c, hn::Set(d, 0xC0)), hn::Set(d, 0x80)))
+                           << shift;
+  }
+  return kinds;
+}
+
+size_t ascii_or_malformed_lines_span_target(const uint8_t *in, size_t length) {
+  // A word of 64 bits at most: one vector of 64 bytes, four of 16.
+  const size_t vectors = max_byte_lanes / hn::Lanes(ByteTag());
+  const size_t width = vectors * hn::Lanes(ByteTag());
+  const uint64_t lanes = width == 64 ? ~uint64_t{0} : (uint64_t{1} << width) - 1;
+  const uint64_t top_lane = uint64_t{1} << (width - 1);
+  size_t line = 0;  // where the last line begun before the word starts
   // Each line looks for its first high byte with a one added at its start, carried through the
   // bytes that are neither high nor a line feed up to the first that is: carry is that one
-  // when it comes from the vector before (the text starts a line).
+  // when it comes from the word before (the text starts a line).
   uint64_t carry = 1;
-  alignas(64) uint8_t last[max_byte_lanes];
-  for (size_t i = 0; i < length; i += n) {
-    const size_t here = length - i < n ? length - i : n;
-    hn::Vec<ByteTag> c;
-    if (here == n) {
-      c = hn::LoadU(d, in + i);
-    } else {
-      // The text's end from a copy, the lanes past it zero: nothing is read past the end.
+  alignas(64) uint8_t last[2 * max_byte_lanes];
+  for (size_t i = 0; i < length; i += width) {
+    const size_t here = length - i < width ? length - i : width;
+    const uint8_t *p = in + i;
+    if (here < width) {
+      // The text's end from a copy, the bytes past it zero: nothing is read past the end.
       std::memset(last, 0, sizeof last);
       std::memcpy(last, in + i, here);
-      c = hn::Load(d, last);
+      p = last;
     }
     const uint64_t inside = here == 64 ? ~uint64_t{0} : (uint64_t{1} << here) - 1;
-    const uint64_t high = mask_bits(di, hn::Lt(hn::BitCast(di, c), hn::Zero(di)));
-    const uint64_t feeds = mask_bits(d, hn::Eq(c, hn::Set(d, '\n')));
-    const uint64_t zeros = mask_bits(d, hn::Eq(c, hn::Zero(d))) & inside;
-    const uint64_t continuations =
-        mask_bits(d, hn::Eq(hn::And(c, hn::Set(d, 0xC0)), hn::Set(d, 0x80)));
-    const uint64_t open = ~(high | feeds) & lanes;
-    const uint64_t starts = ((feeds << 1) & lanes) | carry;
+    const ByteKinds kinds = byte_kinds(p, vectors);
+    const uint64_t zeros = kinds.zeros & inside;
+    const uint64_t open = ~(kinds.high | kinds.feeds) & lanes;
+    const uint64_t starts = ((kinds.feeds << 1) & lanes) | carry;
     uint64_t reached;
     uint64_t carried;
-    if (n == 64) {
+    if (width == 64) {
       carried = __builtin_add_overflow(open, starts, &reached) ? 1 : 0;
     } else {
       reached = open + starts;
-      carried = (reached >> n) & 1;
+      carried = (reached >> width) & 1;
       reached &= lanes;
     }
     // A first high byte that is itself a continuation byte, or that the next byte does not
     // continue, begins no character; the others are read. The top lane's next byte is in the
-    // next vector.
-    uint64_t unknown = reached & high & ~continuations & ((continuations >> 1) | top_lane);
+    // next word.
+    uint64_t unknown =
+        reached & kinds.high & ~kinds.continuations & ((kinds.continuations >> 1) | top_lane);
     uint64_t stops = zeros;
     for (; unknown != 0; unknown &= unknown - 1) {
       const size_t at = i + static_cast<size_t>(__builtin_ctzll(unknown));
@@ -75,11 +94,11 @@ size_t ascii_or_malformed_lines_span_target(const uint8_t *in, size_t length) {
       }
     }
     if (stops != 0) {
-      const uint64_t feeds_before = feeds & ((stops & (~stops + 1)) - 1);
+      const uint64_t feeds_before = kinds.feeds & ((stops & (~stops + 1)) - 1);
       return feeds_before != 0 ? i + 64 - static_cast<size_t>(__builtin_clzll(feeds_before)) : line;
     }
-    if (feeds != 0) line = i + 64 - static_cast<size_t>(__builtin_clzll(feeds));
-    carry = carried | (feeds & top_lane ? 1 : 0);
+    if (kinds.feeds != 0) line = i + 64 - static_cast<size_t>(__builtin_clzll(kinds.feeds));
+    carry = carried | (kinds.feeds & top_lane ? 1 : 0);
   }
   return length;
 }
