@@ -23,18 +23,10 @@ constexpr std::size_t forms_chunk = 16384;
 // (at most three bytes for each, see utf8_form_limit.h): longer ones take latintoutf itself.
 constexpr std::size_t surely_short_enough = (INT_MAX - 1) / 3;
 
-// Counted in byte lanes, 255 bytes at most before they are added up, which compiles to vector
-// code; std::count widens each compare to a whole word.
+// The line feeds of a block's text, counted a vector at a time.
 std::size_t newlines(const char *from, const char *to) {
-  std::size_t count = 0;
-  while (from < to) {
-    const std::size_t take = std::min<std::size_t>(static_cast<std::size_t>(to - from), 255);
-    unsigned char here = 0;
-    for (std::size_t i = 0; i < take; ++i) here += from[i] == '\n';
-    count += here;
-    from += take;
-  }
-  return count;
+  return marlet_kernels::count_byte(reinterpret_cast<const uint8_t *>(from),
+                                    static_cast<std::size_t>(to - from), '\n');
 }
 
 }  // namespace
