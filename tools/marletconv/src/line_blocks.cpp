@@ -219,9 +219,9 @@ LineBlocks::Outcome LineBlocks::convert(const Line &block, const std::string &in
   };
   bool after_page_text = false;  // the line before was decoded from the code page
   for (;;) {
-    // After a line of text in the page, the next one is most likely in the page too: if its
-    // first byte from 80 up begins no character, it is, and waits to be decoded, told without
-    // a kernel's set-up. Any other line takes the kernels.
+    // After a line of text in the page, the next ones are most likely in the page too: those
+    // whose first byte from 80 up begins no character, and ASCII among them, wait to be decoded,
+    // told a run of lines at a time. The first other line takes the kernels.
     if (after_page_text && at < length) at = page_lines_end(bytes, at, length);
     after_page_text = false;
     if (at == length) break;
