@@ -21,6 +21,14 @@
 namespace vorel_test {
 namespace {
 
+// Runs program as a script and checks what it wrote to each stream.
+Result expect_shows(const std::string &program, const std::string &out, const std::string &err) {
+  Result run = run_script(program);
+  EXPECT_EQ(run.out, out) << program;
+  EXPECT_EQ(run.err, err) << program;
+  return run;
+}
+
 struct Shown {
   const char *program;
   const char *out;
@@ -68,11 +76,7 @@ TEST(VorelLanguage, ShowsWhatProgramsCompute) {
       {"size = 2; size", "size  =\n  2\n"},
       {"disp(1); quit; disp(2)", "  1\n"},
   };
-  for (const Shown &c : cases) {
-    const Result run = run_script(c.program);
-    EXPECT_EQ(run.out, c.out) << c.program;
-    EXPECT_EQ(run.err, "") << c.program;
-  }
+  for (const Shown &c : cases) expect_shows(c.program, c.out, "");
 }
 
 TEST(VorelLanguage, QuitEndsTheProgram) {
@@ -87,12 +91,8 @@ struct Failing {
 
 // Each program fails before it shows anything, and prints its err alone, on one line.
 void expect_each_fails(std::span<const Failing> cases) {
-  for (const Failing &c : cases) {
-    const Result run = run_script(c.program);
-    EXPECT_EQ(run.outcome, Outcome::failed) << c.program;
-    EXPECT_EQ(run.err, c.err + "\n") << c.program;
-    EXPECT_EQ(run.out, "") << c.program;
-  }
+  for (const Failing &c : cases)
+    EXPECT_EQ(expect_shows(c.program, "", c.err + "\n").outcome, Outcome::failed) << c.program;
 }
 
 TEST(VorelLanguage, SyntaxErrorsNameLineAndColumn) {
@@ -400,10 +400,7 @@ TEST(VorelLanguage, HelpListsEveryFunctionALineEachAndExitEndsLikeQuit) {
 // A result is looked into: an element or a part of a matrix by its indices, its size, the
 // variables with who, and clear to drop them; help, clear and who take names as words too.
 TEST(VorelLanguage, ResultsAreInspectedByIndexSizeWhoAndClear) {
-  const struct {
-    const char *program;
-    const char *out;
-  } cases[] = {
+  const Shown cases[] = {
       {"x = [\"a\" \"b\"; \"c\" \"d\"]; x(2)", "ans  =\n  \"c\"\n"},
       {"x = [\"a\" \"b\"; \"c\" \"d\"]; x(1, 2)", "ans  =\n  \"b\"\n"},
       {"x = [\"a\" \"b\"; \"c\" \"d\"]; x([1 2], 2)", "ans  =\n  \"b\"\n  \"d\"\n"},
@@ -419,11 +416,7 @@ TEST(VorelLanguage, ResultsAreInspectedByIndexSizeWhoAndClear) {
       {"x = 1;\nhelp x", "  x is a variable: a 1x1 real matrix\n"},
       {"help(\"who\")", "  who  lists the variables, with their sizes\n"},
   };
-  for (const auto &c : cases) {
-    const Result run = run_script(c.program);
-    EXPECT_EQ(run.err, "") << c.program;
-    EXPECT_EQ(run.out, c.out) << c.program;
-  }
+  for (const Shown &c : cases) expect_shows(c.program, c.out, "");
 }
 
 // An interrupt (Ctrl-C's flag) stops a program before its next statement. At the prompt it
