@@ -195,6 +195,13 @@ PageRun page_to_utf8(const uint8_t *in, size_t length, const PageToUtf8Table &ta
 PageRun page_to_utf8_plain(const uint8_t *in, size_t length, const PageToUtf8Table &table,
                            uint8_t *out);
 
+// How far in[0, length) runs in whole lines (each through its line feed, the last through
+// length) that hold no zero byte and are either ASCII or not UTF-8 as their first byte from 80
+// up shows: it begins no well-formed character (Unicode's definition). Returns where the first
+// other line starts, or length.
+size_t ascii_or_malformed_lines_span(const uint8_t *in, size_t length);
+size_t ascii_or_malformed_lines_span_plain(const uint8_t *in, size_t length);
+
 // How many bytes of in[0, length) are byte (line feeds, for the lines a block holds).
 size_t count_byte(const uint8_t *in, size_t length, uint8_t byte);
 size_t count_byte_plain(const uint8_t *in, size_t length, uint8_t byte);

@@ -47,6 +47,13 @@ class LineBlocks {
     return out.put(text, length);
   }
   bool write_decoded(const char *text, std::size_t length, BufferedOutput &out);
+  void read_page_forms();
+  // The same through the page's UTF-8 forms in one pass, where the page has them.
+  bool write_page_forms(const uint8_t *in, std::size_t length, BufferedOutput &out);
+  // Where the lines from at on that are surely decoded from the page end: those told by their
+  // first byte from 80 up, which begins no character (or that are ASCII, which the page
+  // decodes as themselves).
+  std::size_t page_lines_end(const uint8_t *bytes, std::size_t at, std::size_t length) const;
 
   // One line (its content, without LF) through the library's call, its LF after it.
   Outcome convert_alone(char *line, std::size_t length, bool has_newline, const std::string &input,
@@ -55,6 +62,9 @@ class LineBlocks {
   Direction direction_;
   marlet_kernels::SingleByteTable page_{};
   bool page_read_ = false;
+  // The page's characters as UTF-8, when ASCII is itself and no byte is half a surrogate pair.
+  marlet_kernels::PageToUtf8Table page_forms_{};
+  bool page_forms_read_ = false;
   ConvertedLine converted_;
 };
 
