@@ -35,6 +35,13 @@ size_t utf8_to_latin_plain(const uint8_t *in, size_t length, uint8_t *out);
 // only about a text that it knows to be copied.
 size_t utf8_to_latin_copy_cause(const uint8_t *in, size_t length);
 
+// A place p, from <= p <= length and as near from as the text allows, where in[0, length) can be
+// cut in two for utf8_to_latin: the two parts decoded apart write what the whole writes, and
+// when the whole is copied, so is one of the parts. For text too long to decode at once. Looks
+// at a few bytes around from; only text that holds no ASCII there is run through the state
+// machine from its start, in plain steps.
+size_t utf8_to_latin_resume_point(const uint8_t *in, size_t length, size_t from);
+
 // The length of the longest prefix of in[0, length) made of characters U+0001 to U+00FF in
 // their UTF-8 form alone: bytes 01 to 7F, and C2 or C3 followed by a continuation byte. Of such
 // text utf8_to_latin loses nothing and writes each character's own value as one byte; the byte

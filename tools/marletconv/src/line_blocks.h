@@ -32,6 +32,13 @@ class LineBlocks {
   Outcome convert(const Line &block, const std::string &input, unsigned long long &number,
                   BufferedOutput &out, LossReport &losses);
 
+  // For a line longer than a block (long_line.h): whether the code page's table was read, and
+  // text of that page decoded into out (--to-utf8).
+  bool decodes_page() const { return page_read_; }
+  bool put_decoded(const char *text, std::size_t length, BufferedOutput &out) {
+    return write_decoded(text, length, out);
+  }
+
  private:
   // Text of whole lines whose result the kernels tell, written out: decoded as utftolatin
   // decodes text of U+0001 to U+00FF, copied, or decoded from the code page.
