@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include <marlet_kernels/kernels.h>
 
@@ -46,11 +47,45 @@ struct TwoByteBlock {
   uint64_t lead_at_end(unsigned width) const { return (lead >> (width - 1)) & 1; }
 };
 
+// The widest block a run decoder takes: the kernels' vectors are capped at 64 byte lanes.
+inline constexpr size_t widest_run_block = 64;
+
+// The last bytes of a text, in[i, length), fewer than a block from lead position i on: the run
+// decoder takes only whole blocks, so they are copied into one after a zero byte and before
+// zeros, which are ASCII and so a run of their own. Where the decoder takes every byte of the
+// text it takes some of the zeros too, each written as one byte: those are not kept. What it
+// leaves, the state machine finishes. Short texts, such as a matrix's elements, are thus decoded
+// a block at a time where the state machine would take each byte.
+template <class RunDecoder>
+HWY_INLINE size_t utf8_to_latin_in_padded_block(const uint8_t *in, size_t length, size_t i,
+                                                uint8_t *out, size_t written,
+                                                RunDecoder decode_runs, size_t block_bytes) {
+  const size_t rest = length - i;
+  // The zero before the text makes the decoder read its block as it reads any other.
+  alignas(64) uint8_t text[2 * widest_run_block];
+  // A decoder may store a whole vector past what it writes.
+  alignas(64) uint8_t decoded[2 * widest_run_block];
+  const size_t before = widest_run_block;
+  text[before - 1] = 0;
+  std::memcpy(text + before, in + i, rest);
+  std::memset(text + before + rest, 0, block_bytes - rest);
+  size_t kept = 0;
+  const size_t taken = decode_runs(text, before + block_bytes, before, decoded, &kept) - before;
+  if (taken >= rest) kept -= taken - rest;
+  std::memcpy(out + written, decoded, kept);
+  written += kept;
+  if (taken >= rest) return written;
+  if (utf8_to_latin_state_machine(in, length, i + taken, length, out, &written) == copy_whole_input)
+    return copy_whole_input;
+  return written;
+}
+
 // A whole kernel: decode_runs(in, length, start, out, written) takes runs from in[start] on,
 // whole blocks at a time, as long as there are any, appends to out at *written and returns the
-// position where it stopped, always in lead position; the state machine takes the rest, which
-// includes the last bytes when fewer than block_bytes are left. Inlined into each target's kernel,
-// so that its run decoder inlines too.
+// position where it stopped, always in lead position; the state machine takes what it stopped at,
+// and the last bytes, fewer than a block, are decoded in a padded block when they make at least a
+// short text, and by the state machine when fewer. Inlined into each
+// target's kernel, so that its run decoder inlines too.
 template <class RunDecoder>
 HWY_INLINE size_t utf8_to_latin_in_runs(const uint8_t *in, size_t length, uint8_t *out,
                                         RunDecoder decode_runs, size_t block_bytes) {
@@ -64,16 +99,21 @@ HWY_INLINE size_t utf8_to_latin_in_runs(const uint8_t *in, size_t length, uint8_
   constexpr size_t longest_stretch = 4096;
   constexpr size_t little_headway = 8;
   while (i < length) {
-    if (length - i >= block_bytes) {
-      const size_t start = i;
-      i = decode_runs(in, length, i, out, &written);
-      if (i == length) break;
-      stretch =
-          i - start >= little_headway ? 0 : std::min(longest_stretch, 2 * stretch + block_bytes);
+    if (length - i < block_bytes) {
+      // Fewer bytes than a short text the state machine takes faster than a copy would.
+      if (length - i >= short_text_bytes)
+        return utf8_to_latin_in_padded_block(in, length, i, out, written, decode_runs, block_bytes);
+      if (utf8_to_latin_state_machine(in, length, i, length, out, &written) == copy_whole_input)
+        return copy_whole_input;
+      return written;
     }
-    // Near the end the state machine finishes the text.
-    const size_t stop = length - i < 2 * block_bytes ? length : i + 1 + stretch;
-    i = utf8_to_latin_state_machine(in, length, i, stop, out, &written);
+    const size_t start = i;
+    i = decode_runs(in, length, i, out, &written);
+    // Stopped for want of a whole block, not at a byte it does not take.
+    if (length - i < block_bytes) continue;
+    stretch =
+        i - start >= little_headway ? 0 : std::min(longest_stretch, 2 * stretch + block_bytes);
+    i = utf8_to_latin_state_machine(in, length, i, i + 1 + stretch, out, &written);
     if (i == copy_whole_input) return copy_whole_input;
   }
   return written;

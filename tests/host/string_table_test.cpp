@@ -74,6 +74,37 @@ TEST_F(HostStringTable, EveryElementReadsBackInItsPlace) {
   expect_read_back(many, 30, 100);
 }
 
+// Elements handed over where they lie in one text are copied in one piece; any that does not
+// start just past the one before is copied on its own, and every one reads back alike.
+TEST_F(HostStringTable, ElementsInOneTextReadBackInEveryLayout) {
+  // Elements at 0, 3, 7 (empty), 8 and 11.
+  static const char text[] = "ab\0cde\0\0fg\0h\0";
+  struct Layout {
+    const char *what;
+    std::vector<int> starts;  // of each element in text
+  };
+  const Layout layouts[] = {
+      {"one after another", {0, 3, 7, 8, 11}},
+      {"one after another, from the middle", {3, 7, 8}},
+      {"a byte skipped", {0, 4, 7, 8, 11}},
+      {"one skipped", {0, 7, 8, 11}},
+      {"the same twice", {3, 3, 7}},
+      {"out of order", {3, 0, 7, 8, 11}},
+      {"the last out of place", {0, 3, 7, 8, 12}},
+  };
+  for (const Layout &layout : layouts) {
+    SCOPED_TRACE(layout.what);
+    std::vector<std::string> elements;
+    for (int start : layout.starts) elements.emplace_back(text + start);
+    std::vector<const char *> pointers;
+    for (int start : layout.starts) pointers.push_back(text + start);
+    const int count = static_cast<int>(pointers.size());
+    ASSERT_EQ(vorel_stack_set_strings(1, 1, count, pointers.data()), 1);
+    for (int i = 0; i < count; ++i) EXPECT_STREQ(vorel_stack_string(1, i), elements[i].c_str());
+    expect_read_back(elements, 1, count);
+  }
+}
+
 // A matrix the host cannot take leaves the position's earlier value as it was.
 TEST_F(HostStringTable, ARefusedMatrixLeavesTheEarlierOne) {
   const char *const first[] = {"kept", "too"};

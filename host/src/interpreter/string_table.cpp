@@ -3,6 +3,7 @@
 #include <limits.h>
 #include <string.h>
 
+#include <cstdint>
 #include <new>
 
 namespace vorel_host {
@@ -14,8 +15,14 @@ bool StringTable::assign(const char *const *elements, int count) noexcept {
     starts.reserve(static_cast<std::size_t>(count) + 1);
     std::size_t total = 0;
     starts.push_back(0);
+    // Whether each element starts just past the one before: then they are copied in one piece,
+    // as the elements of a text that a program hands over where it lies.
+    bool one_after_another = true;
     for (int i = 0; i < count; ++i) {
       if (elements[i] == nullptr) return false;
+      one_after_another =
+          one_after_another && reinterpret_cast<std::uintptr_t>(elements[i]) ==
+                                   reinterpret_cast<std::uintptr_t>(elements[0]) + total;
       const std::size_t length = strlen(elements[i]);
       if (length > INT_MAX) return false;
       total += length + 1;
@@ -23,9 +30,13 @@ bool StringTable::assign(const char *const *elements, int count) noexcept {
     }
     // Not value-initialised: every byte is written below.
     std::unique_ptr<char[]> text(new char[total != 0 ? total : 1]);
-    for (int i = 0; i < count; ++i) {
-      const std::size_t at = starts[static_cast<std::size_t>(i)];
-      memcpy(text.get() + at, elements[i], starts[static_cast<std::size_t>(i) + 1] - at);
+    if (one_after_another && count > 0) {
+      memcpy(text.get(), elements[0], total);
+    } else {
+      for (int i = 0; i < count; ++i) {
+        const std::size_t at = starts[static_cast<std::size_t>(i)];
+        memcpy(text.get() + at, elements[i], starts[static_cast<std::size_t>(i) + 1] - at);
+      }
     }
     starts_ = std::move(starts);
     text_ = std::move(text);

@@ -34,16 +34,31 @@ TEST(StringList, SlicesJoinIntoTheSameElements) {
   struct Cut {
     std::size_t first, count;
   };
+  // The middle slice as a slice of the list, or as its text and lengths.
+  const auto append_text = [&list](StringListBuilder &builder, const Cut cut) {
+    std::vector<int> lengths;
+    for (std::size_t i = cut.first; i < cut.first + cut.count; ++i)
+      lengths.push_back(static_cast<int>(list[i].size()));
+    builder.append_joined(cut.count == 0 ? "" : list.c_str(cut.first), cut.count, lengths.data());
+  };
   // Every way of cutting the list in three: empty slices at either end and in the middle too.
-  for (std::size_t a = 0; a <= elements.size(); ++a) {
-    for (std::size_t b = a; b <= elements.size(); ++b) {
-      StringListBuilder builder;
-      for (const Cut cut : {Cut{0, a}, Cut{a, b - a}, Cut{b, elements.size() - b}})
-        builder.append(list, cut.first, cut.count);
-      const StringList joined = std::move(builder).finish();
-      EXPECT_EQ(joined, list) << a << " " << b;
-      for (std::size_t i = 0; i < joined.size(); ++i)
-        ASSERT_STREQ(joined.c_str(i), elements[i].c_str()) << a << " " << b << " " << i;
+  for (const bool as_text : {false, true}) {
+    for (std::size_t a = 0; a <= elements.size(); ++a) {
+      for (std::size_t b = a; b <= elements.size(); ++b) {
+        StringListBuilder builder;
+        builder.append(list, 0, a);
+        if (as_text) {
+          append_text(builder, Cut{a, b - a});
+        } else {
+          builder.append(list, a, b - a);
+        }
+        builder.append(list, b, elements.size() - b);
+        const StringList joined = std::move(builder).finish();
+        EXPECT_EQ(joined, list) << as_text << " " << a << " " << b;
+        for (std::size_t i = 0; i < joined.size(); ++i)
+          ASSERT_STREQ(joined.c_str(i), elements[i].c_str())
+              << as_text << " " << a << " " << b << " " << i;
+      }
     }
   }
 }

@@ -19,8 +19,9 @@ namespace vorel {
 // A function of the language. outputs is how many values the caller assigns: 0 for a call
 // standing alone (which shows its first value as ans, if it returns one), else at least 1. It
 // returns at least that many values, or throws Error (position not needed: the caller adds it).
-using Function =
-    std::function<std::vector<Value>(const std::vector<Value> &arguments, int outputs)>;
+// The arguments are the call's own, which the function may move from: a function that only reads
+// them takes them as const.
+using Function = std::function<std::vector<Value>(std::vector<Value> &arguments, int outputs)>;
 
 // How help shows a function: the form of its call, and what it does (marked for translation
 // with N_, translated when shown).

@@ -13,6 +13,15 @@
 
 namespace vorel {
 
+// A result's strings where the host holds them, with their lengths.
+struct HeldStrings {
+  std::vector<const char *> elements;
+  std::vector<int> lengths;
+  std::size_t bytes = 0;  // of every element and its NUL
+  // Each element starts just past the NUL of the one before.
+  bool one_after_another = false;
+};
+
 class Plugin {
  public:
   // Loads the library (RTLD_NOW | RTLD_LOCAL) and finds its entry. Throws Error with dlerror's
@@ -27,11 +36,12 @@ class Plugin {
   // printed (the plug-in's own report) is marked so.
   std::vector<Value> call(int index, const std::string &name, const std::vector<Value> &arguments,
                           int outputs);
-  // Calls function index with one argument, elements first to first + count - 1 of strings as a
-  // column read where they lie, and appends its one output, which must be as many strings, to
-  // converted.
-  void convert_strings(int index, const std::string &name, const StringList &strings,
-                       std::size_t first, std::size_t count, StringListBuilder &converted);
+  // Calls function index with one argument, the elements as a column, and hands its one output,
+  // which must be as many strings, to take while the host still holds it. fits tells that each
+  // element is short enough for the host's int lengths.
+  void convert_strings(int index, const std::string &name,
+                       const std::vector<const char *> &elements, bool fits,
+                       const std::function<void(const HeldStrings &)> &take);
 
   // Gives back what calls left with the host: the variables on its stack, and the API context
   // that the plug-in made on its first call (the host's to release). Call before a leak report.
@@ -57,9 +67,10 @@ std::string default_plugin_path();
 // pieces of this many, so that Ctrl-C stops it between two.
 inline constexpr std::size_t conversion_piece = 8192;
 
-// plugin.call, with a large string matrix in pieces as above.
+// plugin.call, with a large string matrix in pieces as above. A matrix that the arguments alone
+// hold (a temporary's) has its result written over its text.
 std::vector<Value> call_in_pieces(Plugin &plugin, int index, const std::string &name,
-                                  const std::vector<Value> &arguments, int outputs);
+                                  std::vector<Value> arguments, int outputs);
 
 // Makes "utf8tolatin" (index 1) and "latintoutf8" (index 2) callable.
 void define_plugin_functions(Interpreter &interpreter, Plugin &plugin);

@@ -27,17 +27,13 @@ void TextEnds::reserve(std::size_t count) {
   }
 }
 
-void TextEnds::push_back(std::size_t end) {
-  if (!wide_ && end > UINT32_MAX) {
+void TextEnds::push_back_wide(std::size_t end) {
+  if (!wide_) {
     wide_ends_.assign(narrow_ends_.begin(), narrow_ends_.end());
     narrow_ends_ = {};
     wide_ = true;
   }
-  if (wide_) {
-    wide_ends_.push_back(end);
-  } else {
-    narrow_ends_.push_back(static_cast<std::uint32_t>(end));
-  }
+  wide_ends_.push_back(end);
 }
 
 bool operator==(const TextEnds &a, const TextEnds &b) {
@@ -48,7 +44,17 @@ bool operator==(const TextEnds &a, const TextEnds &b) {
 }
 
 StringList::StringList(std::string text, TextEnds ends) {
-  if (!ends.empty()) data_ = std::make_shared<const Data>(Data{std::move(text), std::move(ends)});
+  if (!ends.empty()) data_ = std::make_shared<Data>(Data{std::move(text), std::move(ends)});
+}
+
+bool StringList::take_if_sole(std::string &text, TextEnds &ends) && {
+  if (data_ == nullptr || data_.use_count() != 1) return false;
+  // Not const itself (see data_), and no other list can see it change.
+  Data &data = const_cast<Data &>(*data_);
+  text = std::move(data.text);
+  ends = std::move(data.ends);
+  data_.reset();
+  return true;
 }
 
 bool operator==(const StringList &a, const StringList &b) {
@@ -66,6 +72,17 @@ void StringListBuilder::push_back(std::string_view element) {
   text_.append(element);
   text_.push_back('\0');
   ends_.push_back(text_.size());
+}
+
+void StringListBuilder::append_joined(const char *text, std::size_t count, const int *lengths) {
+  std::size_t end = text_.size();
+  std::size_t bytes = 0;
+  for (std::size_t i = 0; i < count; ++i) bytes += static_cast<std::size_t>(lengths[i]) + 1;
+  text_.append(text, bytes);
+  for (std::size_t i = 0; i < count; ++i) {
+    end += static_cast<std::size_t>(lengths[i]) + 1;
+    ends_.push_back(end);
+  }
 }
 
 void StringListBuilder::append(const StringList &list, std::size_t first, std::size_t count) {

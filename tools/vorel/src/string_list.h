@@ -21,13 +21,22 @@ namespace vorel {
 class TextEnds {
  public:
   void reserve(std::size_t count);
-  void push_back(std::size_t end);
+  // Inline for the narrow ends, which a file's million lines each add one of.
+  void push_back(std::size_t end) {
+    if (!wide_ && end <= UINT32_MAX) {
+      narrow_ends_.push_back(static_cast<std::uint32_t>(end));
+    } else {
+      push_back_wide(end);
+    }
+  }
   std::size_t operator[](std::size_t i) const { return wide_ ? wide_ends_[i] : narrow_ends_[i]; }
   std::size_t size() const { return wide_ ? wide_ends_.size() : narrow_ends_.size(); }
   bool empty() const { return size() == 0; }
   friend bool operator==(const TextEnds &a, const TextEnds &b);
 
  private:
+  void push_back_wide(std::size_t end);
+
   bool wide_ = false;
   std::vector<std::uint32_t> narrow_ends_;
   std::vector<std::size_t> wide_ends_;
@@ -59,6 +68,12 @@ class StringList {
     return data_ ? std::string_view(data_->text) : std::string_view();
   }
   std::size_t TextSize() const { return text().size(); }
+  // Where each element ends in text(), as given to the constructor; the list must not be empty.
+  const TextEnds &ends() const { return data_->ends; }
+
+  // Moves the text and ends out of a list that shares them with no other (a temporary's), and
+  // leaves it empty; false, and the list unchanged, when another list holds them too.
+  bool take_if_sole(std::string &text, TextEnds &ends) &&;
 
   class const_iterator {
    public:
@@ -100,6 +115,7 @@ class StringList {
   };
   std::size_t begin_of(std::size_t i) const { return i == 0 ? 0 : data_->ends[i - 1]; }
 
+  // Made as a Data, which take_if_sole may move from once no other list holds it.
   std::shared_ptr<const Data> data_;
 };
 
@@ -109,6 +125,9 @@ class StringListBuilder {
   void reserve(std::size_t count, std::size_t text_bytes);
   // An element, which must hold no NUL.
   void push_back(std::string_view element);
+  // count elements that lie one after another in text, each followed by its NUL, lengths[i]
+  // bytes before it: in one copy.
+  void append_joined(const char *text, std::size_t count, const int *lengths);
   // Elements first to first + count - 1 of list, in one copy.
   void append(const StringList &list, std::size_t first, std::size_t count);
   std::size_t size() const { return ends_.size(); }

@@ -35,6 +35,8 @@ class Value {
 
   const std::vector<double> &real_elements() const { return reals_; }
   const StringList &StringElements() const { return strings_; }
+  // The string elements moved out, the value left to be destroyed.
+  StringList take_string_elements() && { return std::move(strings_); }
   // Element at row r, column c (0-based).
   double real_at(int r, int c) const { return reals_[static_cast<std::size_t>(c) * rows_ + r]; }
   std::string_view string_at(int r, int c) const {
