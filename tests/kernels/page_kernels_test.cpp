@@ -230,12 +230,10 @@ TEST_P(PageKernels, Utf8ToEachPageWithOneFaultAtEveryPlaceAndAlignment) {
     tables.push_back(to_page_table(page.model));
   }
   std::mt19937 rng(2024);
-  one_fault::for_each_placement(
+  one_fault::for_each_placement_in_blocks(
       faults.size(),
-      [&](size_t offset, size_t position, size_t fi, one_fault::BlockKind here,
-          one_fault::BlockKind next) {
-        const std::array<one_fault::BlockKind, 4> kinds =
-            one_fault::kinds_around(position, block, here, next);
+      [&](size_t offset, size_t position, size_t fi,
+          const std::array<one_fault::BlockKind, 4> &kinds) {
         const one_fault::Fault &fault = faults[fi];
         const std::string made = one_fault::text_with_fault(offset, position, fault, kinds,
                                                             3 * block - position + 7, rng, block);
