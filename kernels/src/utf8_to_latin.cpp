@@ -21,7 +21,8 @@ namespace hn = hwy::HWY_NAMESPACE;
 
 #if HWY_TARGET != HWY_SCALAR
 
-// A run takes every two-byte character, C2..DF: utftolatin writes each as its value's low byte.
+// A run takes every two-byte character (leads C2..DF): utftolatin writes each as the low byte
+// of its value.
 struct EveryTwoByteLetter {
   static constexpr int8_t lead_end = static_cast<int8_t>(0x9E);
   HWY_INLINE static uint64_t refused(D, V, hn::Mask<D>) { return 0; }
