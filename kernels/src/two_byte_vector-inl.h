@@ -35,11 +35,11 @@ struct RunPosition {
 
 // Takes the vector v at in + at.i: ASCII, and the two-byte characters that Letters takes. Its
 // leads, moved by BE, lie below Letters::lead_end in a signed compare (C2..DF below 9E, C2 and C3
-// below 82); Letters::refused(d, decoded, cont_mask, tables...) marks the second bytes of those
-// it takes no further, which end the run before their lead as a misplaced second byte would. A
-// whole vector that is a run moves on by the whole vector, even when its last byte is a lead, so
-// that where the next one starts never waits for this one's masks. Returns false, at the end of
-// the run, if the vector is not one.
+// below 82); where Letters::refuses_some, Letters::refused(d, decoded, cont_mask, tables...)
+// marks the second bytes of those it takes no further, which end the run before their lead as a
+// misplaced second byte would. A whole vector that is a run moves on by the whole vector, even
+// when its last byte is a lead, so that where the next one starts never waits for this one's
+// masks. Returns false, at the end of the run, if the vector is not one.
 template <class Letters, class... Tables>
 HWY_INLINE bool take_two_byte_vector(D d, const uint8_t *in, V v, uint8_t *out, RunPosition &at,
                                      Tables... tables) {
@@ -70,7 +70,9 @@ HWY_INLINE bool take_two_byte_vector(D d, const uint8_t *in, V v, uint8_t *out, 
   // A second byte gives its six low bits and its lead's two lowest above them.
   const V lead_low = hn::And(hn::ShiftLeft<6>(before), hn::Set(d, 0xC0));
   const V decoded = hn::IfThenElse(cont_mask, hn::Or(hn::And(v, hn::Set(d, 0x3F)), lead_low), v);
-  block.other |= Letters::refused(d, decoded, cont_mask, tables...);
+  if constexpr (Letters::refuses_some) {
+    block.other |= Letters::refused(d, decoded, cont_mask, tables...);
+  }
   // Output never outruns input, so the bytes written stay below out + i + n.
   const uint64_t faults = block.faults();
   if (faults == 0) {

@@ -25,7 +25,7 @@ namespace hn = hwy::HWY_NAMESPACE;
 // of its value.
 struct EveryTwoByteLetter {
   static constexpr int8_t lead_end = static_cast<int8_t>(0x9E);
-  HWY_INLINE static uint64_t refused(D, V, hn::Mask<D>) { return 0; }
+  static constexpr bool refuses_some = false;
 };
 
 size_t decode_runs(const uint8_t *in, size_t length, size_t start, uint8_t *out, size_t *written) {

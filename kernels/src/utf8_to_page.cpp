@@ -30,9 +30,9 @@ namespace hn = hwy::HWY_NAMESPACE;
 template <bool look_up>
 struct OwnByteLetters {
   static constexpr int8_t lead_end = static_cast<int8_t>(0x82);
+  static constexpr bool refuses_some = look_up;
   HWY_INLINE static uint64_t refused(D d, V decoded, hn::Mask<D> cont_mask, V kept_entries,
                                      V kept_bits) {
-    if constexpr (!look_up) return 0;
     const V entry =
         hn::TableLookupBytes(kept_entries, hn::And(hn::ShiftRight<3>(decoded), hn::Set(d, 15)));
     const V bit = hn::TableLookupBytes(kept_bits, hn::And(decoded, hn::Set(d, 7)));
