@@ -244,6 +244,11 @@ void register_program_benchmarks() {
       {{iconv, "-f", "UTF-8", "-t", "ISO-8859-1", "-o", "{out}", "{in}"},
        &Corpus::latin1_strict,
        0});
+  // marletconv replacing its output file as iconv -o writes it, beside the same row of iconv.
+  add("marletconv_file_to_iso8859_1", CorpusKind::dense_french,
+      {{marletconv, "-f", "UTF-8", "-t", "ISO-8859-1", "-o", "{out}", "{in}"},
+       &Corpus::latin1_strict,
+       0});
 
   // The module's own rules, as the host converts.
   // A character beyond Latin-1 is a loss, status 1, as in every mode.

@@ -94,7 +94,9 @@ PROGRAM_JOBS = [("UTF-8 to ISO-8859-1, leaving out what it lacks", "marletconv_u
                 ("--to-utf8 --codepage 1252, against iconv from CP1252", "marletconv_to_utf8",
                  "iconv1_cp1252_to_utf8", "dense_french_cp1252"),
                 ("vorel: writelines(utf8tolatin(readlines(IN)), OUT), against iconv -o OUT",
-                 "vorel_utf8tolatin_lines", "iconv1_file_to_iso8859_1", "dense_french")]
+                 "vorel_utf8tolatin_lines", "iconv1_file_to_iso8859_1", "dense_french"),
+                ("-f UTF-8 -t ISO-8859-1 -o OUT, against iconv -o OUT",
+                 "marletconv_file_to_iso8859_1", "iconv1_file_to_iso8859_1", "dense_french")]
 # The module's own rules, which iconv has no counterpart for.
 PROGRAM_OWN_RULES = [("--to-latin (utftolatin)", "marletconv_to_latin", "french"),
                      ("--to-utf8 (latintoutf)", "marletconv_to_utf8", "french_cp1252")]

@@ -3,9 +3,9 @@
 # g++-aarch64-linux-gnu against Highway built static for arm64 by dev/build-highway.sh and
 # libgtest-dev:arm64, the "ci-arm64" preset)
 # and runs them under qemu-aarch64: the kernel suite once for each target at each vector length,
-# each target in a process of its own (NEON alone; SVE, SVE2 and SVE2_128 at 128 bits; SVE, SVE2
-# and SVE_256 at 256; SVE and SVE2 at 512 and 2048), the library suite on the best target of
-# each, and the fuzz targets' corpora at 256 bits. Every run is named in the log, with its target
+# each target in a process of its own (NEON alone; SVE2_128 and SVE at 128 bits; SVE_256 and SVE2
+# at 256; SVE at 512; SVE2 at 2048: every length and every target, SVE and SVE2 each at a narrow
+# and a wide length), the library suite on the best target of each length, and the fuzz targets' corpora at 256 bits. Every run is named in the log, with its target
 # and length; a failing one leaves the others to run, and the stage fails at the end.
 # The one-fault sweeps take their fixed sample (MARLET_ONE_FAULT_SWEEP=sample), which still meets
 # every vector and block boundary. Runnable alone; called by dev/run-tests.sh.
@@ -30,10 +30,10 @@ export MARLET_ONE_FAULT_SWEEP=sample
 # QEMU_CPU for each vector length (qemu takes it in bytes), and the targets run there. NEON is the
 # same at every length, and the plain kernels the same on every target: both run once.
 lengths=("NEON alone:max,sve=off:plain,NEON"
-         "SVE at 128 bits:max,sve-default-vector-length=16:SVE2_128,SVE2,SVE"
-         "SVE at 256 bits:max,sve-default-vector-length=32:SVE_256,SVE2,SVE"
-         "SVE at 512 bits:max,sve-default-vector-length=64:SVE2,SVE"
-         "SVE at 2048 bits:max,sve-default-vector-length=256:SVE2,SVE")
+         "SVE at 128 bits:max,sve-default-vector-length=16:SVE2_128,SVE"
+         "SVE at 256 bits:max,sve-default-vector-length=32:SVE_256,SVE2"
+         "SVE at 512 bits:max,sve-default-vector-length=64:SVE"
+         "SVE at 2048 bits:max,sve-default-vector-length=256:SVE2")
 
 # One line a run: its name, QEMU_CPU, MARLET_KERNEL_TARGETS (empty for every target, or the best
 # one) and the command; the longest first (the widest vectors), so that the processors stay busy

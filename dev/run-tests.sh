@@ -44,9 +44,14 @@ cmake --build --preset ci-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 ctest --preset ci-asan -j "$jobs"
 stage_done asan
 
+# ThreadSanitizer finds races, so it leaves out the long sweeps that run one thread over the
+# kernels and the converters (every kernel target's sweep, the one-fault texts, the lines of
+# gigabytes): the stages above and below run them, and their one shared state, the kernel target
+# chosen on first use, is the first-use tests' own, which run here with everything else.
+single_thread_sweeps='^Targets/|OneFault|^LineTooLong[.]|LongSingleByteText'
 cmake --preset ci-tsan >/dev/null
 cmake --build --preset ci-tsan -j "$jobs"
-TSAN_OPTIONS=halt_on_error=1 ctest --preset ci-tsan -j "$jobs"
+TSAN_OPTIONS=halt_on_error=1 ctest --preset ci-tsan -j "$jobs" -E "$single_thread_sweeps"
 stage_done tsan
 
 # The other compiler, unoptimised: what it emits out of line must not leak into the exports.

@@ -241,7 +241,7 @@ void run(uint8_t choice, const std::string &program, vorel::Plugin &loaded) {
       std::istringstream in(program);
       vorel::run_prompt(interpreter, in, out, out, (choice & 2) != 0);
     } else {
-      vorel::run_script(interpreter, program, out, out);
+      vorel::run_script(interpreter, program, out, out, "-e");
     }
     limit_requests = false;
   }

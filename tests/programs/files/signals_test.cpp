@@ -19,15 +19,16 @@ TEST_F(SignalsWhileWriting, TheTemporaryFileGoesAndTheOldFileStays) {
     const char *name;
   } signals[] = {
       {SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGKILL, "SIGKILL"}};
-  // While the new file is being written, and while it is being put on the disk.
-  const char *calls[] = {"write:1", "fsync:1"};
+  // While the new file is being written, and while it is being put on the disk, which
+  // writelines waits for and marletconv -o, like iconv, does not.
+  const std::vector<std::string> calls_of_way[] = {
+      {"write:1", "fsync:1"}, {"write:1", "fsync:1"}, {"write:1"}};
   for (int way = 0; way < 3; ++way) {
     for (const auto &signal : signals) {
-      for (const char *call : calls) {
+      for (const std::string &call : calls_of_way[way]) {
         SCOPED_TRACE("writer " + std::to_string(way) + ", " + signal.name + " at " + call);
         bool fired = false;
-        const ProgramEnd end =
-            run_with_fault(writer(way), std::string(call) + ":" + signal.name, fired);
+        const ProgramEnd end = run_with_fault(writer(way), call + ":" + signal.name, fired);
         ASSERT_TRUE(fired);
         EXPECT_EQ(end.signal, signal.number) << "status " << end.status << ": " << end.err;
         EXPECT_EQ(content("out.txt"), old_text);

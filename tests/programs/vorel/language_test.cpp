@@ -1,28 +1,33 @@
-// The language on its own: what programs show, the errors they raise (with line and column),
-// and that no input, however malformed, brings the interpreter down.
+// The language on its own: what programs show, the errors they raise (with the name of the
+// program's text, line and column), and that no input, however malformed, brings the interpreter
+// down.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <new>
+#include <span>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <sstream>
 
 #include "builtins.h"
 #include "interrupt.h"
 #include "parser.h"
 #include "run_language.h"
 
+namespace vorel_test {
 namespace {
 
-using vorel::Outcome;
-using vorel_test::Result;
-using vorel_test::run_prompt;
-using vorel_test::run_script;
+// Runs program as a script and checks what it wrote to each stream.
+Result expect_shows(const std::string &program, const std::string &out, const std::string &err) {
+  Result run = run_script(program);
+  EXPECT_EQ(run.out, out) << program;
+  EXPECT_EQ(run.err, err) << program;
+  return run;
+}
 
 struct Shown {
   const char *program;
@@ -71,11 +76,7 @@ TEST(VorelLanguage, ShowsWhatProgramsCompute) {
       {"size = 2; size", "size  =\n  2\n"},
       {"disp(1); quit; disp(2)", "  1\n"},
   };
-  for (const Shown &c : cases) {
-    const Result run = run_script(c.program);
-    EXPECT_EQ(run.out, c.out) << c.program;
-    EXPECT_EQ(run.err, "") << c.program;
-  }
+  for (const Shown &c : cases) expect_shows(c.program, c.out, "");
 }
 
 TEST(VorelLanguage, QuitEndsTheProgram) {
@@ -88,167 +89,122 @@ struct Failing {
   std::string err;
 };
 
+// Each program fails before it shows anything, and prints its err alone, on one line.
+void expect_each_fails(std::span<const Failing> cases) {
+  for (const Failing &c : cases)
+    EXPECT_EQ(expect_shows(c.program, "", c.err + "\n").outcome, Outcome::failed) << c.program;
+}
+
 TEST(VorelLanguage, SyntaxErrorsNameLineAndColumn) {
   const Failing cases[] = {
-      {"x = (1", "Syntax error at line 1, column 7: the \"(\" at line 1, column 5 is not closed."},
-      {"x = [1 2\n3 4",
-       "Syntax error at line 2, column 4: the \"[\" at line 1, column 5 is not "
-       "closed."},
-      {"x = ", "Syntax error at line 1, column 5: expected a value but found end of input."},
+      {"x = (1", "f.vorel:1:7: Syntax error: the \"(\" at line 1, column 5 is not closed."},
+      {"x = [1 2\n3 4", "f.vorel:2:4: Syntax error: the \"[\" at line 1, column 5 is not closed."},
+      {"x = ", "f.vorel:1:5: Syntax error: expected a value but found end of input."},
       {"x = 1 2",
-       "Syntax error at line 1, column 7: expected the end of the statement but found "
-       "number 2."},
+       "f.vorel:1:7: Syntax error: expected the end of the statement but found number 2."},
       {"x = y = 1",
-       "Syntax error at line 1, column 7: expected the end of the statement but found "
-       "\"=\"."},
-      {"disp (1)",
-       "Syntax error at line 1, column 6: expected the end of the statement but found "
-       "\"(\"."},
-      {"\"abc", "Syntax error at line 1, column 1: unterminated string."},
-      {"x = 'abc\ny = 1", "Syntax error at line 1, column 5: unterminated string."},
-      {"y = 1\n  z = @", "Syntax error at line 2, column 7: unexpected character \"@\"."},
+       "f.vorel:1:7: Syntax error: expected the end of the statement but found \"=\"."},
+      {"disp (1)", "f.vorel:1:6: Syntax error: expected the end of the statement but found \"(\"."},
+      {"\"abc", "f.vorel:1:1: Syntax error: unterminated string."},
+      {"x = 'abc\ny = 1", "f.vorel:1:5: Syntax error: unterminated string."},
+      {"y = 1\n  z = @", "f.vorel:2:7: Syntax error: unexpected character \"@\"."},
       // Columns count characters: "é" is one.
-      {"\"é\" é", "Syntax error at line 1, column 5: unexpected character \"é\"."},
-      {"x = \xFF", "Syntax error at line 1, column 5: unexpected character \"\\xFF\"."},
-      {"1abc", "Syntax error at line 1, column 1: malformed number \"1abc\"."},
-      {"x = 1e+", "Syntax error at line 1, column 5: malformed number \"1e+\"."},
-      {"x = 1.2.3", "Syntax error at line 1, column 5: malformed number \"1.2.3\"."},
-      {"f(1,)", "Syntax error at line 1, column 5: expected a value but found \")\"."},
-      {"f(1 2)", "Syntax error at line 1, column 5: expected \",\" or \")\" but found number 2."},
-      {"[1, , 2]",
-       "Syntax error at line 1, column 5: expected a value, \";\" or \"]\" but found "
-       "\",\"."},
-      {"[,]",
-       "Syntax error at line 1, column 2: expected a value, \";\" or \"]\" but found "
-       "\",\"."},
-      {"[1 2)",
-       "Syntax error at line 1, column 5: expected \",\", \";\" or \"]\" but found "
-       "\")\"."},
-      {"[1-2]",
-       "Syntax error at line 1, column 3: expected \",\", \";\" or \"]\" but found "
-       "\"-\"."},
+      {"\"é\" é", "f.vorel:1:5: Syntax error: unexpected character \"é\"."},
+      {"x = \xFF", "f.vorel:1:5: Syntax error: unexpected character \"\\xFF\"."},
+      {"1abc", "f.vorel:1:1: Syntax error: malformed number \"1abc\"."},
+      {"x = 1e+", "f.vorel:1:5: Syntax error: malformed number \"1e+\"."},
+      {"x = 1.2.3", "f.vorel:1:5: Syntax error: malformed number \"1.2.3\"."},
+      {"f(1,)", "f.vorel:1:5: Syntax error: expected a value but found \")\"."},
+      {"f(1 2)", "f.vorel:1:5: Syntax error: expected \",\" or \")\" but found number 2."},
+      {"[1, , 2]", "f.vorel:1:5: Syntax error: expected a value, \";\" or \"]\" but found \",\"."},
+      {"[,]", "f.vorel:1:2: Syntax error: expected a value, \";\" or \"]\" but found \",\"."},
+      {"[1 2)", "f.vorel:1:5: Syntax error: expected \",\", \";\" or \"]\" but found \")\"."},
+      {"[1-2]", "f.vorel:1:3: Syntax error: expected \",\", \";\" or \"]\" but found \"-\"."},
       {"[1; 2] = size(1)",
-       "Syntax error at line 1, column 1: a list of outputs is one row of variable names."},
+       "f.vorel:1:1: Syntax error: a list of outputs is one row of variable names."},
       {"[a, 1] = size(1)",
-       "Syntax error at line 1, column 5: a list of outputs holds only variable names."},
+       "f.vorel:1:5: Syntax error: a list of outputs holds only variable names."},
       {"[] = size(1)",
-       "Syntax error at line 1, column 1: a list of outputs needs at least one variable name."},
+       "f.vorel:1:1: Syntax error: a list of outputs needs at least one variable name."},
       {"[a, b] = 3",
-       "Syntax error at line 1, column 8: several outputs need a function call on the right of "
-       "\"=\"."},
+       "f.vorel:1:8: Syntax error: several outputs need a function call on the right of \"=\"."},
       {"3 = x",
-       "Syntax error at line 1, column 1: only a variable or a list of variables can be assigned "
-       "to."},
+       "f.vorel:1:1: Syntax error: only a variable or a list of variables can be assigned to."},
       // A huge token is named by its start alone.
       {"x = 1 \"" + std::string(45, 'a') + "\"",
-       "Syntax error at line 1, column 7: expected the end of the statement but found string \"" +
+       "f.vorel:1:7: Syntax error: expected the end of the statement but found string \"" +
            std::string(40, 'a') + "...\"."},
       {"x = 1 \"" + std::string(39, 'a') + "\xC3\xA9\xC3\xA9\"",
-       "Syntax error at line 1, column 7: expected the end of the statement but found string \"" +
+       "f.vorel:1:7: Syntax error: expected the end of the statement but found string \"" +
            std::string(39, 'a') + "...\"."},
       {"1" + std::string(50, 'x'),
-       "Syntax error at line 1, column 1: malformed number \"1" + std::string(39, 'x') + "...\"."},
+       "f.vorel:1:1: Syntax error: malformed number \"1" + std::string(39, 'x') + "...\"."},
       {std::string("x = \"a\0b\"", 9),
-       "Syntax error at line 1, column 7: a string cannot hold a NUL byte."},
+       "f.vorel:1:7: Syntax error: a string cannot hold a NUL byte."},
   };
-  for (const Failing &c : cases) {
-    const Result run = run_script(c.program);
-    EXPECT_EQ(run.outcome, Outcome::failed) << c.program;
-    EXPECT_EQ(run.err, c.err + "\n") << c.program;
-    EXPECT_EQ(run.out, "") << c.program;
-  }
+  expect_each_fails(cases);
 }
 
 TEST(VorelLanguage, SyntaxErrorAnywhereRunsNothing) {
   const Result run = run_script("disp(1)\nwritelines(\"x\", \"/nonexistent/x\")\nc = )");
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "Syntax error at line 3, column 5: expected a value but found \")\".\n");
+  EXPECT_EQ(run.err, "f.vorel:3:5: Syntax error: expected a value but found \")\".\n");
 }
 
 TEST(VorelLanguage, RuntimeErrorsNameTheExpression) {
   const Failing cases[] = {
-      {"x = y", "Error at line 1, column 5: Undefined variable: y."},
-      {"zz", "Error at line 1, column 1: Undefined variable: zz."},
-      {"foo(1)", "Error at line 1, column 1: Undefined function: foo."},
-      {"[a, b] = foo", "Error at line 1, column 10: Undefined function: foo."},
-      {"x = [\"a\" \"b\"]; x(3)",
-       "Error at line 1, column 16: x: Index #1 is out of bounds: 3 is past 2."},
-      {"x = \"a\"; x(1, 2)",
-       "Error at line 1, column 10: x: Index #2 is out of bounds: 2 is past 1."},
-      {"x = \"a\"; x(0)",
-       "Error at line 1, column 10: x: Index #1 must hold whole numbers from 1 on."},
-      {"x = \"a\"; x(1.5)",
-       "Error at line 1, column 10: x: Index #1 must hold whole numbers from 1 on."},
-      {"x = \"a\"; x(\"1\")",
-       "Error at line 1, column 10: x: Index #1 must be real, not a 1x1 string matrix."},
-      {"x = \"a\"; x(1, 1, 1)", "Error at line 1, column 10: x: One or two indices expected."},
+      {"x = y", "f.vorel:1:5: Undefined variable: y."},
+      {"zz", "f.vorel:1:1: Undefined variable: zz."},
+      {"foo(1)", "f.vorel:1:1: Undefined function: foo."},
+      {"[a, b] = foo", "f.vorel:1:10: Undefined function: foo."},
+      {"x = [\"a\" \"b\"]; x(3)", "f.vorel:1:16: x: Index #1 is out of bounds: 3 is past 2."},
+      {"x = \"a\"; x(1, 2)", "f.vorel:1:10: x: Index #2 is out of bounds: 2 is past 1."},
+      {"x = \"a\"; x(0)", "f.vorel:1:10: x: Index #1 must hold whole numbers from 1 on."},
+      {"x = \"a\"; x(1.5)", "f.vorel:1:10: x: Index #1 must hold whole numbers from 1 on."},
+      {"x = \"a\"; x(\"1\")", "f.vorel:1:10: x: Index #1 must be real, not a 1x1 string matrix."},
+      {"x = \"a\"; x(1, 1, 1)", "f.vorel:1:10: x: One or two indices expected."},
       // The nearest name, when one is near enough.
-      {"sise(1)", "Error at line 1, column 1: Undefined function: sise. Did you mean size?"},
-      {"x = 1; xx", "Error at line 1, column 8: Undefined variable: xx. Did you mean x?"},
-      {"ascii_of(1)", "Error at line 1, column 1: Undefined function: ascii_of."},
+      {"sise(1)", "f.vorel:1:1: Undefined function: sise. Did you mean size?"},
+      {"x = 1; xx", "f.vorel:1:8: Undefined variable: xx. Did you mean x?"},
+      {"ascii_of(1)", "f.vorel:1:1: Undefined function: ascii_of."},
       {"help(\"sise\")",
-       "Error at line 1, column 1: help: No function or variable is called sise. Did you mean "
-       "size?"},
-      {"help(1, 2)",
-       "Error at line 1, column 1: help: Wrong number of input arguments: 0 or 1 expected."},
-      {"clear(\"nothing\")", "Error at line 1, column 1: clear: No variable is called nothing."},
-      {"x = 1; [a, b] = x",
-       "Error at line 1, column 17: Several outputs need a function call; x is a variable."},
-      {"\n  [1 \"a\"]", "Error at line 2, column 3: A matrix cannot mix strings and reals."},
-      {"[1 2; 3]",
-       "Error at line 1, column 1: Matrix rows must have the same number of columns (2 and 1)."},
+       "f.vorel:1:1: help: No function or variable is called sise. Did you mean size?"},
+      {"help(1, 2)", "f.vorel:1:1: help: Wrong number of input arguments: 0 or 1 expected."},
+      {"clear(\"nothing\")", "f.vorel:1:1: clear: No variable is called nothing."},
+      {"x = 1; [a, b] = x", "f.vorel:1:17: Several outputs need a function call; x is a variable."},
+      {"\n  [1 \"a\"]", "f.vorel:2:3: A matrix cannot mix strings and reals."},
+      {"[1 2; 3]", "f.vorel:1:1: Matrix rows must have the same number of columns (2 and 1)."},
       {"[[1; 2] 3]",
-       "Error at line 1, column 1: Elements of one matrix row must have the same "
-       "number of rows (2 and 1)."},
-      {"-\"a\"",
-       "Error at line 1, column 1: The operand of \"-\" must be real, not a 1x1 string matrix."},
+       "f.vorel:1:1: Elements of one matrix row must have the same number of rows (2 and 1)."},
+      {"-\"a\"", "f.vorel:1:1: The operand of \"-\" must be real, not a 1x1 string matrix."},
       {"x = ascii(0)",
-       "Error at line 1, column 5: ascii: Wrong value for input argument #1: "
-       "Whole numbers from 1 to 255 expected."},
+       "f.vorel:1:5: ascii: Wrong value for input argument #1: Whole numbers from 1 to 255 "
+       "expected."},
       {"ascii([65 1.5])",
-       "Error at line 1, column 1: ascii: Wrong value for input argument #1: "
-       "Whole numbers from 1 to 255 expected."},
+       "f.vorel:1:1: ascii: Wrong value for input argument #1: Whole numbers from 1 to 255 "
+       "expected."},
       {"ascii(256)",
-       "Error at line 1, column 1: ascii: Wrong value for input argument #1: "
-       "Whole numbers from 1 to 255 expected."},
-      {"ascii()",
-       "Error at line 1, column 1: ascii: Wrong number of input arguments: 1 "
+       "f.vorel:1:1: ascii: Wrong value for input argument #1: Whole numbers from 1 to 255 "
        "expected."},
-      {"size", "Error at line 1, column 1: size: Wrong number of input arguments: 1 expected."},
-      {"size(1, 2)",
-       "Error at line 1, column 1: size: Wrong number of input arguments: 1 expected."},
+      {"ascii()", "f.vorel:1:1: ascii: Wrong number of input arguments: 1 expected."},
+      {"size", "f.vorel:1:1: size: Wrong number of input arguments: 1 expected."},
+      {"size(1, 2)", "f.vorel:1:1: size: Wrong number of input arguments: 1 expected."},
       {"[a, b, c] = size(1)",
-       "Error at line 1, column 13: size: Wrong number of output "
-       "arguments: at most 2 expected."},
-      {"x = disp(1)",
-       "Error at line 1, column 5: disp: Wrong number of output arguments: none "
-       "expected."},
-      {"[disp(1)]",
-       "Error at line 1, column 2: disp: Wrong number of output arguments: none "
-       "expected."},
-      {"x = quit",
-       "Error at line 1, column 5: quit: Wrong number of output arguments: none "
-       "expected."},
-      {"quit(0)", "Error at line 1, column 1: quit: Wrong number of input arguments: 0 expected."},
+       "f.vorel:1:13: size: Wrong number of output arguments: at most 2 expected."},
+      {"x = disp(1)", "f.vorel:1:5: disp: Wrong number of output arguments: none expected."},
+      {"[disp(1)]", "f.vorel:1:2: disp: Wrong number of output arguments: none expected."},
+      {"x = quit", "f.vorel:1:5: quit: Wrong number of output arguments: none expected."},
+      {"quit(0)", "f.vorel:1:1: quit: Wrong number of input arguments: 0 expected."},
       {"readlines(1)",
-       "Error at line 1, column 1: readlines: Wrong type for input argument #1: "
-       "String expected."},
+       "f.vorel:1:1: readlines: Wrong type for input argument #1: String expected."},
       {"readlines([\"a\" \"b\"])",
-       "Error at line 1, column 1: readlines: Wrong size for input "
-       "argument #1: A single string expected."},
+       "f.vorel:1:1: readlines: Wrong size for input argument #1: A single string expected."},
       {"writelines(1, \"x\")",
-       "Error at line 1, column 1: writelines: Wrong type for input "
-       "argument #1: String matrix expected."},
+       "f.vorel:1:1: writelines: Wrong type for input argument #1: String matrix expected."},
       {"writelines(\"a\", 2)",
-       "Error at line 1, column 1: writelines: Wrong type for input "
-       "argument #2: String expected."},
+       "f.vorel:1:1: writelines: Wrong type for input argument #2: String expected."},
   };
-  for (const Failing &c : cases) {
-    const Result run = run_script(c.program);
-    EXPECT_EQ(run.outcome, Outcome::failed) << c.program;
-    EXPECT_EQ(run.err, c.err + "\n") << c.program;
-    EXPECT_EQ(run.out, "") << c.program;
-  }
+  expect_each_fails(cases);
 }
 
 // Memory that runs out inside a call is reported at that call, however deep it sits in the
@@ -257,15 +213,14 @@ TEST(VorelLanguage, RuntimeErrorsNameTheExpression) {
 TEST(VorelLanguage, OutOfMemoryNamesTheCallThatRanOut) {
   const struct {
     const char *program;
-    const char *script_err;
-    const char *prompt_err;
+    int script_line, prompt_line, column;  // where the call that ran out stands
   } cases[] = {
-      {"x = [1 size(boom(1))]", "Error at line 1, column 13", "<stdin>:1:13"},
-      {"disp(size(huge(1)))", "Error at line 1, column 11", "<stdin>:1:11"},
-      {"[a, b] = size(boom)", "Error at line 1, column 15", "<stdin>:1:15"},
-      {"x = 1; y = -[x; huge(x)]", "Error at line 1, column 17", "<stdin>:1:17"},
-      {"boom(1)", "Error at line 1, column 1", "<stdin>:1:1"},
-      {"x = 1;\n  disp(\n[x boom(x)])", "Error at line 3, column 4", "<stdin>:2:4"},
+      {"x = [1 size(boom(1))]", 1, 1, 13},
+      {"disp(size(huge(1)))", 1, 1, 11},
+      {"[a, b] = size(boom)", 1, 1, 15},
+      {"x = 1; y = -[x; huge(x)]", 1, 1, 17},
+      {"boom(1)", 1, 1, 1},
+      {"x = 1;\n  disp(\n[x boom(x)])", 3, 2, 4},
   };
   for (const bool prompt : {false, true}) {
     for (const auto &c : cases) {
@@ -281,10 +236,14 @@ TEST(VorelLanguage, OutOfMemoryNamesTheCallThatRanOut) {
             throw std::length_error("basic_string::_M_create");
           });
       std::istringstream in(c.program);
-      const Outcome outcome = prompt ? vorel::run_prompt(interpreter, in, out, err, false)
-                                     : vorel::run_script(interpreter, c.program, out, err);
+      const Outcome outcome =
+          prompt ? vorel::run_prompt(interpreter, in, out, err, false)
+                 : vorel::run_script(interpreter, c.program, out, err, script_name);
       EXPECT_EQ(outcome, prompt ? Outcome::finished : Outcome::failed) << c.program;
-      EXPECT_EQ(err.str(), std::string(prompt ? c.prompt_err : c.script_err) + ": Out of memory.\n")
+      const std::string place =
+          prompt ? "<stdin>:" + std::to_string(c.prompt_line)
+                 : std::string(script_name) + ":" + std::to_string(c.script_line);
+      EXPECT_EQ(err.str(), place + ":" + std::to_string(c.column) + ": Out of memory.\n")
           << c.program;
       EXPECT_EQ(out.str(), "") << c.program;
     }
@@ -295,7 +254,7 @@ TEST(VorelLanguage, ScriptStopsAtTheFirstError) {
   const Result run = run_script("disp(1)\ndisp(zz)\ndisp(2)");
   EXPECT_EQ(run.outcome, Outcome::failed);
   EXPECT_EQ(run.out, "  1\n");
-  EXPECT_EQ(run.err, "Error at line 2, column 6: Undefined variable: zz.\n");
+  EXPECT_EQ(run.err, "f.vorel:2:6: Undefined variable: zz.\n");
 }
 
 TEST(VorelLanguage, FailedAssignmentKeepsTheOldValue) {
@@ -411,10 +370,6 @@ TEST(VorelLanguage, MalformedInputNeverCrashes) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 TEST(VorelLanguage, HelpListsEveryFunctionALineEachAndExitEndsLikeQuit) {
   const Result help = run_script("help");
   EXPECT_EQ(help.err, "");
@@ -439,18 +394,13 @@ TEST(VorelLanguage, HelpListsEveryFunctionALineEachAndExitEndsLikeQuit) {
   EXPECT_EQ(run_script("exit").outcome, Outcome::quit);
   EXPECT_EQ(run_prompt("exit\ndisp(2)\n").outcome, Outcome::quit);
   EXPECT_EQ(run_script("exit(1)").err,
-            "Error at line 1, column 1: exit: Wrong number of input arguments: 0 expected.\n");
+            "f.vorel:1:1: exit: Wrong number of input arguments: 0 expected.\n");
 }
 
-// An interrupt (Ctrl-C's flag) stops a program before its next statement. At the prompt it
-// abandons the rest of the line, or the statement being typed, and the session goes on.
 // A result is looked into: an element or a part of a matrix by its indices, its size, the
 // variables with who, and clear to drop them; help, clear and who take names as words too.
 TEST(VorelLanguage, ResultsAreInspectedByIndexSizeWhoAndClear) {
-  const struct {
-    const char *program;
-    const char *out;
-  } cases[] = {
+  const Shown cases[] = {
       {"x = [\"a\" \"b\"; \"c\" \"d\"]; x(2)", "ans  =\n  \"c\"\n"},
       {"x = [\"a\" \"b\"; \"c\" \"d\"]; x(1, 2)", "ans  =\n  \"b\"\n"},
       {"x = [\"a\" \"b\"; \"c\" \"d\"]; x([1 2], 2)", "ans  =\n  \"b\"\n  \"d\"\n"},
@@ -466,13 +416,11 @@ TEST(VorelLanguage, ResultsAreInspectedByIndexSizeWhoAndClear) {
       {"x = 1;\nhelp x", "  x is a variable: a 1x1 real matrix\n"},
       {"help(\"who\")", "  who  lists the variables, with their sizes\n"},
   };
-  for (const auto &c : cases) {
-    const Result run = run_script(c.program);
-    EXPECT_EQ(run.err, "") << c.program;
-    EXPECT_EQ(run.out, c.out) << c.program;
-  }
+  for (const Shown &c : cases) expect_shows(c.program, c.out, "");
 }
 
+// An interrupt (Ctrl-C's flag) stops a program before its next statement. At the prompt it
+// abandons the rest of the line, or the statement being typed, and the session goes on.
 TEST(VorelLanguage, AnInterruptAbandonsTheStatementAndThePromptGoesOn) {
   std::ostringstream out, err;
   vorel::Interpreter interpreter(out);
@@ -509,24 +457,22 @@ TEST(VorelLanguage, AnInterruptAbandonsTheStatementAndThePromptGoesOn) {
   EXPECT_FALSE(vorel::take_interrupt());
 }
 
-}  // namespace
-
-namespace {
-
 // A function that gives fewer values than were asked is an error that counts both, in words
 // that agree with the count.
 TEST(VorelLanguage, FewerValuesThanAskedIsAnError) {
   for (const auto &[program, message] :
-       {std::pair{"[a, b] = one()", "one: 2 values were asked, it returns only 1."},
-        std::pair{"[a, b, c] = one()", "one: 3 values were asked, it returns only 1."}}) {
+       {std::pair{"[a, b] = one()", "f.vorel:1:10: one: 2 values were asked, it returns only 1.\n"},
+        std::pair{"[a, b, c] = one()",
+                  "f.vorel:1:13: one: 3 values were asked, it returns only 1.\n"}}) {
     std::ostringstream out, err;
     vorel::Interpreter interpreter(out);
     interpreter.define_function("one", [](const std::vector<vorel::Value> &, int) {
       return std::vector<vorel::Value>{vorel::Value::real(1)};
     });
-    EXPECT_EQ(vorel::run_script(interpreter, program, out, err), Outcome::failed);
-    EXPECT_NE(err.str().find(message), std::string::npos) << err.str();
+    EXPECT_EQ(vorel::run_script(interpreter, program, out, err, script_name), Outcome::failed);
+    EXPECT_EQ(err.str(), message);
   }
 }
 
 }  // namespace
+}  // namespace vorel_test

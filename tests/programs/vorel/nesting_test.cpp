@@ -18,12 +18,8 @@
 #include "run_language.h"
 #include "stack_room.h"
 
+namespace vorel_test {
 namespace {
-
-using vorel::Outcome;
-using vorel_test::Result;
-using vorel_test::run_prompt;
-using vorel_test::run_script;
 
 // A form of nesting: each repetition of open opens a level at each of starts (offsets in open),
 // and the value of depth levels around 1 shows as shown(depth).
@@ -88,21 +84,22 @@ TEST(VorelNesting, TheLimitCountsEachLevelOpenedAndIsAllowed) {
     // One level more is refused where that level opens.
     const Result deeper = run_script(nested(form, most + form.levels()));
     EXPECT_EQ(deeper.outcome, Outcome::failed);
-    EXPECT_EQ(deeper.err, "Syntax error at line 1, column " +
-                              std::to_string(column_of_level(form, most + 1)) +
-                              ": nesting deeper than " + std::to_string(most) + " levels.\n");
+    EXPECT_EQ(deeper.err, "f.vorel:1:" + std::to_string(column_of_level(form, most + 1)) +
+                              ": Syntax error: nesting deeper than " + std::to_string(most) +
+                              " levels.\n");
     EXPECT_EQ(deeper.out, "");
   }
   // A later argument nests one level below its call, as the first does.
   EXPECT_EQ(run_script("size(1, " + nested(forms()[0], most)).err,
-            "Syntax error at line 1, column " + std::to_string(9 + most - 1) +
-                ": nesting deeper than " + std::to_string(most) + " levels.\n");
+            "f.vorel:1:" + std::to_string(9 + most - 1) + ": Syntax error: nesting deeper than " +
+                std::to_string(most) + " levels.\n");
   for (const char *open : {"(", "[", "-", "+", "f(", "[1 ", "disp(["}) {
     std::string text;
     for (int i = 0; i < 100000; ++i) text += open;
     const Result run = run_script(text);
     EXPECT_EQ(run.outcome, Outcome::failed) << open;
-    EXPECT_EQ(run.err.rfind("Syntax error at line 1, column ", 0), 0u) << open;
+    EXPECT_EQ(run.err.rfind("f.vorel:1:", 0), 0u) << open;
+    EXPECT_NE(run.err.find(": Syntax error: nesting deeper than "), std::string::npos) << open;
   }
 }
 
@@ -135,12 +132,11 @@ void run_with_stack_room(std::size_t room, const std::function<void()> &body) {
   ASSERT_TRUE(call.ran) << "the thread's stack could not be measured";
 }
 
-// The column of err when it is the one line "Error at line LINE, column C: Nesting too deep..."
-// of a script, or "<stdin>:LINE:C: Nesting too deep..." of the prompt; 0, with a test failure,
-// when it is anything else.
+// The column of err when it is the one line "NAME:LINE:C: Nesting too deep..." of a script
+// (NAME f.vorel) or of the prompt (<stdin>); 0, with a test failure, when it is anything else.
 std::uint64_t too_deep_column(const std::string &err, int line, bool at_prompt = false) {
-  const std::string start = at_prompt ? "<stdin>:" + std::to_string(line) + ":"
-                                      : "Error at line " + std::to_string(line) + ", column ";
+  const std::string start =
+      std::string(at_prompt ? "<stdin>" : script_name) + ":" + std::to_string(line) + ":";
   const std::size_t column_end = err.find(':', start.size());
   if (err.rfind(start, 0) != 0 || column_end == std::string::npos ||
       err.substr(column_end) != ": " + too_deep + "\n") {
@@ -222,7 +218,7 @@ TEST(VorelNesting, EvaluatingDeeperThanTheStackHoldsIsAnError) {
         try {
           for (const vorel::Statement &statement : program) interpreter.execute(statement);
         } catch (const vorel::Error &error) {
-          err = vorel::format_error(error);
+          err = vorel::format_error(error, script_name);
         }
       });
       EXPECT_NE(interpreter.variable("x"), nullptr);
@@ -239,3 +235,4 @@ TEST(VorelNesting, EvaluatingDeeperThanTheStackHoldsIsAnError) {
 }
 
 }  // namespace
+}  // namespace vorel_test

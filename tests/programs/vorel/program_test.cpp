@@ -501,6 +501,9 @@ TEST_F(VorelProgram, MessagesFollowTheLocaleAndNumbersDoNot) {
             "attendue.\n");
   ran = run_in(in_french, {"-e", "disp(zz)"});
   EXPECT_EQ(ran.err, "-e:1:6: Variable non définie : zz.\n");
+  ran = run_in(in_french, {"-e", "disp(1)\n  \"abc"});
+  EXPECT_EQ(ran.out, "");
+  EXPECT_EQ(ran.err, "-e:2:3: Erreur de syntaxe : chaîne non terminée.\n");
   ran = run_in(in_french, {"-e", "utf8tolatin()"});
   EXPECT_EQ(ran.err,
             "-e:1:1: utf8tolatin : Nombre erroné d'arguments d'entrée : attendu 1, donné 0.\n");

@@ -1,6 +1,8 @@
 #pragma once
 
 // Runs vorel text through the language alone (builtins, no plug-in) and keeps what it printed.
+// A script runs as the program runs a file called script_name, so that its errors start with
+// "f.vorel:LINE:COLUMN: "; at the prompt they start with "<stdin>:", as at a terminal.
 
 #include <sstream>
 #include <string>
@@ -12,8 +14,12 @@
 
 namespace vorel_test {
 
+using Outcome = vorel::Outcome;
+
+inline constexpr const char *script_name = "f.vorel";
+
 struct Result {
-  vorel::Outcome outcome;
+  Outcome outcome;
   std::string out;
   std::string err;
 };
@@ -22,7 +28,7 @@ inline Result run_script(std::string_view source) {
   std::ostringstream out, err;
   vorel::Interpreter interpreter(out);
   vorel::define_builtins(interpreter, out);
-  const vorel::Outcome outcome = vorel::run_script(interpreter, source, out, err);
+  const Outcome outcome = vorel::run_script(interpreter, source, out, err, script_name);
   return {outcome, out.str(), err.str()};
 }
 
@@ -31,7 +37,7 @@ inline Result run_prompt(const std::string &input, vorel::PromptCounts *counts =
   std::ostringstream out, err;
   vorel::Interpreter interpreter(out);
   vorel::define_builtins(interpreter, out);
-  const vorel::Outcome outcome = vorel::run_prompt(interpreter, in, out, err, false, counts);
+  const Outcome outcome = vorel::run_prompt(interpreter, in, out, err, false, counts);
   return {outcome, out.str(), err.str()};
 }
 

@@ -7,7 +7,8 @@
 
 namespace marletconv {
 
-BufferedOutput::BufferedOutput(int fd, std::size_t size) : fd_(fd), buffer_(size < 1 ? 1 : size) {}
+BufferedOutput::BufferedOutput(int fd, std::size_t size)
+    : fd_(fd), buffer_(new char[size < 1 ? 1 : size]), size_(size < 1 ? 1 : size) {}
 
 bool BufferedOutput::write_all(const char *bytes, std::size_t count) {
   if (error_ != 0) {
@@ -29,15 +30,15 @@ bool BufferedOutput::write_all(const char *bytes, std::size_t count) {
 }
 
 bool BufferedOutput::put(const char *bytes, std::size_t count) {
-  if (count <= buffer_.size() - used_) {
-    std::memcpy(buffer_.data() + used_, bytes, count);
+  if (count <= size_ - used_) {
+    std::memcpy(buffer_.get() + used_, bytes, count);
     used_ += count;
     return error_ == 0;
   }
   if (!flush()) return false;
   // What would fill the buffer on its own goes out directly.
-  if (count >= buffer_.size()) return write_all(bytes, count);
-  std::memcpy(buffer_.data(), bytes, count);
+  if (count >= size_) return write_all(bytes, count);
+  std::memcpy(buffer_.get(), bytes, count);
   used_ = count;
   return true;
 }
@@ -45,7 +46,7 @@ bool BufferedOutput::put(const char *bytes, std::size_t count) {
 bool BufferedOutput::flush() {
   const std::size_t count = used_;
   used_ = 0;
-  return write_all(buffer_.data(), count);
+  return write_all(buffer_.get(), count);
 }
 
 }  // namespace marletconv

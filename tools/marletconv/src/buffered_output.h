@@ -4,7 +4,7 @@
 
 #include <cerrno>
 #include <cstddef>
-#include <vector>
+#include <memory>
 
 namespace marletconv {
 
@@ -16,7 +16,7 @@ class BufferedOutput {
   // False with errno set once a write has failed; every later call fails the same way.
   bool put(const char *bytes, std::size_t count);
   bool put(char byte) {
-    if (used_ == buffer_.size()) return put(&byte, 1);
+    if (used_ == size_) return put(&byte, 1);
     buffer_[used_++] = byte;
     return error_ == 0;
   }
@@ -28,11 +28,11 @@ class BufferedOutput {
       errno = error_;
       return nullptr;
     }
-    if (count > buffer_.size() - used_ && !flush()) return nullptr;
-    return buffer_.data() + used_;
+    if (count > size_ - used_ && !flush()) return nullptr;
+    return buffer_.get() + used_;
   }
   void taken(std::size_t count) { used_ += count; }
-  std::size_t capacity() const { return buffer_.size(); }
+  std::size_t capacity() const { return size_; }
   // A write has failed.
   bool failed() const { return error_ != 0; }
   // Writes what the buffer holds.
@@ -42,7 +42,9 @@ class BufferedOutput {
   bool write_all(const char *bytes, std::size_t count);
 
   int fd_;
-  std::vector<char> buffer_;
+  // Left unset: a short output touches only the pages it fills.
+  std::unique_ptr<char[]> buffer_;
+  std::size_t size_;
   std::size_t used_ = 0;
   int error_ = 0;
 };

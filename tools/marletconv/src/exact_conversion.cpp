@@ -1,7 +1,9 @@
 #include "exact_conversion.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include <iconv.h>
@@ -81,50 +83,41 @@ ExactConverter::ExactConverter(Encoding from, Encoding to, bool transliterate)
       if (b >= 0x80 && units[b] == b) from_page_->keeps_value[b / 8] |= 1u << (b % 8);
     }
   }
-  if (to_.kind == Encoding::Kind::latin1 || to_.kind == Encoding::Kind::latin9 ||
-      to_.kind == Encoding::Kind::ascii) {
-    byte_of_.assign(0x10000, -1);
-    const int end = to_.kind == Encoding::Kind::ascii ? 0x80 : 0x100;
-    for (int u = 0; u < end; ++u) byte_of_[u] = static_cast<std::int16_t>(u);
-    if (to_.kind == Encoding::Kind::latin9) {
-      for (const auto &change : latin9_changes) {
-        byte_of_[change.byte] = -1;
-        byte_of_[change.unit] = change.byte;
+  if (to_.kind != Encoding::Kind::utf8) {
+    // The kernel's table holds what the converter writes as one byte; everything else (a
+    // letter and its marks, a transliteration, a loss) is 0 and stops it, for put_single_byte
+    // to decide. Zeroed memory: only the pages of it that hold a character are ever written.
+    to_page_.reset(static_cast<marlet_kernels::Utf8ToPageTable *>(
+        std::calloc(1, sizeof(marlet_kernels::Utf8ToPageTable))));
+    if (!to_page_) throw std::bad_alloc();
+    std::uint8_t *const byte_of = to_page_->byte_of;
+    if (to_.kind == Encoding::Kind::latin1 || to_.kind == Encoding::Kind::latin9) {
+      for (int u = 0x80; u < 0x100; ++u) byte_of[u] = static_cast<std::uint8_t>(u);
+      if (to_.kind == Encoding::Kind::latin9) {
+        for (const auto &change : latin9_changes) {
+          byte_of[change.byte] = 0;
+          byte_of[change.unit] = change.byte;
+        }
+      }
+    } else if (to_.kind == Encoding::Kind::code_page) {
+      // The way back from the platform's decoding of the page's high bytes: the platform writes
+      // each character as the first byte that decodes to it, and every other one, but ASCII, as
+      // its default.
+      WCHAR units[128];
+      char bytes[128];
+      for (int b = 0; b < 128; ++b) bytes[b] = static_cast<char>(0x80 + b);
+      MultiByteToWideChar(to_.code_page, 0, bytes, 128, units, 128);
+      for (int b = 127; b >= 0; --b)
+        if (units[b] >= 0x80) byte_of[units[b]] = static_cast<std::uint8_t>(0x80 + b);
+      for (const PageDecompositions &page : page_decompositions) {
+        if (page.code_page != to_.code_page) continue;
+        decompositions_ = &page;
+        for (std::size_t i = 0; i < page.count; ++i) byte_of[page.first[i].unit] = 0;
       }
     }
-  } else if (to_.kind == Encoding::Kind::code_page) {
-    // Every unit of the Basic Multilingual Plane but the surrogates (a pair of which would be
-    // one character) through the platform's encoder at once; a '?' that does not stand for '?'
-    // is the default for a character the page lacks.
-    byte_of_.assign(0x10000, -1);
-    std::vector<WCHAR> units;
-    units.reserve(0x10000);
-    for (std::size_t u = 0; u < 0x10000; ++u)
-      if (u < 0xD800 || u > 0xDFFF) units.push_back(static_cast<WCHAR>(u));
-    std::vector<char> bytes(units.size());
-    BOOL used_default = 0;
-    WideCharToMultiByte(to_.code_page, 0, units.data(), static_cast<int>(units.size()),
-                        bytes.data(), static_cast<int>(bytes.size()), "?", &used_default);
-    for (std::size_t i = 0; i < units.size(); ++i) {
-      if (bytes[i] != '?' || units[i] == '?')
-        byte_of_[units[i]] = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[i]));
-    }
-    for (const PageDecompositions &page : page_decompositions) {
-      if (page.code_page != to_.code_page) continue;
-      decompositions_ = &page;
-      for (std::size_t i = 0; i < page.count; ++i) byte_of_[page.first[i].unit] = decomposed;
-    }
-  }
-  if (!byte_of_.empty()) {
-    // The kernel's table holds what the converter writes as one byte; everything else (a
-    // letter and its marks, a transliteration, a loss) stops it, for put_single_byte to decide.
-    to_page_ = std::make_unique<marlet_kernels::Utf8ToPageTable>();
-    for (std::size_t c = 0x80; c < 0x10000; ++c) {
-      const std::int16_t byte = byte_of_[c];
-      to_page_->byte_of[c] = byte > 0 ? static_cast<std::uint8_t>(byte) : 0;
-      if (c < 0x100 && byte == static_cast<std::int16_t>(c))
+    for (int c = 0x80; c < 0x100; ++c)
+      if (byte_of[c] == c)
         to_page_->keeps_value[c / 8] |= static_cast<unsigned char>(1u << (c % 8));
-    }
   }
   if (transliterate && to_.kind != Encoding::Kind::utf8) {
     const iconv_t cd = iconv_open((iconv_name(to_) + "//TRANSLIT").c_str(), "UTF-8");
@@ -170,12 +163,13 @@ char *ExactConverter::reserve(std::size_t bytes) {
 }
 
 inline bool ExactConverter::put_single_byte(char32_t c, char *&out) {
-  const int byte = c < 0x10000 ? byte_of_[c] : -1;
-  if (byte >= 0) {
+  // ASCII is itself in every single-byte output.
+  const int byte = c < 0x80 ? static_cast<int>(c) : c < 0x10000 ? to_page_->byte_of[c] : 0;
+  if (c < 0x80 || byte != 0) {
     *out++ = static_cast<char>(byte);
     return true;
   }
-  if (byte == decomposed && put_decomposed(c, out)) return true;
+  if (decompositions_ != nullptr && put_decomposed(c, out)) return true;
   return transliterator_ != nullptr && c != no_character && put_transliterated(c, out);
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -75,14 +76,15 @@ class ExactConverter {
   std::unordered_map<char32_t, std::string> transliterations_;
   // A transliteration longer than this is not used: room for it is kept per input byte.
   static constexpr std::size_t longest_transliteration = 8;
-  char32_t code_point_of_byte_[256];  // a single-byte input's characters
-  // The output page's byte of each BMP unit, -1 when it lacks it, or decomposed.
-  std::vector<std::int16_t> byte_of_;
-  static constexpr std::int16_t decomposed = -2;
+  char32_t code_point_of_byte_[256];                    // a single-byte input's characters
   const PageDecompositions *decompositions_ = nullptr;  // the output page's, if it has any
-  // The kernels' tables: a single-byte input's characters as UTF-8, the output page's bytes.
+  // The kernels' tables: a single-byte input's characters as UTF-8, and a single-byte output's
+  // byte of each BMP character beyond ASCII that it writes as one (0 for any other).
   std::unique_ptr<marlet_kernels::PageToUtf8Table> from_page_;
-  std::unique_ptr<marlet_kernels::Utf8ToPageTable> to_page_;
+  struct FreedTable {
+    void operator()(void *table) const { std::free(table); }
+  };
+  std::unique_ptr<marlet_kernels::Utf8ToPageTable, FreedTable> to_page_;
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;
   std::size_t size_ = 0;

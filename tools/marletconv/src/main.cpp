@@ -77,7 +77,8 @@ int run(const marletconv::Options &options) {
   std::optional<program_support::ReplacedFile> file;
   const std::string out_name = options.output ? *options.output : gettext("standard output");
   if (options.output) {
-    file.emplace(".marletconv-");
+    // Written as iconv -o writes, without waiting for the disk, yet never left half-written.
+    file.emplace(".marletconv-", program_support::ReplacedFile::Sync::none);
     if (!file->open(*options.output)) {
       std::fprintf(stderr, gettext("marletconv: cannot open %s: %s\n"), out_name.c_str(),
                    std::strerror(errno));

@@ -69,10 +69,14 @@ bool copy_content(int from, int to) {
     if (!write_all(to, buffer.get(), static_cast<std::size_t>(got))) return false;
     copied += got;
   }
-  return truncate_file(to, copied) && sync_file(to);
+  return truncate_file(to, copied);
 }
 
 }  // namespace
+
+bool ReplacedFile::synced(int fd) const {
+  return sync_ == Sync::none || sync_file(fd);
+}
 
 ReplacedFile::~ReplacedFile() {
   if (fd_ >= 0) close_file(fd_);
@@ -171,7 +175,7 @@ ReplacedFile::Failure ReplacedFile::commit() {
 }
 
 ReplacedFile::Failure ReplacedFile::rename_over() {
-  if (!sync_file(fd_)) return Failure::write;
+  if (!synced(fd_)) return Failure::write;
   const SignalsHeld held;
   const std::string folder = folder_of(target_);
   if (temporary_.empty()) {
@@ -186,7 +190,7 @@ ReplacedFile::Failure ReplacedFile::rename_over() {
   temporary_.clear();
   forget_temporary();
   // So that a crash leaves the old file or the new one, never neither.
-  if (!sync_folder(folder.c_str())) return Failure::write;
+  if (sync_ == Sync::to_disk && !sync_folder(folder.c_str())) return Failure::write;
   held_over_ = take_held_ending_signal();
   return Failure::none;
 }
@@ -206,13 +210,13 @@ ReplacedFile::Failure ReplacedFile::copy_over() {
     close_file(copy.fd);
     errno = error_number;
   };
-  if (!copy_content(target_fd_, copy.fd) ||
+  if (!copy_content(target_fd_, copy.fd) || !synced(copy.fd) ||
       (copy.name.empty() && !name_temporary_file(copy_folder, copy_prefix, copy)) ||
-      !sync_folder(copy_folder.c_str())) {
+      (sync_ == Sync::to_disk && !sync_folder(copy_folder.c_str()))) {
     drop_copy();
     return Failure::write;
   }
-  if (copy_content(fd_, target_fd_)) {
+  if (copy_content(fd_, target_fd_) && synced(target_fd_)) {
     drop_copy();
     const int fd = target_fd_;
     target_fd_ = -1;
@@ -226,7 +230,7 @@ ReplacedFile::Failure ReplacedFile::copy_over() {
     return Failure::none;
   }
   const int error_number = errno;
-  if (copy_content(copy.fd, target_fd_))
+  if (copy_content(copy.fd, target_fd_) && synced(target_fd_))
     drop_copy();
   else
     kept_copy_ = copy.name;

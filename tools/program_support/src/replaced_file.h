@@ -10,8 +10,8 @@
 // the old one's owner, group, mode and extended attributes (another user's file), where it
 // cannot be made beside it (a folder we may not write), or where the old file has other names
 // (hard links), the whole new text is copied over the old file instead, while a copy of the old
-// content is kept beside it (or in $TMPDIR) until the new text is on the disk; it is put back if
-// that fails.
+// content is kept beside it (or in $TMPDIR) until the new text is written (and on the disk, when
+// so asked); it is put back if that fails.
 //
 // A link is followed, never replaced: the file it names gets the text, and is created when only
 // the link exists. A device, a pipe, a terminal, or a path that names an open descriptor
@@ -26,9 +26,16 @@ namespace program_support {
 
 class ReplacedFile {
  public:
+  // Whether the new text is put on the disk (fsync, and the folder's after the rename) before
+  // commit() returns, so that even a crash of the system leaves the old file or the new one.
+  // Without it the replacement is still whole against any failure or signal of the program, and
+  // costs what a plain write costs.
+  enum class Sync { to_disk, none };
+
   // temporary_prefix begins the hidden names of the files made beside the old one
   // (".writelines-", say).
-  explicit ReplacedFile(std::string temporary_prefix) : prefix_(std::move(temporary_prefix)) {}
+  explicit ReplacedFile(std::string temporary_prefix, Sync sync = Sync::to_disk)
+      : prefix_(std::move(temporary_prefix)), sync_(sync) {}
   ReplacedFile(const ReplacedFile &) = delete;
   ReplacedFile &operator=(const ReplacedFile &) = delete;
   // Closes and removes the new file unless it has taken the old one's place.
@@ -43,11 +50,11 @@ class ReplacedFile {
   bool write(const void *bytes, std::size_t count) const;
 
   enum class Failure { none, write, replace };
-  // Puts the new text on the disk in the old one's place. The hangup, interrupt and termination
-  // signals are held while it does, so that once the old file begins to give way the new one is
-  // finished. Failure::write when the text may not have reached the disk (the old file stands,
-  // unless the folder's sync failed after the rename), Failure::replace when the rename failed
-  // (the old file stands); errno is set.
+  // Puts the new text in the old one's place (on the disk first, under Sync::to_disk). The
+  // hangup, interrupt and termination signals are held while it does, so that once the old file
+  // begins to give way the new one is finished. Failure::write when the text may not have been
+  // written whole (the old file stands, unless the folder's sync failed after the rename),
+  // Failure::replace when the rename failed (the old file stands); errno is set.
   Failure commit();
 
   // A signal that came while commit() held the signals and that would have ended the program:
@@ -69,7 +76,11 @@ class ReplacedFile {
   Failure rename_over();
   Failure copy_over();
 
+  // fsync(2) of fd under Sync::to_disk; true without it.
+  bool synced(int fd) const;
+
   std::string prefix_;
+  Sync sync_;
   Route route_ = Route::in_place;
   std::string target_;     // the file to replace, links followed
   std::string temporary_;  // the new file's name while it has one

@@ -30,32 +30,15 @@ int write_failure_slot() {
 }  // namespace
 
 std::string format_error(const Error &error, std::string_view source_name) {
-  const SourcePosition where = error.where();
-  const bool syntax = dynamic_cast<const SyntaxError *>(&error) != nullptr;
   std::string message = error.what();
   if (error.from_host() && message.empty()) return "";  // the host could not keep its report
-  if (syntax) message = format(_("Syntax error: %s."), message.c_str());
-  std::string text;
-  if (!source_name.empty()) {
-    const std::string name(source_name);
-    if (where.line > 0)
-      text = format("%s:%llu:%llu: %s", name.c_str(), number(where.line), number(where.column),
-                    message.c_str());
-    else
-      text = name + ": " + message;
-  } else if (error.from_host()) {
-    text = message;
-  } else if (where.line == 0) {
-    text = syntax ? message : format(_("Error: %s"), error.what());
-  } else if (syntax) {
-    text = format(_("Syntax error at line %llu, column %llu: %s."), number(where.line),
-                  number(where.column), error.what());
-  } else {
-    text = format(_("Error at line %llu, column %llu: %s"), number(where.line),
-                  number(where.column), error.what());
-  }
-  text += '\n';
-  return text;
+  if (dynamic_cast<const SyntaxError *>(&error) != nullptr)
+    message = format(_("Syntax error: %s."), message.c_str());
+  const std::string name(source_name);
+  const SourcePosition where = error.where();
+  if (where.line == 0) return name + ": " + message + '\n';
+  return format("%s:%llu:%llu: %s\n", name.c_str(), number(where.line), number(where.column),
+                message.c_str());
 }
 
 bool write_failure_reported(const std::ostream &out) {

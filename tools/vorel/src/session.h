@@ -20,14 +20,15 @@ enum class Outcome {
   quit,      // quit or exit ran
 };
 
-// The text printed for an error, ending in LF. In a program called source_name it starts with
-// "NAME:LINE:COLUMN: "; at the prompt (no name) it says "at line L, column C".
-std::string format_error(const Error &error, std::string_view source_name = {});
+// The text printed for an error, ending in LF: "NAME:LINE:COLUMN: message", or "NAME: message"
+// when the error has no place. source_name is what the program's text is known by: "-e", "-",
+// the file's name, or "<stdin>" at the prompt.
+std::string format_error(const Error &error, std::string_view source_name);
 
 // Parses all of source, then runs its statements in order, stopping at the first error, which
-// goes to err. A syntax error anywhere means nothing runs. Errors name source_name when given.
+// goes to err under source_name. A syntax error anywhere means nothing runs.
 Outcome run_script(Interpreter &interpreter, std::string_view source, std::ostream &out,
-                   std::ostream &err, std::string_view source_name = {});
+                   std::ostream &err, std::string_view source_name);
 
 // Whether a failed write to out was already reported as a statement's error.
 bool write_failure_reported(const std::ostream &out);
