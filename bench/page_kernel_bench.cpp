@@ -1,6 +1,7 @@
 // The exact converter's page kernels on their own, into a buffer made once, at each target
 // against the plain kernel: UTF-8 to ISO-8859-1 and to Windows-1252, each character the page
-// lacks passed over as the converter passes over it, and Windows-1252 to UTF-8.
+// lacks passed over as the converter passes over it, ISO-8859-1 and Windows-1252 to UTF-8, and
+// the lines of a page's text that --to-utf8 tells apart from UTF-8.
 
 #include <memory>
 #include <string>
@@ -38,9 +39,12 @@ std::unique_ptr<marlet_kernels::Utf8ToPageTable> to_page_table(bool cp1252) {
   return table;
 }
 
-std::unique_ptr<marlet_kernels::PageToUtf8Table> cp1252_to_utf8_table() {
+// ISO-8859-1's table has no byte that needs a lookup; Windows-1252's has 32.
+std::unique_ptr<marlet_kernels::PageToUtf8Table> to_utf8_table(bool cp1252) {
   auto table = std::make_unique<marlet_kernels::PageToUtf8Table>();
-  const std::vector<char32_t> characters = cp1252_characters();
+  std::vector<char32_t> characters(256);
+  for (int b = 0; b < 256; ++b) characters[b] = static_cast<char32_t>(b);
+  if (cp1252) characters = cp1252_characters();
   for (int b = 0; b < 256; ++b) {
     auto &form = table->utf8[b];
     char *end = marlet_utf8::put_utf8(characters[b], reinterpret_cast<char *>(form.bytes));
@@ -93,11 +97,12 @@ void run_to_page(benchmark::State &state, const Corpus &c, int64_t target, bool 
   hwy::SetSupportedTargetsForTest(0);
 }
 
-void run_from_cp1252(benchmark::State &state, const Corpus &c, int64_t target) {
+// Every corpus it reads is Latin-1 text, which both tables decode alike.
+void run_from_page(benchmark::State &state, const Corpus &c, int64_t target, bool cp1252) {
   const auto kernel =
       target == 0 ? marlet_kernels::page_to_utf8_plain : marlet_kernels::page_to_utf8;
   if (target != 0) hwy::SetSupportedTargetsForTest(target);
-  const auto table = cp1252_to_utf8_table();
+  const auto table = to_utf8_table(cp1252);
   const auto *in = reinterpret_cast<const uint8_t *>(c.text.data());
   std::vector<uint8_t> out(3 * c.text.size() + 1, 1);
   const marlet_kernels::PageRun first = kernel(in, c.text.size(), *table, out.data());
@@ -112,11 +117,32 @@ void run_from_cp1252(benchmark::State &state, const Corpus &c, int64_t target) {
   hwy::SetSupportedTargetsForTest(0);
 }
 
+// The lines of a page's text that --to-utf8 tells from UTF-8 by their first high byte: every
+// line of the dense text in the page, so that one call takes it whole.
+void run_page_lines(benchmark::State &state, const Corpus &c, int64_t target) {
+  const auto kernel = target == 0 ? marlet_kernels::ascii_or_malformed_lines_span_plain
+                                  : marlet_kernels::ascii_or_malformed_lines_span;
+  if (target != 0) hwy::SetSupportedTargetsForTest(target);
+  const auto *in = reinterpret_cast<const uint8_t *>(c.text.data());
+  if (kernel(in, c.text.size()) != c.text.size()) {
+    fail(state, "the text's lines were not all told in one run");
+    return;
+  }
+  for (auto _ : state) {
+    size_t span = kernel(in, c.text.size());
+    benchmark::DoNotOptimize(span);
+  }
+  set_bytes_per_iteration(state, c.text.size());
+  hwy::SetSupportedTargetsForTest(0);
+}
+
 // The dense-accent text beside the others: what marletconv's exact route is made for.
 constexpr CorpusKind utf8_page_corpora[] = {CorpusKind::ascii, CorpusKind::french,
                                             CorpusKind::latin_2byte, CorpusKind::dense_french};
 constexpr CorpusKind cp1252_corpora[] = {CorpusKind::french_cp1252,
                                          CorpusKind::dense_french_cp1252};
+// The dense text in Windows-1252 is Latin-1 text too.
+constexpr CorpusKind latin1_corpora[] = {CorpusKind::dense_french_cp1252};
 
 }  // namespace
 
@@ -132,9 +158,19 @@ void register_page_kernel_benchmarks() {
                             run_to_page(state, c, target, cp1252);
                           });
     }
+    for (bool cp1252 : {false, true}) {
+      const std::string converter =
+          std::string(cp1252 ? "from_cp1252" : "from_latin1") + "_kernel_" + name;
+      register_on_corpora(converter.c_str(),
+                          cp1252 ? std::span<const CorpusKind>(cp1252_corpora)
+                                 : std::span<const CorpusKind>(latin1_corpora),
+                          [target, cp1252](benchmark::State &state, const Corpus &c) {
+                            run_from_page(state, c, target, cp1252);
+                          });
+    }
     register_on_corpora(
-        ("from_cp1252_kernel_" + name).c_str(), cp1252_corpora,
-        [target](benchmark::State &state, const Corpus &c) { run_from_cp1252(state, c, target); });
+        ("page_lines_kernel_" + name).c_str(), latin1_corpora,
+        [target](benchmark::State &state, const Corpus &c) { run_page_lines(state, c, target); });
   }
 }
 

@@ -1,7 +1,8 @@
 // marletconv's --to-latin and --to-utf8 a block of lines at a time, at every kernel target this
 // processor can run, against each line through utftolatin or latintoutf alone: the same output
 // and the same losses told. The text is the input's bytes as they are, and valid text with at
-// most one fault, each cut into lines at a stride the first byte chooses.
+// most one fault, each cut into lines at a stride the first byte chooses; read in blocks small
+// enough that many lines are longer than one, from a file or a pipe.
 
 #include <cstdint>
 #include <string>
@@ -24,13 +25,16 @@ std::string in_lines(const std::string &text, std::size_t stride) {
   return lines;
 }
 
-void check(marletconv::Direction direction, const std::string &input, std::size_t block_bytes) {
+void check(marletconv::Direction direction, const std::string &input, std::size_t block_bytes,
+           line_by_line::Source source) {
   const line_by_line::Run want = line_by_line::each_line_alone(direction, input);
   const auto compare = [&](const char *target) {
-    const line_by_line::Run got = line_by_line::in_blocks(direction, input, block_bytes);
+    const line_by_line::Run got =
+        line_by_line::in_blocks(direction, input, block_bytes, 1 << 18, source);
     if (got.ok != want.ok || got.out != want.out || got.reports != want.reports) {
-      std::fprintf(stderr, "%s, blocks of %zu, %s:\n", target, block_bytes,
-                   direction == marletconv::Direction::to_latin ? "--to-latin" : "--to-utf8");
+      std::fprintf(stderr, "%s, blocks of %zu, %s, from a %s holding %zu:\n", target, block_bytes,
+                   direction == marletconv::Direction::to_latin ? "--to-latin" : "--to-utf8",
+                   source.pipe ? "pipe" : "file", source.memory_bytes);
       fuzz_support::disagreement("blocks and lines differ", input);
     }
   };
@@ -53,9 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::abort();
   const std::size_t stride = (choice >> 2) % 40;
   const std::size_t block_bytes = 2 + (choice * 37u) % 300;
-  check(direction, input.text, block_bytes);
-  check(direction, in_lines(fuzz_support::one_fault_text(input.text), stride), block_bytes);
+  // A line longer than a block is read again from a file; from a pipe (one input in four), it
+  // is kept, the part of it past a small bound in a temporary file.
+  const line_by_line::Source source{choice / 8 % 4 == 0, choice * 11u % 200};
+  check(direction, input.text, block_bytes, source);
+  check(direction, in_lines(fuzz_support::one_fault_text(input.text), stride), block_bytes, source);
   check(direction, in_lines(fuzz_support::placed_fault_text(input.text, input.offset), stride + 1),
-        block_bytes);
+        block_bytes, source);
   return 0;
 }

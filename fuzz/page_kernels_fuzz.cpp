@@ -4,8 +4,10 @@
 //
 // The first byte chooses the page: which high bytes keep their value, which are another
 // two-byte or a three-byte character, and which are no character. The text is read as UTF-8 (raw,
-// and valid with one fault put in) and as the page's bytes.
+// and valid with one fault put in) and as the page's bytes, and its lines are told apart as
+// --to-utf8 tells a page's text from UTF-8.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -126,6 +128,23 @@ void check_to_utf8(const Page &p, const std::string &text, unsigned offset, cons
       skipped_byte, text, offset, target);
 }
 
+// Where the first line starts that holds a zero byte or whose first byte from 80 up begins a
+// well-formed character, read line by line with the tests' own reader.
+size_t lines_model(const std::string &text) {
+  for (size_t line = 0; line < text.size();) {
+    const size_t end = std::min(text.find('\n', line), text.size());
+    if (text.find('\0', line) < end) return line;
+    for (size_t i = line; i < end; ++i) {
+      if (static_cast<unsigned char>(text[i]) < 0x80) continue;
+      char32_t c = 0;
+      if (reference::well_formed_character_at(text, i, c) != 0) return line;
+      break;
+    }
+    line = end + 1;
+  }
+  return text.size();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -143,6 +162,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (kernels::count_byte(in.data(), input.text.size(), byte) !=
         kernels::count_byte_plain(in.data(), input.text.size(), byte))
       fuzz_support::disagreement("count", input.text);
+    // The lines --to-utf8 decodes from the page unread, on the raw bytes and on the valid text
+    // with one fault, whose lines are UTF-8 but for the fault's.
+    for (const std::string &text : texts) {
+      const fuzz_support::PlacedText placed(text, input.offset, false);
+      const size_t want = lines_model(text);
+      if (kernels::ascii_or_malformed_lines_span(placed.data(), text.size()) != want)
+        fuzz_support::disagreement(name, text);
+      if (kernels::ascii_or_malformed_lines_span_plain(placed.data(), text.size()) != want)
+        fuzz_support::disagreement("plain", text);
+    }
   }
   return 0;
 }

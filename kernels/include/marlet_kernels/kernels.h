@@ -35,6 +35,13 @@ size_t utf8_to_latin_plain(const uint8_t *in, size_t length, uint8_t *out);
 // only about a text that it knows to be copied.
 size_t utf8_to_latin_copy_cause(const uint8_t *in, size_t length);
 
+// A place p, from <= p <= length and as near from as the text allows, where in[0, length) can be
+// cut in two for utf8_to_latin: the two parts decoded apart write what the whole writes, and
+// when the whole is copied, so is one of the parts. For text too long to decode at once. Looks
+// at a few bytes around from; only text that holds no ASCII there is run through the state
+// machine from its start, in plain steps.
+size_t utf8_to_latin_resume_point(const uint8_t *in, size_t length, size_t from);
+
 // The length of the longest prefix of in[0, length) made of characters U+0001 to U+00FF in
 // their UTF-8 form alone: bytes 01 to 7F, and C2 or C3 followed by a continuation byte. Of such
 // text utf8_to_latin loses nothing and writes each character's own value as one byte; the byte
@@ -187,6 +194,13 @@ struct PageToUtf8Table {
 PageRun page_to_utf8(const uint8_t *in, size_t length, const PageToUtf8Table &table, uint8_t *out);
 PageRun page_to_utf8_plain(const uint8_t *in, size_t length, const PageToUtf8Table &table,
                            uint8_t *out);
+
+// How far in[0, length) runs in whole lines (each through its line feed, the last through
+// length) that hold no zero byte and are either ASCII or not UTF-8 as their first byte from 80
+// up shows: it begins no well-formed character (Unicode's definition). Returns where the first
+// other line starts, or length.
+size_t ascii_or_malformed_lines_span(const uint8_t *in, size_t length);
+size_t ascii_or_malformed_lines_span_plain(const uint8_t *in, size_t length);
 
 // How many bytes of in[0, length) are byte (line feeds, for the lines a block holds).
 size_t count_byte(const uint8_t *in, size_t length, uint8_t byte);

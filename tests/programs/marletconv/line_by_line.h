@@ -4,12 +4,15 @@
 // through the kernels with the library's call for the lines they stop in; and every line alone
 // through the library's call, its losses told from it. Both give the output and the reports.
 
+#include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include <marlet/marlet.h>
 #include <vorel/heap.h>
@@ -60,21 +63,51 @@ inline std::string read_all(int fd) {
   return all;
 }
 
+// Where the program reads its input from: a file, which a long line is read again from, or a
+// pipe, whose long line it keeps, in memory up to memory_bytes and the rest in a temporary file.
+struct Source {
+  bool pipe = false;
+  std::size_t memory_bytes = 1 << 20;
+};
+
 // The program's conversion of input, read block_bytes at a time and written output_bytes at a
 // time.
 inline Run in_blocks(marletconv::Direction direction, const std::string &input,
-                     std::size_t block_bytes, std::size_t output_bytes = 1 << 18) {
+                     std::size_t block_bytes, std::size_t output_bytes = 1 << 18,
+                     Source source = {}) {
   Run run;
   // One pair of files for every run of the process, emptied each time: making them is what
   // a short input would cost most.
-  static const int in = memfd_create("in", MFD_CLOEXEC), out = memfd_create("out", MFD_CLOEXEC);
-  if (in < 0 || out < 0 || ftruncate(in, 0) != 0 || ftruncate(out, 0) != 0 ||
-      pwrite(in, input.data(), input.size(), 0) != static_cast<ssize_t>(input.size())) {
+  static const int file = memfd_create("in", MFD_CLOEXEC), out = memfd_create("out", MFD_CLOEXEC);
+  // A pipe's input is written to it alone: the file would take a file-size limit's room.
+  const std::string &in_file = source.pipe ? std::string() : input;
+  if (file < 0 || out < 0 || ftruncate(file, 0) != 0 || ftruncate(out, 0) != 0 ||
+      pwrite(file, in_file.data(), in_file.size(), 0) != static_cast<ssize_t>(in_file.size())) {
     run.reports = "cannot make the files";
     return run;
   }
-  lseek(in, 0, SEEK_SET);
+  lseek(file, 0, SEEK_SET);
   lseek(out, 0, SEEK_SET);
+  int in = file;
+  int ends[2] = {-1, -1};
+  std::thread writer;
+  if (source.pipe) {
+    if (pipe2(ends, O_CLOEXEC) != 0) {
+      run.reports = "cannot make the pipe";
+      return run;
+    }
+    in = ends[0];
+    writer = std::thread([&input, &ends] {
+      // What the program leaves unread on a failure is dropped with the pipe.
+      signal(SIGPIPE, SIG_IGN);
+      for (std::size_t at = 0; at < input.size();) {
+        const ssize_t wrote = write(ends[1], input.data() + at, input.size() - at);
+        if (wrote <= 0) break;
+        at += static_cast<std::size_t>(wrote);
+      }
+      close(ends[1]);
+    });
+  }
   Reports reports;
   {
     marletconv::LossReport losses(reports.file());
@@ -82,8 +115,12 @@ inline Run in_blocks(marletconv::Direction direction, const std::string &input,
     marletconv::LineConversion conversion{direction, {}, {}, false, {}};
     const std::string name = "out";
     run.ok = marletconv::convert_input(conversion, in, "in", {bytes, name}, losses, reports.file(),
-                                       block_bytes) &&
+                                       block_bytes, source.memory_bytes) &&
              bytes.flush();
+  }
+  if (source.pipe) {
+    close(ends[0]);
+    writer.join();
   }
   run.reports = reports.finish();
   run.out = read_all(out);

@@ -558,14 +558,14 @@ TEST_F(Marletconv, OneFaultTextsThroughTheProgramAgreeWithTheLibrary) {
 
 // A line whose UTF-8 form is one byte more than latintoutf can make (2147483646 bytes): the
 // conversion fails for want of room in an int, not of memory, and the report says so.
-TEST_F(Marletconv, ALineTooLongToConvertIsToldAsSuch) {
+// A line whose UTF-8 form passes the 2 GiB that latintoutf can make converts all the same,
+// through the kernels, a part at a time: in a program held to 100 MB of address space.
+TEST_F(Marletconv, ALineLongerThanTheLibraryTakesConvertsInBoundedMemory) {
 #if defined(MARLET_SANITIZED)
-  GTEST_SKIP() << "a sanitizer's shadow and quarantine add gigabytes to the three this needs";
+  GTEST_SKIP() << "sanitizers reserve more address space than the limit";
 #else
-  if (marlet_test::available_memory() < (6ull << 30))
-    GTEST_SKIP() << "needs 6 GiB of available memory (the line, a 1.4 GB UTF-16 buffer, a copy)";
   // 80 is U+20AC in Windows-1252, three bytes of UTF-8.
-  const std::size_t euros = 2147483646 / 3;
+  const std::size_t euros = 2147483646 / 3 + 1;
   {
     std::ofstream big(path("big.txt"), std::ios::binary);
     const std::string block(std::size_t{1} << 20, '\x80');
@@ -574,12 +574,26 @@ TEST_F(Marletconv, ALineTooLongToConvertIsToldAsSuch) {
     big << "a\nnext\n";
     ASSERT_TRUE(big.good());
   }
-  const Ran ran = run({"--to-utf8", "big.txt"});
-  EXPECT_EQ(ran.status, 1);
-  EXPECT_EQ(ran.out, "");
-  EXPECT_EQ(ran.err,
-            "marletconv: big.txt:1: line too long: its UTF-8 form would pass 2 GiB, the largest "
-            "string the conversion handles\n");
+  // The line's UTF-8, the a and its LF, and the next line; every output byte counted by what
+  // it is, so that a copy of the line or a cut one cannot pass.
+  const std::string command = "(ulimit -v 100000 && exec " + program +
+                              " --to-utf8 --codepage 1252 '" + path("big.txt") +
+                              "') | tr -d '\\342\\202\\254' | od -c | head -3";
+  std::FILE *pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string seen;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) seen += buffer;
+  EXPECT_EQ(pclose(pipe), 0);
+  EXPECT_EQ(seen, "0000000   a  \\n   n   e   x   t  \\n\n0000007\n");
+  const std::string count = "(ulimit -v 100000 && exec " + program +
+                            " --to-utf8 --codepage 1252 '" + path("big.txt") + "') | wc -c";
+  pipe = popen(count.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  const bool got = std::fgets(buffer, sizeof buffer, pipe) != nullptr;
+  EXPECT_EQ(pclose(pipe), 0);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(std::stoull(buffer), 3 * euros + 7) << buffer;
 #endif
 }
 

@@ -9,6 +9,7 @@
 #include "exact_stream.h"
 #include "line_blocks.h"
 #include "line_reader.h"
+#include "long_line.h"
 
 namespace marletconv {
 
@@ -27,7 +28,8 @@ void report_cannot_write(std::FILE *errors, const std::string &output) {
 }
 
 bool convert_input(LineConversion &conversion, int fd, const std::string &input, Output output,
-                   LossReport &losses, std::FILE *errors, std::size_t block_bytes) {
+                   LossReport &losses, std::FILE *errors, std::size_t block_bytes,
+                   std::size_t line_memory_bytes) {
   // Lines before the block being read or converted; that of a line that fails.
   unsigned long long number = 0;
   try {
@@ -36,11 +38,31 @@ bool convert_input(LineConversion &conversion, int fd, const std::string &input,
         conversion.exact.emplace(conversion.from, conversion.to, conversion.transliterate);
       return convert_stream_exactly(*conversion.exact, fd, input, output, losses, errors);
     }
-    LineReader reader(fd, block_bytes);
+    // A line longer than a block goes its own way, in parts, unless it must be held whole.
+    LineReader reader(fd, block_bytes, block_bytes > 1 ? block_bytes - 1 : 1);
     LineBlocks blocks(*conversion.direction);
+    LongLine long_line(*conversion.direction, block_bytes, line_memory_bytes);
     Line block;
     for (;;) {
-      const LineReader::Status status = reader.next_block(block);
+      LineReader::Status status = reader.next_block(block);
+      if (status == LineReader::Status::long_line) {
+        if (long_line.takes(blocks)) {
+          switch (long_line.convert(reader, fd, block, blocks, input, number, output.bytes, losses,
+                                    errors)) {
+            case LongLine::Outcome::done:
+              continue;
+            case LongLine::Outcome::cannot_read:
+              report_cannot_read(errors, input);
+              return false;
+            case LongLine::Outcome::cannot_write:
+              report_cannot_write(errors, output.name);
+              return false;
+            case LongLine::Outcome::reported:
+              return false;
+          }
+        }
+        status = reader.whole_line(block);
+      }
       if (status == LineReader::Status::end) return true;
       if (status == LineReader::Status::error) {
         report_cannot_read(errors, input);

@@ -34,9 +34,11 @@ struct Output {
 // Converts the input read from fd (named input in messages) line by line into output, each
 // line's end kept as it was. False, after a message on errors, when the input cannot be read,
 // the output cannot be written, memory runs out, or a line is too long to convert. block_bytes:
-// how much of the input the module's rules take in one block, unless a line is longer.
+// how much of the input the module's rules take in one block; a longer line is read twice, and
+// of one from a pipe, line_memory_bytes are held in memory and the rest in a temporary file.
 bool convert_input(LineConversion &conversion, int fd, const std::string &input, Output output,
-                   LossReport &losses, std::FILE *errors, std::size_t block_bytes = 1 << 18);
+                   LossReport &losses, std::FILE *errors, std::size_t block_bytes = 1 << 18,
+                   std::size_t line_memory_bytes = 1 << 20);
 
 // "marletconv: cannot read INPUT: why" (standard input named in words) and "cannot write
 // OUTPUT: why", with the reason errno holds.

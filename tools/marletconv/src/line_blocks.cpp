@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstring>
 
+#include <marlet_common/utf16_surrogates.h>
+#include <marlet_common/utf8_bytes.h>
 #include <marlet_common/utf8_character.h>
 #include <wincompat/codepage.h>
 
@@ -14,23 +16,17 @@ namespace {
 // Bytes decoded from the page, or encoded as UTF-8 through the kernels, at a time: each takes
 // its units in a buffer of this many, and its UTF-8 in three times as many bytes.
 constexpr std::size_t page_chunk = 4096;
+// Bytes written through the page's UTF-8 forms at a time, straight into the output's buffer.
+constexpr std::size_t forms_chunk = 16384;
 
 // A line of at most this many bytes cannot have a UTF-8 form that latintoutf is unable to make
 // (at most three bytes for each, see utf8_form_limit.h): longer ones take latintoutf itself.
 constexpr std::size_t surely_short_enough = (INT_MAX - 1) / 3;
 
-// Counted in byte lanes, 255 bytes at most before they are added up, which compiles to vector
-// code; std::count widens each compare to a whole word.
+// The line feeds of a block's text, counted a vector at a time.
 std::size_t newlines(const char *from, const char *to) {
-  std::size_t count = 0;
-  while (from < to) {
-    const std::size_t take = std::min<std::size_t>(static_cast<std::size_t>(to - from), 255);
-    unsigned char here = 0;
-    for (std::size_t i = 0; i < take; ++i) here += from[i] == '\n';
-    count += here;
-    from += take;
-  }
-  return count;
+  return marlet_kernels::count_byte(reinterpret_cast<const uint8_t *>(from),
+                                    static_cast<std::size_t>(to - from), '\n');
 }
 
 }  // namespace
@@ -49,6 +45,24 @@ LineBlocks::LineBlocks(Direction direction) : direction_(direction) {
     page_.units[b] = static_cast<uint16_t>(units[b - 1]);
   marlet_kernels::describe_units(page_);
   page_read_ = true;
+  read_page_forms();
+}
+
+void LineBlocks::read_page_forms() {
+  // The page's kernel writes each byte's form as the UTF-16 route writes its unit, as long as
+  // no unit is a surrogate, which that route would pair with its neighbour's.
+  if (!page_.ascii_is_identity) return;
+  for (int b = 0; b < marlet_kernels::single_byte_table_size; ++b) {
+    const uint16_t unit = page_.units[b];
+    if (marlet_utf16::is_surrogate(unit)) return;
+    auto &form = page_forms_.utf8[b];
+    const uint8_t *end = marlet_utf8::put_utf8(unit, form.bytes);
+    form.length = static_cast<uint8_t>(end - form.bytes);
+    if (b >= 0x80 && unit == b)
+      page_forms_.keeps_value[b / 8] =
+          static_cast<unsigned char>(page_forms_.keeps_value[b / 8] | 1 << b % 8);
+  }
+  page_forms_read_ = true;
 }
 
 bool LineBlocks::write_latin(const char *text, std::size_t length, BufferedOutput &out) {
@@ -82,6 +96,7 @@ bool LineBlocks::write_latin(const char *text, std::size_t length, BufferedOutpu
 
 bool LineBlocks::write_decoded(const char *text, std::size_t length, BufferedOutput &out) {
   const auto *in = reinterpret_cast<const unsigned char *>(text);
+  if (page_forms_read_) return write_page_forms(in, length, out);
   uint16_t units[page_chunk];
   char local[3 * page_chunk];
   const bool direct = out.capacity() >= 3 * page_chunk;
@@ -104,6 +119,37 @@ bool LineBlocks::write_decoded(const char *text, std::size_t length, BufferedOut
     length -= take;
   }
   return true;
+}
+
+bool LineBlocks::write_page_forms(const uint8_t *in, std::size_t length, BufferedOutput &out) {
+  uint8_t local[3 * page_chunk];
+  const bool direct = out.capacity() >= 3 * forms_chunk;
+  while (length > 0) {
+    const std::size_t take = std::min(length, direct ? forms_chunk : page_chunk);
+    uint8_t *to = local;
+    if (direct) {
+      char *room = out.room(3 * take);
+      if (room == nullptr) return false;
+      to = reinterpret_cast<uint8_t *>(room);
+    }
+    // Every byte has a form: the run is never cut short.
+    const marlet_kernels::PageRun run = marlet_kernels::page_to_utf8(in, take, page_forms_, to);
+    if (direct) {
+      out.taken(run.written);
+    } else if (!out.put(reinterpret_cast<const char *>(local), run.written)) {
+      return false;
+    }
+    in += take;
+    length -= take;
+  }
+  return true;
+}
+
+std::size_t LineBlocks::page_lines_end(const uint8_t *bytes, std::size_t at,
+                                       std::size_t length) const {
+  // Lines far from too long to convert, each, and decoded as ASCII where they are ASCII.
+  if (length - at > surely_short_enough || !page_.ascii_is_identity) return at;
+  return at + marlet_kernels::ascii_or_malformed_lines_span(bytes + at, length - at);
 }
 
 LineBlocks::Outcome LineBlocks::convert_alone(char *line, std::size_t length, bool has_newline,
@@ -173,20 +219,10 @@ LineBlocks::Outcome LineBlocks::convert(const Line &block, const std::string &in
   };
   bool after_page_text = false;  // the line before was decoded from the code page
   for (;;) {
-    // After a line of text in the page, the next one is most likely in the page too: if its
-    // first byte from 80 up begins no character, it is, and waits to be decoded, told without
-    // a kernel's set-up. Any other line takes the kernels.
-    if (after_page_text && at < length) {
-      const std::size_t end = first_of(text, '\n', at, length);
-      std::size_t i = at;
-      while (i < end && bytes[i] < 0x80) ++i;
-      // No zero byte up to the line's end (the one known lies past it), and far from too long.
-      if (i < end && zero >= end && end - at <= surely_short_enough &&
-          !marlet_utf8::read_character(bytes + i, end - i).well_formed) {
-        at = end < length ? end + 1 : length;
-        continue;
-      }
-    }
+    // After a line of text in the page, the next ones are most likely in the page too: those
+    // whose first byte from 80 up begins no character, and ASCII among them, wait to be decoded,
+    // told a run of lines at a time. The first other line takes the kernels.
+    if (after_page_text && at < length) at = page_lines_end(bytes, at, length);
     after_page_text = false;
     if (at == length) break;
     const std::size_t stop = at + marlet_kernels::utf8_latin1_span(bytes + at, length - at);

@@ -32,6 +32,13 @@ class LineBlocks {
   Outcome convert(const Line &block, const std::string &input, unsigned long long &number,
                   BufferedOutput &out, LossReport &losses);
 
+  // For a line longer than a block (long_line.h): whether the code page's table was read, and
+  // text of that page decoded into out (--to-utf8).
+  bool decodes_page() const { return page_read_; }
+  bool put_decoded(const char *text, std::size_t length, BufferedOutput &out) {
+    return write_decoded(text, length, out);
+  }
+
  private:
   // Text of whole lines whose result the kernels tell, written out: decoded as utftolatin
   // decodes text of U+0001 to U+00FF, copied, or decoded from the code page.
@@ -40,6 +47,13 @@ class LineBlocks {
     return out.put(text, length);
   }
   bool write_decoded(const char *text, std::size_t length, BufferedOutput &out);
+  void read_page_forms();
+  // The same through the page's UTF-8 forms in one pass, where the page has them.
+  bool write_page_forms(const uint8_t *in, std::size_t length, BufferedOutput &out);
+  // Where the lines from at on that are surely decoded from the page end: those told by their
+  // first byte from 80 up, which begins no character (or that are ASCII, which the page
+  // decodes as themselves).
+  std::size_t page_lines_end(const uint8_t *bytes, std::size_t at, std::size_t length) const;
 
   // One line (its content, without LF) through the library's call, its LF after it.
   Outcome convert_alone(char *line, std::size_t length, bool has_newline, const std::string &input,
@@ -48,6 +62,9 @@ class LineBlocks {
   Direction direction_;
   marlet_kernels::SingleByteTable page_{};
   bool page_read_ = false;
+  // The page's characters as UTF-8, when ASCII is itself and no byte is half a surrogate pair.
+  marlet_kernels::PageToUtf8Table page_forms_{};
+  bool page_forms_read_ = false;
   ConvertedLine converted_;
 };
 

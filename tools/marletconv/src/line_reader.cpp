@@ -1,7 +1,9 @@
 #include "line_reader.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -9,8 +11,10 @@
 
 namespace marletconv {
 
-LineReader::LineReader(int fd, std::size_t initial_size)
-    : fd_(fd), size_(initial_size < 2 ? 2 : initial_size) {
+LineReader::LineReader(int fd, std::size_t initial_size, std::size_t long_line_bytes)
+    : fd_(fd),
+      size_(initial_size < 2 ? 2 : initial_size),
+      long_line_bytes_(std::max(long_line_bytes, min_long_line_bytes)) {
   buffer_.reset(static_cast<char *>(std::malloc(size_)));
   if (buffer_ == nullptr) throw std::bad_alloc();
 }
@@ -74,6 +78,26 @@ LineReader::Status LineReader::next(Line &line) {
 }
 
 LineReader::Status LineReader::next_block(Line &block) {
+  return this->block(block, false);
+}
+
+LineReader::Status LineReader::whole_line(Line &block) {
+  // What was handed out, none of it an LF, is read again as the start of the line.
+  start_ = long_line_start_;
+  scanned_ = end_ - start_;
+  return this->block(block, true);
+}
+
+void LineReader::note_long_line_offset() {
+  if (regular_file_ < 0) {
+    struct stat about {};
+    regular_file_ = fstat(fd_, &about) == 0 && S_ISREG(about.st_mode);
+  }
+  const off_t read_to = regular_file_ ? lseek(fd_, 0, SEEK_CUR) : -1;
+  long_line_offset_ = read_to >= 0 ? read_to - static_cast<off_t>(end_ - start_) : -1;
+}
+
+LineReader::Status LineReader::block(Line &block, bool whole) {
   for (;;) {
     char *from = buffer_.get() + start_;
     const std::size_t available = end_ - start_;
@@ -95,6 +119,40 @@ LineReader::Status LineReader::next_block(Line &block) {
       block.length = available;
       block.has_newline = false;
       start_ = end_;
+      scanned_ = 0;
+      return Status::line;
+    }
+    if (!whole && available >= long_line_bytes_) {
+      note_long_line_offset();
+      long_line_start_ = start_;
+      handed_ = available;
+      block.text = from;
+      block.length = available;
+      block.has_newline = false;
+      start_ = end_;
+      scanned_ = 0;
+      return Status::long_line;
+    }
+    if (!fill()) return Status::error;
+  }
+}
+
+LineReader::Status LineReader::next_part(std::size_t kept, Line &part, bool &last) {
+  start_ = end_ - std::min(kept, handed_);
+  std::size_t searched = end_ - start_;
+  for (;;) {
+    char *from = buffer_.get() + start_;
+    const std::size_t available = end_ - start_;
+    const void *lf = std::memchr(from + searched, '\n', available - searched);
+    searched = available;
+    if (lf != nullptr || at_end_ || available >= long_line_bytes_) {
+      part.text = from;
+      part.has_newline = lf != nullptr;
+      part.length = lf != nullptr ? static_cast<std::size_t>(static_cast<const char *>(lf) - from)
+                                  : available;
+      last = lf != nullptr || at_end_;
+      handed_ = part.length;
+      start_ += part.length + (lf != nullptr ? 1 : 0);
       scanned_ = 0;
       return Status::line;
     }
