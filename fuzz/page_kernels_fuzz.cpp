@@ -128,23 +128,6 @@ void check_to_utf8(const Page &p, const std::string &text, unsigned offset, cons
       skipped_byte, text, offset, target);
 }
 
-// Where the first line starts that holds a zero byte or whose first byte from 80 up begins a
-// well-formed character, read line by line with the tests' own reader.
-size_t lines_model(const std::string &text) {
-  for (size_t line = 0; line < text.size();) {
-    const size_t end = std::min(text.find('\n', line), text.size());
-    if (text.find('\0', line) < end) return line;
-    for (size_t i = line; i < end; ++i) {
-      if (static_cast<unsigned char>(text[i]) < 0x80) continue;
-      char32_t c = 0;
-      if (reference::well_formed_character_at(text, i, c) != 0) return line;
-      break;
-    }
-    line = end + 1;
-  }
-  return text.size();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -166,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // with one fault, whose lines are UTF-8 but for the fault's.
     for (const std::string &text : texts) {
       const fuzz_support::PlacedText placed(text, input.offset, false);
-      const size_t want = lines_model(text);
+      const size_t want = reference::first_line_latin_or_zero(text);
       if (kernels::ascii_or_malformed_lines_span(placed.data(), text.size()) != want)
         fuzz_support::disagreement(name, text);
       if (kernels::ascii_or_malformed_lines_span_plain(placed.data(), text.size()) != want)
