@@ -5,16 +5,16 @@
 // enough that many lines are longer than one, from a file or a pipe.
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include <wincompat/codepage.h>
+#include <windows_pages.h>
 
 #include "fuzz_support.h"
 #include "line_by_line.h"
 
 namespace {
-
-constexpr unsigned pages[] = {874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258};
 
 // The text with an LF after every stride bytes (none for stride 0), so that lines end inside
 // characters and beside faults; the text's own LFs stay.
@@ -52,8 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const unsigned choice = input.choice;
   const auto direction =
       choice & 1 ? marletconv::Direction::to_utf8 : marletconv::Direction::to_latin;
+  const auto &pages = reference::windows_code_pages;
   if (direction == marletconv::Direction::to_utf8 &&
-      wincompat_set_active_code_page(pages[(choice >> 1) % 10]) == 0)
+      wincompat_set_active_code_page(pages[(choice >> 1) % std::size(pages)]) == 0)
     std::abort();
   const std::size_t stride = (choice >> 2) % 40;
   const std::size_t block_bytes = 2 + (choice * 37u) % 300;

@@ -11,6 +11,7 @@
 #include <hex_dump.h>
 #include <one_fault_text.h>
 #include <wincompat/codepage.h>
+#include <windows_pages.h>
 
 #include "line_by_line.h"
 
@@ -168,8 +169,7 @@ TEST_F(LineBlocks, UnderEachCodePage) {
     input += std::string(1, static_cast<char>(b)) + " x" + static_cast<char>(b) + "\n";
   }
   for (const std::string &line : edge_lines()) input += line + "\n";
-  for (const unsigned page :
-       {874u, 1250u, 1251u, 1252u, 1253u, 1254u, 1255u, 1256u, 1257u, 1258u}) {
+  for (const unsigned page : reference::windows_code_pages) {
     ASSERT_NE(wincompat_set_active_code_page(page), 0) << page;
     for (const std::size_t block : {std::size_t{5}, std::size_t{1} << 18}) {
       EXPECT_TRUE(same_both_ways(Direction::to_utf8, input, block)) << "CP" << page;
