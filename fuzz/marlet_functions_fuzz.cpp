@@ -62,24 +62,25 @@ void expect_block(const char *what, char *result, const std::string &want, size_
   expect_no_live_block("a block left live", text);
 }
 
+// Whether the result is null, which only a failed request may give, leaving no block behind.
+bool gave_null(const char *function, const Outcome &o, const std::string &text) {
+  if (o.result != nullptr) return false;
+  if (!o.failed) fuzz_support::disagreement((std::string(function) + " gave null").c_str(), text);
+  expect_no_live_block((std::string(function) + " left a block after a failed request").c_str(),
+                       text);
+  return true;
+}
+
 void check_utftolatin(const std::string &text, unsigned offset, const Setup &s) {
   const Outcome o = run(utftolatin, text, offset, s);
-  if (o.result == nullptr) {
-    if (!o.failed) fuzz_support::disagreement("utftolatin gave null", text);
-    expect_no_live_block("utftolatin left a block after a failed request", text);
-    return;
-  }
+  if (gave_null("utftolatin", o, text)) return;
   expect_block("utftolatin", o.result, fuzz_support::utf8_to_latin_expected(text), text.size() + 1,
                text);
 }
 
 void check_latintoutf(const std::string &text, unsigned offset, const Setup &s) {
   const Outcome o = run(latintoutf, text, offset, s);
-  if (o.result == nullptr) {
-    if (!o.failed) fuzz_support::disagreement("latintoutf gave null", text);
-    expect_no_live_block("latintoutf left a block after a failed request", text);
-    return;
-  }
+  if (gave_null("latintoutf", o, text)) return;
   const std::string want = fuzz_support::latin_to_utf8_expected(text, s.page);
   if (want == text || (o.failed && std::strcmp(o.result, text.c_str()) == 0)) {
     // An unchanged copy: of valid UTF-8, or in place of a conversion that a failure stopped.

@@ -101,45 +101,31 @@ size_t skipped_byte(const std::string &, size_t) {
   return 1;
 }
 
-void check_to_page(const Page &p, const std::string &text, unsigned offset, const char *target) {
-  const std::string want = model_stretches(
-      text,
-      [&](const std::string &t, size_t at) { return reference::utf8_to_page(t, at, p.model); },
-      skipped_utf8);
-  if (kernel_stretches(kernels::utf8_to_page, *p.to_page, text, offset, 1, skipped_utf8) != want)
+// The target's kernel and the plain one against the model (room output bytes an input byte).
+template <typename Table, typename Model, typename Skipped>
+void check(kernels::PageRun (*kernel)(const uint8_t *, size_t, const Table &, uint8_t *),
+           kernels::PageRun (*plain)(const uint8_t *, size_t, const Table &, uint8_t *),
+           const Table &table, Model model, size_t room, Skipped skipped, const std::string &text,
+           unsigned offset, const char *target) {
+  const std::string want = model_stretches(text, model, skipped);
+  if (kernel_stretches(kernel, table, text, offset, room, skipped) != want)
     fuzz_support::disagreement(target, text);
-  if (kernel_stretches(kernels::utf8_to_page_plain, *p.to_page, text, offset, 1, skipped_utf8) !=
-      want)
+  if (kernel_stretches(plain, table, text, offset, room, skipped) != want)
     fuzz_support::disagreement("plain", text);
+}
+
+void check_to_page(const Page &p, const std::string &text, unsigned offset, const char *target) {
+  check(
+      kernels::utf8_to_page, kernels::utf8_to_page_plain, *p.to_page,
+      [&](const std::string &t, size_t at) { return reference::utf8_to_page(t, at, p.model); }, 1,
+      skipped_utf8, text, offset, target);
 }
 
 void check_to_utf8(const Page &p, const std::string &text, unsigned offset, const char *target) {
-  const std::string want = model_stretches(
-      text,
-      [&](const std::string &t, size_t at) { return reference::page_to_utf8(t, at, p.model); },
-      skipped_byte);
-  if (kernel_stretches(kernels::page_to_utf8, *p.to_utf8, text, offset, 3, skipped_byte) != want)
-    fuzz_support::disagreement(target, text);
-  if (kernel_stretches(kernels::page_to_utf8_plain, *p.to_utf8, text, offset, 3, skipped_byte) !=
-      want)
-    fuzz_support::disagreement("plain", text);
-}
-
-// Where the first line starts that holds a zero byte or whose first byte from 80 up begins a
-// well-formed character, read line by line with the tests' own reader.
-size_t lines_model(const std::string &text) {
-  for (size_t line = 0; line < text.size();) {
-    const size_t end = std::min(text.find('\n', line), text.size());
-    if (text.find('\0', line) < end) return line;
-    for (size_t i = line; i < end; ++i) {
-      if (static_cast<unsigned char>(text[i]) < 0x80) continue;
-      char32_t c = 0;
-      if (reference::well_formed_character_at(text, i, c) != 0) return line;
-      break;
-    }
-    line = end + 1;
-  }
-  return text.size();
+  check(
+      kernels::page_to_utf8, kernels::page_to_utf8_plain, *p.to_utf8,
+      [&](const std::string &t, size_t at) { return reference::page_to_utf8(t, at, p.model); }, 3,
+      skipped_byte, text, offset, target);
 }
 
 }  // namespace
@@ -163,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // with one fault, whose lines are UTF-8 but for the fault's.
     for (const std::string &text : texts) {
       const fuzz_support::PlacedText placed(text, input.offset, false);
-      const size_t want = lines_model(text);
+      const size_t want = reference::first_line_latin_or_zero(text);
       if (kernels::ascii_or_malformed_lines_span(placed.data(), text.size()) != want)
         fuzz_support::disagreement(name, text);
       if (kernels::ascii_or_malformed_lines_span_plain(placed.data(), text.size()) != want)

@@ -13,18 +13,6 @@
 
 namespace {
 
-// Bounds for the count checks; the command resets them to 1 before each check.
-int lower_bound;
-int upper_bound;
-
-// The command's heap calls, made here so that a leak report names this file and the call's line.
-void *request(size_t bytes) {
-  return VOREL_ALLOC(bytes);
-}
-void release(void *block) {
-  VOREL_FREE(block);
-}
-
 // latintoutf, its fallback taken for the failure it is. Text that is not UTF-8 always changes
 // when it is converted, so a result equal to such an input is the copy that latintoutf hands
 // back when it cannot convert (memory exhausted, or a result too large for the platform). Text
@@ -39,8 +27,7 @@ char *convert(const char *text) {
   return nullptr;
 }
 
-constinit const marletbridge::StringMatrixCommand command{
-    convert, {request, release}, &lower_bound, &upper_bound};
+MARLETBRIDGE_STRING_MATRIX_COMMAND(convert);
 
 }  // namespace
 

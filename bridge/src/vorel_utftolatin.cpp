@@ -11,20 +11,7 @@
 
 namespace {
 
-// Bounds for the count checks; the command resets them to 1 before each check.
-int lower_bound;
-int upper_bound;
-
-// The command's heap calls, made here so that a leak report names this file and the call's line.
-void *request(size_t bytes) {
-  return VOREL_ALLOC(bytes);
-}
-void release(void *block) {
-  VOREL_FREE(block);
-}
-
-constinit const marletbridge::StringMatrixCommand command{
-    utftolatin, {request, release}, &lower_bound, &upper_bound};
+MARLETBRIDGE_STRING_MATRIX_COMMAND(utftolatin);
 
 }  // namespace
 

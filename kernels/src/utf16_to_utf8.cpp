@@ -165,13 +165,13 @@ Utf16Measure utf16_to_utf8_measure_target(const uint16_t *in) {
 // 15 past its own.
 template <class D8, class IndexOf>
 HWY_INLINE unsigned char *store_packed(D8 d8, hn::Vec<D8> slots, size_t first_block,
-                                       const pack::PackingTable &table, IndexOf index_of,
+                                       const PackShuffles<16> &table, IndexOf index_of,
                                        unsigned char *out) {
   for_each_block(d8, slots, [&](auto block, size_t k) {
     const hn::FixedTag<uint8_t, 16> d16;
     const unsigned index = index_of(first_block + k);
     hn::StoreU(hn::TableLookupBytes(block, hn::Load(d16, table.shuffle[index])), d16, out);
-    out += table.length[index];
+    out += table.count[index];
   });
   return out;
 }

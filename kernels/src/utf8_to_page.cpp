@@ -9,13 +9,11 @@
 #include <hwy/highway.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include <marlet_kernels/kernels.h>
 
-#include "pack_kept_bytes-inl.h"
 #include "target_ops-inl.h"
-#include "utf8_to_latin_runs.h"
+#include "two_byte_vector-inl.h"
 #include "utf8_to_page_steps.h"
 
 HWY_BEFORE_NAMESPACE();
@@ -24,78 +22,23 @@ namespace hn = hwy::HWY_NAMESPACE;
 
 #if HWY_TARGET != HWY_SCALAR
 
-// Where the vector decoder stands: the next input and output positions, and whether the byte
-// before in + i is a lead whose second byte is in[i].
-struct PagePosition {
-  size_t i, w;
-  uint64_t after_lead;
-};
-
-// kept_entries holds the page's bitmap of the characters 80 to FF that are their own byte and
-// kept_bits the bit of a byte within its entry, for two byte lookups per vector (the entry from
-// bits 3 to 6, the bit from bits 0 to 2); passed as vectors, which no struct may hold on SVE.
-//
-// Takes the vector v at in + at.i: ASCII, and two-byte characters whose lead is C2 or C3 (up to
-// U+00FF) and, when some such character is not its own byte in the page (look_up), whose value
-// is. Moves on by the whole vector when it is all such, even past a lead in its last byte;
-// otherwise to the end of the run, and returns false.
+// A run takes the two-byte characters up to U+00FF, leads C2 and C3, and when look_up, of those
+// only the ones that are their own byte in the page. kept_entries holds the page's bitmap of the
+// characters 80 to FF that are their own byte and kept_bits the bit of a byte within its entry,
+// for two byte lookups per vector (the entry from bits 3 to 6, the bit from bits 0 to 2); passed
+// as vectors, which no struct may hold on SVE.
 template <bool look_up>
-HWY_INLINE bool take_page_vector(D d, const uint8_t *in, V v, V kept_entries, V kept_bits,
-                                 uint8_t *out, PagePosition &at) {
-  const hn::RebindToSigned<D> di;
-  const size_t n = hn::Lanes(d);
-  const auto vi = hn::BitCast(di, v);
-  // Signed compares: 80..BF lie below C0; C2 and C3, moved by BE, become 80 and 81, below 82.
-  const auto cont_mask = hn::RebindMask(d, hn::Lt(vi, hn::Set(di, static_cast<int8_t>(0xC0))));
-  const auto lead_mask = hn::RebindMask(d, hn::Lt(hn::BitCast(di, hn::Add(v, hn::Set(d, 0xBE))),
-                                                  hn::Set(di, static_cast<int8_t>(0x82))));
-  const auto non_ascii = hn::RebindMask(d, hn::Lt(vi, hn::Zero(di)));
-  TwoByteBlock block;
-  block.cont = mask_bits(d, cont_mask);
-  block.lead = mask_bits(d, lead_mask);
-  block.other = mask_bits(d, non_ascii) & ~block.cont & ~block.lead;
-  block.after_lead = at.after_lead;
-  block.lanes = all_lanes(d);
-  V before;
-  if (at.i != 0) {
-    before = hn::LoadU(d, in + at.i - 1);
-  } else {
-    alignas(64) uint8_t shifted[hn::MaxLanes(D())] = {};
-    std::memcpy(shifted + 1, in, n - 1);
-    before = hn::Load(d, shifted);
-  }
-  const V lead_low = hn::And(hn::ShiftLeft<6>(before), hn::Set(d, 0xC0));
-  const V decoded = hn::IfThenElse(cont_mask, hn::Or(hn::And(v, hn::Set(d, 0x3F)), lead_low), v);
-  if constexpr (look_up) {
-    // A second byte whose character is not its own byte ends the run before its lead, as a
-    // misplaced one would.
+struct OwnByteLetters {
+  static constexpr int8_t lead_end = static_cast<int8_t>(0x82);
+  static constexpr bool refuses_some = look_up;
+  HWY_INLINE static uint64_t refused(D d, V decoded, hn::Mask<D> cont_mask, V kept_entries,
+                                     V kept_bits) {
     const V entry =
         hn::TableLookupBytes(kept_entries, hn::And(hn::ShiftRight<3>(decoded), hn::Set(d, 15)));
     const V bit = hn::TableLookupBytes(kept_bits, hn::And(decoded, hn::Set(d, 7)));
-    block.other |= mask_bits(d, hn::AndNot(hn::Eq(hn::And(entry, bit), bit), cont_mask));
+    return mask_bits(d, hn::AndNot(hn::Eq(hn::And(entry, bit), bit), cont_mask));
   }
-  const uint64_t faults = block.faults();
-  if (faults == 0) {
-    at.w += pack_vector(d, decoded, hn::Not(lead_mask), ~block.lead & block.lanes, out + at.w);
-    at.after_lead = block.lead_at_end(static_cast<unsigned>(n));
-    at.i += n;
-    return true;
-  }
-  const long run = block.run_before(faults);
-  if (run > 0) {
-    const uint64_t in_run = (uint64_t{1} << run) - 1;  // run < n <= 64
-    at.w += pack_vector(d, decoded, hn::AndNot(lead_mask, hn::FirstN(d, static_cast<size_t>(run))),
-                        ~block.lead & in_run, out + at.w);
-  }
-  at.i = static_cast<size_t>(static_cast<long>(at.i) + run);
-  at.after_lead = 0;
-  return false;
-}
-
-HWY_INLINE bool all_ascii(V v) {
-  const hn::RebindToSigned<D> di;
-  return hn::AllFalse(di, hn::Lt(hn::BitCast(di, v), hn::Zero(di)));
-}
+};
 
 // Takes vectors from in[i] on while they are runs, and stops at a character boundary: the start
 // of a character the vectors do not take, or the last vector's lead when it ends on one.
@@ -104,7 +47,7 @@ HWY_INLINE void take_page_runs(const uint8_t *in, size_t length, V kept_entries,
                                uint8_t *out, size_t &i, size_t &w) {
   const D d;
   const size_t n = hn::Lanes(d);
-  PagePosition at{i, w, 0};
+  RunPosition at{i, w, 0};
   bool run = true;
   while (run && length - at.i >= 2 * n) {
     const V a = hn::LoadU(d, in + at.i);
@@ -116,11 +59,13 @@ HWY_INLINE void take_page_runs(const uint8_t *in, size_t length, V kept_entries,
       at.w += 2 * n;
       continue;
     }
-    run = take_page_vector<look_up>(d, in, a, kept_entries, kept_bits, out, at) &&
-          take_page_vector<look_up>(d, in, b, kept_entries, kept_bits, out, at);
+    run =
+        take_two_byte_vector<OwnByteLetters<look_up>>(d, in, a, out, at, kept_entries, kept_bits) &&
+        take_two_byte_vector<OwnByteLetters<look_up>>(d, in, b, out, at, kept_entries, kept_bits);
   }
   if (run && length - at.i >= n)
-    take_page_vector<look_up>(d, in, hn::LoadU(d, in + at.i), kept_entries, kept_bits, out, at);
+    take_two_byte_vector<OwnByteLetters<look_up>>(d, in, hn::LoadU(d, in + at.i), out, at,
+                                                  kept_entries, kept_bits);
   i = at.i - at.after_lead;
   w = at.w;
 }

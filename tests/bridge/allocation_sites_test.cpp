@@ -41,7 +41,8 @@ std::vector<std::string> source_lines(const std::string &relative_path) {
   return lines;
 }
 
-// The lines (1-based) of a source that ask the allocator for a block.
+// The lines (1-based) of a source that ask the allocator for a block: a command's own requests
+// are made where it expands the macro that defines its heap calls.
 std::set<int> request_lines(const std::string &relative_path) {
   const std::vector<std::string> lines = source_lines(relative_path);
   std::set<int> found;
@@ -50,7 +51,8 @@ std::set<int> request_lines(const std::string &relative_path) {
     const size_t code = line.find_first_not_of(' ');
     if (code != std::string::npos && line.compare(code, 2, "//") == 0) continue;
     if (line.find("VOREL_ALLOC(") != std::string::npos ||
-        line.find("MyHeapAlloc(") != std::string::npos) {
+        line.find("MyHeapAlloc(") != std::string::npos ||
+        line.find("MARLETBRIDGE_STRING_MATRIX_COMMAND(") != std::string::npos) {
       found.insert(static_cast<int>(i + 1));
     }
   }

@@ -152,23 +152,20 @@ mode_t mode_argument(int flags, va_list arguments) {
 
 extern "C" {
 
-int open(const char *path, int flags, ...) {
-  va_list arguments;
-  va_start(arguments, flags);
-  const mode_t mode = mode_argument(flags, arguments);
-  va_end(arguments);
-  static const auto real = next<OpenFunction>("open");
-  return open_with(real, path, flags, mode);
-}
+// open and open64 are interposed alike. Variable arguments are read only in the function that
+// takes them, so each is an expansion of this macro.
+#define MARLET_INTERPOSED_OPEN(name)                     \
+  int name(const char *path, int flags, ...) {           \
+    va_list arguments;                                   \
+    va_start(arguments, flags);                          \
+    const mode_t mode = mode_argument(flags, arguments); \
+    va_end(arguments);                                   \
+    static const auto real = next<OpenFunction>(#name);  \
+    return open_with(real, path, flags, mode);           \
+  }
 
-int open64(const char *path, int flags, ...) {
-  va_list arguments;
-  va_start(arguments, flags);
-  const mode_t mode = mode_argument(flags, arguments);
-  va_end(arguments);
-  static const auto real = next<OpenFunction>("open64");
-  return open_with(real, path, flags, mode);
-}
+MARLET_INTERPOSED_OPEN(open)
+MARLET_INTERPOSED_OPEN(open64)
 
 int __open_2(const char *path, int flags) {
   static const auto real = next<OpenFunction>("open");

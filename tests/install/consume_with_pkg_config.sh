@@ -3,13 +3,9 @@
 # and runs it.
 #   consume_with_pkg_config.sh C_COMPILER PREFIX LIBDIR WORK_DIR
 set -euo pipefail
-c_compiler=$1
-prefix=$2
-libdir=$3
-work_dir=$4
+# shellcheck source=compile_arguments.sh
+source "$(dirname "$0")/compile_arguments.sh" "$@"
 source=$(cd "$(dirname "$0")/consumer" && pwd)/consumer.c
-rm -rf "$work_dir"
-mkdir -p "$work_dir"
 export PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig"
 read -r -a cflags <<<"$(pkg-config --cflags marlet)"
 read -r -a libs <<<"$(pkg-config --libs marlet)"

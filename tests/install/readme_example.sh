@@ -4,13 +4,10 @@
 # shows. The same source then passes a strict compile (C99, pedantic, warnings as errors).
 #   readme_example.sh C_COMPILER PREFIX LIBDIR WORK_DIR
 set -euo pipefail
-c_compiler=$1
-prefix=$2
-libdir=$3
-work_dir=$4
 readme=$(cd "$(dirname "$0")/../.." && pwd)/README.md
-rm -rf "$work_dir"
-mkdir -p "$work_dir/tools"
+# shellcheck source=compile_arguments.sh
+source "$(dirname "$0")/compile_arguments.sh" "$@"
+mkdir "$work_dir/tools"
 
 # The first block of each kind in the section "Using the library from C": the program (```c),
 # the compile line (```sh) and what the program prints (```text).

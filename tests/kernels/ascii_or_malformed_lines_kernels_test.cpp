@@ -19,23 +19,6 @@ namespace {
 
 using kernel_inputs::hex;
 
-// Where the first line starts that holds a zero byte or whose first byte from 80 up begins a
-// well-formed character.
-size_t model_span(const std::string &text) {
-  for (size_t line = 0; line < text.size();) {
-    const size_t end = std::min(text.find('\n', line), text.size());
-    if (text.find('\0', line) < end) return line;
-    for (size_t i = line; i < end; ++i) {
-      if (static_cast<unsigned char>(text[i]) < 0x80) continue;
-      char32_t c = 0;
-      if (reference::well_formed_character_at(text, i, c) != 0) return line;
-      break;
-    }
-    line = end + 1;
-  }
-  return text.size();
-}
-
 // Lines whose first high byte is followed by ASCII, and so begins no character; after it a line
 // may hold anything but a zero byte, well-formed characters included. ascii_share of the lines
 // hold no high byte at all, and lines run up to longest bytes.
@@ -74,7 +57,7 @@ class AsciiOrMalformedLines : public kernel_targets::TargetTest {
                              marlet_kernels::ascii_or_malformed_lines_span);
     const kernel_inputs::PlacedInput in(text, offset);
     const size_t got = kernel(in.data(), in.size());
-    const size_t want = model_span(text);
+    const size_t want = reference::first_line_latin_or_zero(text);
     if (got == want) return true;
     ADD_FAILURE() << name() << " on " << hex(text) << " at offset " << offset << " gave " << got
                   << ", expected " << want;
@@ -101,7 +84,7 @@ TEST_P(AsciiOrMalformedLines, OneLineThatEndsTheRunOrNotAtEveryPlaceAndAlignment
   // first high byte over several vectors.
   for (const Kind kind : {Kind{10, 40}, Kind{100, 12}, Kind{50, 300}}) {
     const std::string base = lines_in_a_page(rng, 3 * block + 7, kind.ascii_share, kind.longest);
-    ASSERT_EQ(model_span(base), base.size()) << hex(base);
+    ASSERT_EQ(reference::first_line_latin_or_zero(base), base.size()) << hex(base);
     for (size_t offset = 0; offset < block; ++offset) {
       if (sample && !one_fault::sampled_offset(offset, block)) continue;
       for (size_t at = 0; at <= 2 * block; ++at) {

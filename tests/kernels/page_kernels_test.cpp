@@ -156,33 +156,30 @@ size_t skipped_byte(const std::string &, size_t) {
 
 class PageKernels : public kernel_targets::TargetTest {
  protected:
-  // UTF-8 to the page, against the model; false at the first disagreement.
-  bool agrees_to_page(const NamedPage &page, const marlet_kernels::Utf8ToPageTable &table,
-                      const std::string &text, size_t offset) {
-    const auto kernel = pick(marlet_kernels::utf8_to_page_plain, marlet_kernels::utf8_to_page);
+  // A kernel's stretches against the model's (model: the reference's conversion of the same
+  // direction), with room for room output bytes an input byte; false at the first disagreement.
+  template <typename Kernel, typename Table, typename Model, typename Skipped>
+  bool agrees(const NamedPage &page, Kernel kernel, const Table &table, Model model, size_t room,
+              Skipped skipped, const std::string &text, size_t offset) {
     const auto want = model_stretches(
-        text,
-        [&](const std::string &t, size_t at) { return reference::utf8_to_page(t, at, page.model); },
-        skipped_utf8);
-    const auto got = kernel_stretches(kernel, table, text, offset, 1, skipped_utf8);
+        text, [&](const std::string &t, size_t at) { return model(t, at, page.model); }, skipped);
+    const auto got = kernel_stretches(kernel, table, text, offset, room, skipped);
     if (got == want) return true;
     ADD_FAILURE() << name() << ", page " << page.name << ", on " << hex(text) << " at offset "
                   << offset << " gave " << show(got) << "expected " << show(want);
     return false;
   }
 
+  bool agrees_to_page(const NamedPage &page, const marlet_kernels::Utf8ToPageTable &table,
+                      const std::string &text, size_t offset) {
+    const auto kernel = pick(marlet_kernels::utf8_to_page_plain, marlet_kernels::utf8_to_page);
+    return agrees(page, kernel, table, reference::utf8_to_page, 1, skipped_utf8, text, offset);
+  }
+
   bool agrees_to_utf8(const NamedPage &page, const marlet_kernels::PageToUtf8Table &table,
                       const std::string &text, size_t offset) {
     const auto kernel = pick(marlet_kernels::page_to_utf8_plain, marlet_kernels::page_to_utf8);
-    const auto want = model_stretches(
-        text,
-        [&](const std::string &t, size_t at) { return reference::page_to_utf8(t, at, page.model); },
-        skipped_byte);
-    const auto got = kernel_stretches(kernel, table, text, offset, 3, skipped_byte);
-    if (got == want) return true;
-    ADD_FAILURE() << name() << ", page " << page.name << ", on " << hex(text) << " at offset "
-                  << offset << " gave " << show(got) << "expected " << show(want);
-    return false;
+    return agrees(page, kernel, table, reference::page_to_utf8, 3, skipped_byte, text, offset);
   }
 };
 
@@ -230,12 +227,10 @@ TEST_P(PageKernels, Utf8ToEachPageWithOneFaultAtEveryPlaceAndAlignment) {
     tables.push_back(to_page_table(page.model));
   }
   std::mt19937 rng(2024);
-  one_fault::for_each_placement(
+  one_fault::for_each_placement_in_blocks(
       faults.size(),
-      [&](size_t offset, size_t position, size_t fi, one_fault::BlockKind here,
-          one_fault::BlockKind next) {
-        const std::array<one_fault::BlockKind, 4> kinds =
-            one_fault::kinds_around(position, block, here, next);
+      [&](size_t offset, size_t position, size_t fi,
+          const std::array<one_fault::BlockKind, 4> &kinds) {
         const one_fault::Fault &fault = faults[fi];
         const std::string made = one_fault::text_with_fault(offset, position, fault, kinds,
                                                             3 * block - position + 7, rng, block);

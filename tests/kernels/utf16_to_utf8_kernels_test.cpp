@@ -340,12 +340,10 @@ TEST_P(Utf16ToUtf8Kernel, OneFaultTextAtEveryPlaceAndAlignment) {
       }
     }
   };
-  one_fault::for_each_placement(
+  one_fault::for_each_placement_in_blocks(
       faults.size(),
-      [&](size_t offset, size_t position, size_t fi, one_fault::BlockKind here,
-          one_fault::BlockKind next) {
-        const std::array<one_fault::BlockKind, 4> kinds =
-            one_fault::kinds_around(position, block_units, here, next);
+      [&](size_t offset, size_t position, size_t fi,
+          const std::array<one_fault::BlockKind, 4> &kinds) {
         Units text;
         fill(text, offset, block_units + position - offset, kinds);
         text.insert(text.end(), faults[fi].second.begin(), faults[fi].second.end());

@@ -26,6 +26,21 @@ std::optional<WCHAR> iconv_unit(const std::string &iconv_name, unsigned char byt
 // test failure, when the data file does not hold the whole page.
 std::vector<WCHAR> windows_units(UINT code_page);
 
+// A call that a conversion must refuse, returning 0 and writing nothing: its arguments in the
+// order both functions take them, the last two WideCharToMultiByte's alone.
+template <typename From, typename To>
+struct RefusedCall {
+  const char *what;
+  UINT code_page;
+  DWORD flags;
+  const From *input;
+  int length;
+  To *output;
+  int size;
+  const char *default_char = nullptr;
+  BOOL *used_default = nullptr;
+};
+
 // All 256 byte values in order, as a string of length 256.
 std::string all_bytes();
 

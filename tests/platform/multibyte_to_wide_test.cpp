@@ -71,15 +71,7 @@ TEST(MultiByteToWideChar, BufferTooSmallGivesZeroAndWritesNothing) {
 
 TEST(MultiByteToWideChar, EmptyInputAndBadArgumentsGiveZero) {
   WCHAR unit = 0x5A5A;
-  struct BadCall {
-    const char *what;
-    UINT code_page;
-    DWORD flags;
-    const char *text;
-    int length;
-    WCHAR *wide;
-    int wide_size;
-  };
+  using BadCall = wincompat_test::RefusedCall<char, WCHAR>;
   const BadCall calls[] = {
       {"empty input", CP_ACP, 0, "abc", 0, &unit, 1},
       {"empty UTF-8 input", CP_UTF8, 0, "abc", 0, &unit, 1},
@@ -94,7 +86,7 @@ TEST(MultiByteToWideChar, EmptyInputAndBadArgumentsGiveZero) {
       {"unknown page", 437, 0, "a", 1, &unit, 1},
   };
   for (const BadCall &c : calls) {
-    EXPECT_EQ(MultiByteToWideChar(c.code_page, c.flags, c.text, c.length, c.wide, c.wide_size), 0)
+    EXPECT_EQ(MultiByteToWideChar(c.code_page, c.flags, c.input, c.length, c.output, c.size), 0)
         << c.what;
     EXPECT_EQ(unit, 0x5A5A) << c.what;
   }

@@ -72,33 +72,23 @@ TEST(WideCharToMultiByte, EmptyInputAndBadArgumentsGiveZero) {
   const WCHAR wide[] = {'a', 0};
   char byte = 'x';
   BOOL used = 0;
-  struct BadCall {
-    const char *what;
-    UINT code_page;
-    DWORD flags;
-    const WCHAR *wide;
-    int length;
-    char *text;
-    int size;
-    const char *default_char;
-    BOOL *used_default;
-  };
+  using BadCall = wincompat_test::RefusedCall<WCHAR, char>;
   const BadCall calls[] = {
-      {"empty input", CP_UTF8, 0, wide, 0, &byte, 1, nullptr, nullptr},
-      {"empty size query", CP_UTF8, 0, wide, 0, nullptr, 0, nullptr, nullptr},
-      {"null input", CP_UTF8, 0, nullptr, 1, &byte, 1, nullptr, nullptr},
-      {"length below -1", CP_UTF8, 0, wide, -2, &byte, 1, nullptr, nullptr},
-      {"negative size", CP_UTF8, 0, wide, 1, &byte, -1, nullptr, nullptr},
-      {"null buffer with a size", CP_UTF8, 0, wide, 1, nullptr, 1, nullptr, nullptr},
-      {"flags", CP_UTF8, 0x80, wide, 1, &byte, 1, nullptr, nullptr},
+      {"empty input", CP_UTF8, 0, wide, 0, &byte, 1},
+      {"empty size query", CP_UTF8, 0, wide, 0, nullptr, 0},
+      {"null input", CP_UTF8, 0, nullptr, 1, &byte, 1},
+      {"length below -1", CP_UTF8, 0, wide, -2, &byte, 1},
+      {"negative size", CP_UTF8, 0, wide, 1, &byte, -1},
+      {"null buffer with a size", CP_UTF8, 0, wide, 1, nullptr, 1},
+      {"flags", CP_UTF8, 0x80, wide, 1, &byte, 1},
       {"default character", CP_UTF8, 0, wide, 1, &byte, 1, "?", nullptr},
       {"used-default flag", CP_UTF8, 0, wide, 1, &byte, 1, nullptr, &used},
-      {"unknown page", 437, 0, wide, 1, &byte, 1, nullptr, nullptr},
-      {"flags on a page", 1252, 0x80, wide, 1, &byte, 1, nullptr, nullptr},
-      {"empty input on a page", 1252, 0, wide, 0, &byte, 1, nullptr, nullptr},
+      {"unknown page", 437, 0, wide, 1, &byte, 1},
+      {"flags on a page", 1252, 0x80, wide, 1, &byte, 1},
+      {"empty input on a page", 1252, 0, wide, 0, &byte, 1},
   };
   for (const BadCall &c : calls) {
-    EXPECT_EQ(WideCharToMultiByte(c.code_page, c.flags, c.wide, c.length, c.text, c.size,
+    EXPECT_EQ(WideCharToMultiByte(c.code_page, c.flags, c.input, c.length, c.output, c.size,
                                   c.default_char, c.used_default),
               0)
         << c.what;

@@ -1,5 +1,7 @@
 #include "latin_reference.h"
 
+#include <algorithm>
+
 namespace reference {
 
 std::optional<std::string> utf8_to_latin(const std::string &in, size_t *copied_at) {
@@ -81,6 +83,21 @@ bool valid_utf8(const std::string &in) {
     at += length;
   }
   return true;
+}
+
+size_t first_line_latin_or_zero(const std::string &text) {
+  for (size_t line = 0; line < text.size();) {
+    const size_t end = std::min(text.find('\n', line), text.size());
+    if (text.find('\0', line) < end) return line;
+    for (size_t i = line; i < end; ++i) {
+      if (static_cast<unsigned char>(text[i]) < 0x80) continue;
+      char32_t c = 0;
+      if (well_formed_character_at(text, i, c) != 0) return line;
+      break;
+    }
+    line = end + 1;
+  }
+  return text.size();
 }
 
 char32_t cp1252_to_unicode(unsigned char b) {

@@ -22,6 +22,11 @@ size_t well_formed_character_at(const std::string &in, size_t at, char32_t &c);
 // Unicode's well-formed UTF-8: every character of in so read.
 bool valid_utf8(const std::string &in);
 
+// Where the first line (ended by LF) of text starts that holds a zero byte or whose first byte
+// from 80 up begins a well-formed character; the text's size when there is none. Read line by
+// line.
+size_t first_line_latin_or_zero(const std::string &text);
+
 // Windows-1252 byte to code point, the five undefined bytes to their own value.
 char32_t cp1252_to_unicode(unsigned char b);
 

@@ -269,6 +269,20 @@ inline std::array<BlockKind, 4> kinds_around(size_t position, size_t block, Bloc
   return kinds;
 }
 
+// for_each_placement with the kinds of the four blocks from a boundary (kinds_around) in place of
+// the pair around the fault: visit(offset, position, fault_index, kinds).
+template <typename Visit>
+bool for_each_placement_in_blocks(size_t fault_count, Visit visit, size_t alignment_step,
+                                  size_t block, Sweep mode) {
+  return for_each_placement(
+      fault_count,
+      [&](size_t offset, size_t position, size_t fi, BlockKind here, BlockKind next) {
+        return static_cast<bool>(
+            visit(offset, position, fi, kinds_around(position, block, here, next)));
+      },
+      alignment_step, block, mode);
+}
+
 // Every placement of every fault that the sweep takes (see for_each_placement; by default as
 // MARLET_ONE_FAULT_SWEEP says). Each text is handed to check once with valid characters after the
 // fault and once ending right after it; check returns false to stop.
@@ -277,10 +291,9 @@ void for_each_one_fault_text(const std::vector<Fault> &faults, Check check,
                              size_t alignment_step = 1, size_t block = block_bytes,
                              Sweep mode = sweep_from_environment()) {
   std::mt19937 rng(2024);
-  for_each_placement(
+  for_each_placement_in_blocks(
       faults.size(),
-      [&](size_t offset, size_t position, size_t fi, BlockKind here, BlockKind next) {
-        const std::array<BlockKind, 4> kinds = kinds_around(position, block, here, next);
+      [&](size_t offset, size_t position, size_t fi, const std::array<BlockKind, 4> &kinds) {
         const std::string text = text_with_fault(offset, position, faults[fi], kinds,
                                                  3 * block - position + 7, rng, block);
         if (!check(text, offset, faults[fi])) return false;

@@ -13,16 +13,10 @@
 #include <hex_dump.h>
 #include <latin_reference.h>
 
-#include "exact_conversion.h"
+#include "exact_conversion_names.h"
 
+namespace marletconv_test {
 namespace {
-
-using marletconv::ExactConverter;
-using marletconv::Loss;
-using marletconv::LossKind;
-using program_support::Encoding;
-
-const Encoding utf8{Encoding::Kind::utf8, 0};
 
 // Canonically the same text, by ICU's decomposition of both.
 bool canonically_equal(const std::string &a, const std::string &b) {
@@ -106,3 +100,4 @@ TEST(ComposedLetters, FromThePageTheMarksStayApart) {
 }
 
 }  // namespace
+}  // namespace marletconv_test

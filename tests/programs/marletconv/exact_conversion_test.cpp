@@ -11,26 +11,16 @@
 #include <latin_reference.h>
 #include <one_fault_text.h>
 
-#include "exact_conversion.h"
+#include "exact_conversion_names.h"
 
+namespace marletconv_test {
 namespace {
 
-using marletconv::ExactConverter;
-using marletconv::Loss;
-using marletconv::LossKind;
-using program_support::Encoding;
-
-const Encoding utf8{Encoding::Kind::utf8, 0};
 const Encoding latin1{Encoding::Kind::latin1, 0};
 Encoding page(unsigned code_page) {
   return {Encoding::Kind::code_page, code_page};
 }
 const unsigned pages[] = {874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258};
-
-struct Converted {
-  std::string text;
-  Loss loss;
-};
 
 Converted convert(const Encoding &from, const Encoding &to, const std::string &line) {
   ExactConverter converter(from, to);
@@ -179,3 +169,4 @@ TEST(ExactConversion, OneFaultAnywhereInUtf8IsFoundAtItsByteAndLeftOut) {
 }
 
 }  // namespace
+}  // namespace marletconv_test

@@ -15,21 +15,10 @@
 #include <one_fault_text.h>
 #include <page_reference.h>
 
-#include "exact_conversion.h"
+#include "exact_conversion_names.h"
 
+namespace marletconv_test {
 namespace {
-
-using marletconv::ExactConverter;
-using marletconv::Loss;
-using marletconv::LossKind;
-using program_support::Encoding;
-
-const Encoding utf8{Encoding::Kind::utf8, 0};
-
-struct Converted {
-  std::string text;
-  Loss loss;
-};
 
 // What the converter makes of text character by character (a malformed sequence byte by byte,
 // each of which is malformed alone too), each character's conversion made once.
@@ -122,3 +111,4 @@ INSTANTIATE_TEST_SUITE_P(Encodings, ExactPageRoute,
                          });
 
 }  // namespace
+}  // namespace marletconv_test

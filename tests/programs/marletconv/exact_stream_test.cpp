@@ -14,19 +14,15 @@
 #include <one_fault_text.h>
 
 #include "buffered_output.h"
-#include "exact_conversion.h"
+#include "exact_conversion_names.h"
 #include "loss_report.h"
 #include "streamed_conversion.h"
 
+namespace marletconv_test {
 namespace {
 
-using marletconv::ExactConverter;
-using marletconv::Loss;
-using marletconv::LossKind;
 using marletconv::LossReport;
-using program_support::Encoding;
 
-const Encoding utf8{Encoding::Kind::utf8, 0};
 const Encoding cp1252{Encoding::Kind::code_page, 1252};
 
 using Result = StreamedConversion;
@@ -108,3 +104,4 @@ TEST(ExactStream, OneFaultAnywhereAcrossBlocksIsFoundOnceAtItsByte) {
 }
 
 }  // namespace
+}  // namespace marletconv_test

@@ -6,20 +6,14 @@
 
 #include <hex_dump.h>
 #include <latin_reference.h>
-#include <line_conversion.h>
 #include <one_fault_text.h>
 #include <vorel/heap_diagnostics.h>
 
 #include "heap_faults.h"
+#include "line_conversion_names.h"
 
+namespace marletconv_test {
 namespace {
-
-using marletconv::Conversion;
-using marletconv::convert_line;
-using marletconv::ConvertedLine;
-using marletconv::Direction;
-using marletconv::Loss;
-using marletconv::LossKind;
 
 struct Converted {
   Conversion status = Conversion::out_of_memory;
@@ -187,3 +181,4 @@ TEST_F(LineOutOfMemory, FailsRatherThanPassingTheLineOnUnconverted) {
 }
 
 }  // namespace
+}  // namespace marletconv_test

@@ -10,20 +10,15 @@
 #include <string>
 
 #include <available_memory.h>
-#include <line_conversion.h>
 #include <vorel/heap_diagnostics.h>
 #include <wincompat/codepage.h>
 
 #include "heap_faults.h"
+#include "line_conversion_names.h"
 #include "platform_faults.h"
 
+namespace marletconv_test {
 namespace {
-
-using marletconv::Conversion;
-using marletconv::convert_line;
-using marletconv::ConvertedLine;
-using marletconv::Direction;
-using marletconv::Loss;
 
 // A line of count copies of one byte and then the bytes of tail, with one writable byte past it,
 // held in address space rather than memory: each whole mebibyte of it maps the same shared
@@ -152,3 +147,4 @@ TEST_F(LineTooLong, TheLargestUtf8FormConverts) {
 }
 
 }  // namespace
+}  // namespace marletconv_test
