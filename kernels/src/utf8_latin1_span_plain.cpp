@@ -22,15 +22,8 @@ size_t utf8_latin1_span_plain(const uint8_t *in, size_t length) {
 
 size_t utf8_to_latin_copy_cause(const uint8_t *in, size_t length) {
   // The state machine itself, one sequence at a time, so that the byte it stops at is known.
-  size_t i = 0;
-  while (i < length) {
-    uint8_t ignored[1];
-    size_t written = 0;
-    const size_t next = utf8_to_latin_state_machine(in, length, i, i + 1, ignored, &written);
-    if (next == copy_whole_input) return i;
-    i = next;
-  }
-  return length;
+  const StateMachinePlace place = utf8_to_latin_state_machine_place(in, length, length);
+  return place.copies ? place.at : length;
 }
 
 }  // namespace marlet_kernels

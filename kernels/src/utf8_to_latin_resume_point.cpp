@@ -36,15 +36,8 @@ size_t utf8_to_latin_resume_point(const uint8_t *in, size_t length, size_t from)
     if (i >= from + 8) break;  // text without one nearby takes the state machine
   }
   // From the text's start, a sequence at a time, to the first place at or after from.
-  size_t i = 0;
-  while (i < from) {
-    uint8_t ignored[1];
-    size_t written = 0;
-    const size_t next = utf8_to_latin_state_machine(in, length, i, i + 1, ignored, &written);
-    if (next == copy_whole_input) return length;
-    i = next;
-  }
-  return i;
+  const StateMachinePlace place = utf8_to_latin_state_machine_place(in, length, from);
+  return place.copies ? length : place.at;
 }
 
 }  // namespace marlet_kernels
