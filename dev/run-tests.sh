@@ -30,12 +30,21 @@ dev/build-highway.sh
 stage_done highway
 
 # The release build runs every one-fault sweep in full; the stages after it, where each text costs
-# many times more, take the sweeps' fixed sample (tests/support/one_fault_text.h).
+# many times more, take the sweeps' fixed sample (tests/support/one_fault_text.h). On four
+# processors or fewer, the sweeps of the 64-byte targets, whose blocks hold sixteen times the
+# placements of a 16-byte target's, take the sample too (it meets every vector boundary); the
+# narrower targets and the plain kernels are still swept in full.
 MARLET_ONE_FAULT_SWEEP=full
 export MARLET_ONE_FAULT_SWEEP
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$jobs"
-ctest --preset ci -j "$jobs"
+wide_target_tests='^Targets/.*/AVX3(_DL)?( |$)'
+if ((jobs <= 4)); then
+  ctest --preset ci -j "$jobs" -E "$wide_target_tests"
+  MARLET_ONE_FAULT_SWEEP=sample ctest --preset ci -j "$jobs" -R "$wide_target_tests"
+else
+  ctest --preset ci -j "$jobs"
+fi
 stage_done release
 
 MARLET_ONE_FAULT_SWEEP=sample
@@ -55,9 +64,13 @@ TSAN_OPTIONS=halt_on_error=1 ctest --preset ci-tsan -j "$jobs" -E "$single_threa
 stage_done tsan
 
 # The other compiler, unoptimised: what it emits out of line must not leak into the exports.
+# Unoptimised, its x86 targets' kernels are not the code a clang user runs, so their long sweeps
+# (one fault at every place, every code point at every place), which g++'s builds run, are left
+# out here; their other cases run, and clang's own fallback target, EMU128, is swept too.
+clang_x86_sweeps='^Targets/[^/]*(OneFault|EveryCodePointAtEveryBlockPosition)[^/]*/(SSSE3|SSE4|AVX2|AVX3|AVX3_DL)( |$)'
 cmake --preset ci-clang >/dev/null
 cmake --build --preset ci-clang -j "$jobs"
-ctest --preset ci-clang -j "$jobs"
+ctest --preset ci-clang -j "$jobs" -E "$clang_x86_sweeps"
 stage_done clang
 
 cmake --preset scalar >/dev/null
