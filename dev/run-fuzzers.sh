@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang, AddressSanitizer and UBSan) and runs each for a bounded
 # time from its seeds, failing on the first finding. FUZZ_SECONDS sets the time per target
-# (default 60, or less where the targets need more than three rounds on the processors given:
+# (default 60, or less where the targets need more than two rounds on the processors given:
 # two minutes of rounds shared among them, at least 30 s each); CMAKE_BUILD_PARALLEL_LEVEL
 # targets run side by side (as many as the machine has processors by default). A finding leaves its input in build/ci-fuzz/findings/TARGET/: add it to
 # the target's corpus under a name that says what broke, with the fix, so that CTest replays it.
