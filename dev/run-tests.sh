@@ -66,11 +66,13 @@ stage_done tsan
 # The other compiler, unoptimised: what it emits out of line must not leak into the exports.
 # Unoptimised, its x86 targets' kernels are not the code a clang user runs, so their long sweeps
 # (one fault at every place, every code point at every place), which g++'s builds run, are left
-# out here; their other cases run, and clang's own fallback target, EMU128, is swept too.
-clang_x86_sweeps='^Targets/[^/]*(OneFault|EveryCodePointAtEveryBlockPosition)[^/]*/(SSSE3|SSE4|AVX2|AVX3|AVX3_DL)( |$)'
+# out here; their other cases run, and clang's own fallback target, EMU128, is swept too. So are
+# the two lines of gigabytes, which the release build converts in seconds and this one in a minute.
+clang_leaves_out='^Targets/[^/]*(OneFault|EveryCodePointAtEveryBlockPosition)[^/]*/(SSSE3|SSE4|AVX2|AVX3|AVX3_DL)( |$)'
+clang_leaves_out+='|^LineTooLong[.]TheLargestUtf8FormConverts$|[.]ALineLongerThanTheLibraryTakesConvertsInBoundedMemory$'
 cmake --preset ci-clang >/dev/null
 cmake --build --preset ci-clang -j "$jobs"
-ctest --preset ci-clang -j "$jobs" -E "$clang_x86_sweeps"
+ctest --preset ci-clang -j "$jobs" -E "$clang_leaves_out"
 stage_done clang
 
 cmake --preset scalar >/dev/null
