@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -630,6 +631,25 @@ class Terminal {
   bool started() const { return child_ > 0; }
   bool type(const std::string &keys) { return write_all(fd_, keys); }
 
+  // Waits until the line editor has taken the terminal out of canonical mode. Keys typed before
+  // that are echoed by the terminal itself and read by the editor later, so seeing them is no
+  // sign that the editor has them.
+  bool wait_until_editing() {
+    const char *slave_name = ptsname(fd_);
+    if (slave_name == nullptr) return false;
+    const int slave = open(slave_name, O_RDWR | O_NOCTTY);
+    if (slave < 0) return false;
+    bool editing = false;
+    for (int tries = 0; tries < 20000 && !editing; ++tries) {
+      termios settings{};
+      if (tcgetattr(slave, &settings) != 0) break;
+      editing = (settings.c_lflag & ICANON) == 0;
+      if (!editing) usleep(1000);
+    }
+    close(slave);
+    return editing;
+  }
+
   // Reads until what was shown since the last call holds needle; false if the program ends or
   // stays silent for a long while first (a safeguard, not a measure of speed).
   bool wait_for(const std::string &needle) {
@@ -685,6 +705,7 @@ TEST_F(VorelProgram, PromptEditsLinesKeepsHistoryAndSurvivesCtrlC) {
   ASSERT_TRUE(terminal.wait_for("  5\r\n")) << terminal.shown();
   ASSERT_TRUE(terminal.wait_for("vorel> ")) << terminal.shown();
   // Ctrl-C while typing: the line is dropped, not run.
+  ASSERT_TRUE(terminal.wait_until_editing());
   ASSERT_TRUE(terminal.type("zz_typed_then_dropped"));
   ASSERT_TRUE(terminal.wait_for("dropped")) << terminal.shown();
   ASSERT_TRUE(terminal.type("\x03"));
