@@ -17,14 +17,17 @@ unset DISPLAY WAYLAND_DISPLAY
 # is the compiler's for Windows (and for 32-bit), which a sample of each sweep meets at every
 # vector boundary.
 export MARLET_ONE_FAULT_SWEEP=sample
-# Wine's server for this prefix outlives the last program by a few seconds: ended with the run.
+# Wine's server for this prefix stays until it is told to end: ended with the run.
 trap 'wineserver -k 2>/dev/null || true' EXIT
 
 dev/build-windows.sh --tests i686 x86_64
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
-# The prefix is made once, before the tests start Wine side by side.
-wineboot --init >/dev/null 2>&1
-wineserver -w
+# One server for the whole run, and the prefix with Wine's own services made once, before the
+# tests start Wine side by side. A service that a test's program started would keep that test's
+# output open, and ctest's slot with it, until the server ended.
+mkdir -p "$WINEPREFIX"
+wineserver -p </dev/null >/dev/null 2>&1
+wineboot --init </dev/null >/dev/null 2>&1
 # A test Wine fails to start now and then ("recvmsg: Connection reset by peer") gets a second
 # run; a real failure fails both.
 for arch in i686 x86_64; do
