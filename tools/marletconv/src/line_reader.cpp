@@ -51,26 +51,26 @@ bool LineReader::fill() {
   }
 }
 
+void LineReader::hand_out(Line &line, std::size_t length, bool has_newline, std::size_t dropped) {
+  line.text = buffer_.get() + start_;
+  line.length = length;
+  line.has_newline = has_newline;
+  start_ += length + dropped;
+  scanned_ = 0;
+}
+
 LineReader::Status LineReader::next(Line &line) {
   for (;;) {
     char *from = buffer_.get() + start_;
     const std::size_t available = end_ - start_;
     if (const void *lf = std::memchr(from + scanned_, '\n', available - scanned_)) {
-      line.text = from;
-      line.length = static_cast<std::size_t>(static_cast<const char *>(lf) - from);
-      line.has_newline = true;
-      start_ += line.length + 1;
-      scanned_ = 0;
+      hand_out(line, static_cast<std::size_t>(static_cast<const char *>(lf) - from), true, 1);
       return Status::line;
     }
     scanned_ = available;
     if (at_end_) {
       if (available == 0) return Status::end;
-      line.text = from;
-      line.length = available;
-      line.has_newline = false;
-      start_ = end_;
-      scanned_ = 0;
+      hand_out(line, available, false);
       return Status::line;
     }
     if (!fill()) return Status::error;
@@ -105,32 +105,20 @@ LineReader::Status LineReader::block(Line &block, bool whole) {
     const void *lf =
         available > scanned_ ? memrchr(from + scanned_, '\n', available - scanned_) : nullptr;
     if (lf != nullptr) {
-      block.text = from;
-      block.length = static_cast<std::size_t>(static_cast<const char *>(lf) - from) + 1;
-      block.has_newline = true;
-      start_ += block.length;
-      scanned_ = 0;
+      hand_out(block, static_cast<std::size_t>(static_cast<const char *>(lf) - from) + 1, true);
       return Status::line;
     }
     scanned_ = available;
     if (at_end_) {
       if (available == 0) return Status::end;
-      block.text = from;
-      block.length = available;
-      block.has_newline = false;
-      start_ = end_;
-      scanned_ = 0;
+      hand_out(block, available, false);
       return Status::line;
     }
     if (!whole && available >= long_line_bytes_) {
       note_long_line_offset();
       long_line_start_ = start_;
       handed_ = available;
-      block.text = from;
-      block.length = available;
-      block.has_newline = false;
-      start_ = end_;
-      scanned_ = 0;
+      hand_out(block, available, false);
       return Status::long_line;
     }
     if (!fill()) return Status::error;
@@ -145,15 +133,16 @@ LineReader::Status LineReader::next_part(std::size_t kept, Line &part, bool &las
     const std::size_t available = end_ - start_;
     const void *lf = std::memchr(from + searched, '\n', available - searched);
     searched = available;
-    if (lf != nullptr || at_end_ || available >= long_line_bytes_) {
-      part.text = from;
-      part.has_newline = lf != nullptr;
-      part.length = lf != nullptr ? static_cast<std::size_t>(static_cast<const char *>(lf) - from)
-                                  : available;
-      last = lf != nullptr || at_end_;
-      handed_ = part.length;
-      start_ += part.length + (lf != nullptr ? 1 : 0);
-      scanned_ = 0;
+    if (lf != nullptr) {
+      handed_ = static_cast<std::size_t>(static_cast<const char *>(lf) - from);
+      hand_out(part, handed_, true, 1);
+      last = true;
+      return Status::line;
+    }
+    if (at_end_ || available >= long_line_bytes_) {
+      handed_ = available;
+      hand_out(part, available, false);
+      last = at_end_;
       return Status::line;
     }
     if (!fill()) return Status::error;

@@ -67,6 +67,10 @@ class LineReader {
   // next_block, with a line held whole however long when whole.
   Status block(Line &block, bool whole);
 
+  // Hands out length bytes from start_ as line, and goes past them and the dropped bytes after
+  // them (an LF that the line leaves out).
+  void hand_out(Line &line, std::size_t length, bool has_newline, std::size_t dropped = 0);
+
   // Notes where the line at start_ starts in fd, for long_line_offset.
   void note_long_line_offset();
 

@@ -43,28 +43,15 @@ bool LineReplay::add(const char *bytes, std::size_t count) {
     if (!file.name.empty()) unlink(file.name.c_str());
     file_ = file.fd;
   }
-  // Each line writes over the one before, from the file's start.
-  if (pwrite_all(bytes, count, in_file_)) {
+  // Each line writes over the one before, from the file's start; the reads leave the file's
+  // offset where the writes put it.
+  if ((in_file_ > 0 || lseek(file_, 0, SEEK_SET) == 0) &&
+      program_support::write_all(file_, bytes, count)) {
     in_file_ += count;
     return true;
   }
   failure_ = Failure::cannot_write;
   return false;
-}
-
-bool LineReplay::pwrite_all(const char *bytes, std::size_t count, std::uint64_t at) {
-  while (count > 0) {
-    const ssize_t wrote = program_support::retried_on_interrupt(
-        [&] { return pwrite(file_, bytes, count, static_cast<off_t>(at)); });
-    if (wrote <= 0) {
-      if (wrote == 0) errno = ENOSPC;
-      return false;
-    }
-    bytes += wrote;
-    count -= static_cast<std::size_t>(wrote);
-    at += static_cast<std::uint64_t>(wrote);
-  }
-  return true;
 }
 
 bool LineReplay::read_fully(int fd, char *buffer, std::size_t count, std::uint64_t at) {

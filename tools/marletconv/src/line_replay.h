@@ -46,7 +46,6 @@ class LineReplay {
 
  private:
   bool read_fully(int fd, char *buffer, std::size_t count, std::uint64_t at);
-  bool pwrite_all(const char *bytes, std::size_t count, std::uint64_t at);
 
   std::size_t memory_bytes_;
   int fd_ = -1;
